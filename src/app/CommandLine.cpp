@@ -1,0 +1,132 @@
+#include "app/CommandLine.h"
+
+#include <QCommandLineParser>
+#include <QStringList>
+
+namespace {
+
+const char* const Usage =
+    "Usage: qkn-viewer [FILE]\n"
+    "       qkn-viewer --dump [--format-version N] [--keys K1,K2,...] FILE\n"
+    "       qkn-viewer --render [--format-version N] [--page NAME] [--keys K1,...] "
+    "[--size WxH] -o OUT.png FILE\n"
+    ;
+
+TOptions UsageError(const std::string& why) {
+    TOptions o;
+    o.Mode = TRunMode::UsageError;
+    o.Message = "qkn-viewer: " + why + "\n" + Usage;
+    return o;
+}
+
+bool ParseSize(const QString& text, int& w, int& h) {
+    const QStringList parts = text.toLower().split('x');
+    if (parts.size() != 2)
+        return false;
+    bool okW = false, okH = false;
+    w = parts[0].toInt(&okW);
+    h = parts[1].toInt(&okH);
+    return okW && okH && w > 0 && h > 0 && w <= 32767 && h <= 32767;
+}
+
+} // namespace
+
+bool ParseKeyName(const std::string& text, std::uint16_t& key) {
+    if (text.size() == 1) {
+        const char c = text[0];
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) {
+            key = static_cast<std::uint16_t>(c >= 'a' && c <= 'z' ? c - 32 : c);
+            return true;
+        }
+        return false;
+    }
+    bool ok = false;
+    const uint value = QString::fromStdString(text).toUInt(&ok, 0);
+    if (!ok || value > 0xFFFF)
+        return false;
+    key = static_cast<std::uint16_t>(value);
+    return true;
+}
+
+TOptions ParseCommandLine(const std::vector<std::string>& args) {
+    QCommandLineParser p;
+    p.setApplicationDescription("Viewer for interactive story documents (.qkn)");
+    const QCommandLineOption help({"h", "help"}, "Show this help.");
+    const QCommandLineOption version({"v", "version"}, "Show the program version.");
+    const QCommandLineOption dump("dump", "Print the document as JSON.");
+    const QCommandLineOption render("render", "Draw a page into a PNG file.");
+    const QCommandLineOption format("format-version", "Read with the class of version N.", "N");
+    const QCommandLineOption keys("keys", "Release these keys first.", "K1,K2,...");
+    const QCommandLineOption page("page", "Show the first page of this name.", "NAME");
+    const QCommandLineOption size("size", "View size (default 684x422).", "WxH");
+    const QCommandLineOption output({"o", "output"}, "Output PNG file.", "OUT.png");
+    p.addOptions({help, version, dump, render, format, keys, page, size, output});
+    p.addPositionalArgument("FILE", "Story file (.qkn).");
+
+    QStringList qargs{QStringLiteral("qkn-viewer")}; // the parser skips the program name
+    for (const std::string& a : args)
+        qargs << QString::fromLocal8Bit(a.c_str());
+    if (!p.parse(qargs))
+        return UsageError(p.errorText().toStdString());
+
+    TOptions o;
+    if (p.isSet(help)) {
+        o.Mode = TRunMode::Help;
+        o.Message = std::string(Usage) + "\n" + p.helpText().toStdString();
+        return o;
+    }
+    if (p.isSet(version)) {
+        o.Mode = TRunMode::Version;
+        o.Message = "qkn-viewer 4.0 (QKN-Viewer V4.0)\n";
+        return o;
+    }
+    if (p.isSet(dump) && p.isSet(render))
+        return UsageError("--dump and --render exclude each other");
+    if (p.isSet(dump))
+        o.Mode = TRunMode::Dump;
+    else if (p.isSet(render))
+        o.Mode = TRunMode::Render;
+
+    for (const QString& f : p.positionalArguments())
+        o.Files.push_back(f.toLocal8Bit().toStdString());
+    if (o.Mode == TRunMode::Window) {
+        if (p.isSet(format) || p.isSet(keys) || p.isSet(page) || p.isSet(size) || p.isSet(output))
+            return UsageError("options need --dump or --render");
+        return o;
+    }
+
+    if (p.isSet(format)) {
+        bool ok = false;
+        o.FormatVersion = p.value(format).toInt(&ok);
+        if (!ok || o.FormatVersion < 1 || o.FormatVersion > 4)
+            return UsageError("--format-version takes 1, 2, 3 or 4");
+    }
+    if (p.isSet(keys)) {
+        if (o.Mode != TRunMode::Dump && o.Mode != TRunMode::Render)
+            return UsageError("--keys goes with --dump or --render");
+        for (const QString& k : p.value(keys).split(',', Qt::SkipEmptyParts)) {
+            std::uint16_t code = 0;
+            if (!ParseKeyName(k.trimmed().toStdString(), code))
+                return UsageError("not a key: " + k.toStdString());
+            o.Keys.push_back(code);
+        }
+    }
+    if (o.Mode != TRunMode::Render && (p.isSet(page) || p.isSet(size) || p.isSet(output)))
+        return UsageError("--page, --size and -o go with --render");
+    if (p.isSet(page)) {
+        o.HasPage = true;
+        o.Page = p.value(page).toStdString(); // re-encoded for the story below
+    }
+    if (p.isSet(size) && !ParseSize(p.value(size), o.Width, o.Height))
+        return UsageError("--size takes WxH, for example 684x422");
+    if (o.Mode == TRunMode::Render) {
+        if (!p.isSet(output))
+            return UsageError("--render needs -o OUT.png");
+        o.Output = p.value(output).toLocal8Bit().toStdString();
+    }
+    if (o.Files.empty())
+        return UsageError("no story file given");
+    if (o.Mode != TRunMode::Check && o.Files.size() != 1)
+        return UsageError("give exactly one story file");
+    return o;
+}

@@ -1,0 +1,78 @@
+// The modes that need no display: inspecting and rendering a story.
+#include "app/CommandLine.h"
+#include "app/Dump.h"
+#include "document/QKNFile.h"
+#include "platform/Codepage.h"
+#include "ui/FillCanvas.h"
+
+#include <QGuiApplication>
+#include <cstdio>
+#include <exception>
+#include <new>
+
+namespace {
+
+void ReportError(const std::string& file, const std::string& message) {
+    std::fprintf(stderr, "qkn-viewer: %s: %s\n", file.c_str(), message.c_str());
+}
+
+void PlayKeys(TQKNFile& doc, const std::vector<std::uint16_t>& keys) {
+    for (std::uint16_t key : keys)
+        doc.SelectByKey(key);
+}
+
+int Dump(const TOptions& o) {
+    auto doc = CreateQKNFile(o.FormatVersion, nullptr, o.Files[0]);
+    PlayKeys(*doc, o.Keys);
+    const QByteArray json = DumpDocument(*doc);
+    std::fwrite(json.constData(), 1, static_cast<std::size_t>(json.size()), stdout);
+    return 0;
+}
+
+int Render(const TOptions& o) {
+    TBitmapCanvas canvas(o.Width, o.Height);
+    auto doc = CreateQKNFile(o.FormatVersion, &canvas, o.Files[0]);
+    if (o.HasPage) {
+        const std::string page = Utf8ToAnsi(o.Page);
+        if (doc->FindMarker(page) < 0)
+            throw Exception("no page named " + page);
+        doc->GotoMarker(page);
+    }
+    PlayKeys(*doc, o.Keys);
+    // Sized as the window sizes its page: the view, grown where the page needs more.
+    const int h = doc->PageHeight();
+    const int w = doc->PageWidth();
+    canvas.SetSize(std::max(w, o.Width), std::max(h, o.Height));
+    canvas.Brush.Style = TBrushStyle::bsClear;
+    FillCanvas(canvas, clBlack);
+    doc->DrawPage();
+    canvas.SaveToPng(o.Output);
+    return 0;
+}
+
+} // namespace
+
+int RunHeadless(const TOptions& o, int& argc, char** argv) {
+    const std::string shownFile = o.Files.empty() ? std::string() : o.Files[0];
+    try {
+        if (o.Mode == TRunMode::Dump)
+            return Dump(o);
+        if (o.Mode == TRunMode::Render) {
+            // Fonts need a GUI application object; the offscreen platform needs
+            // no display.
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+            QGuiApplication app(argc, argv);
+            return Render(o);
+        }
+    } catch (const Exception& e) {
+        ReportError(shownFile, AnsiToUtf8(e.Message()));
+        return 1;
+    } catch (const std::bad_alloc&) {
+        ReportError(shownFile, "Out of memory");
+        return 1;
+    } catch (const std::exception& e) {
+        ReportError(shownFile, e.what());
+        return 1;
+    }
+    return 2;
+}

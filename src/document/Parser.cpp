@@ -1,0 +1,172 @@
+// Reads the header and body of a story from its lines.
+#include "document/QKNFile.h"
+
+namespace {
+
+bool Contains(std::string_view s, std::string_view what) {
+    return s.find(what) != std::string_view::npos;
+}
+bool Contains(std::string_view s, char what) { return s.find(what) != std::string_view::npos; }
+
+enum class TSection { None, Data, Font, Title, Body, UFont, Controls };
+
+} // namespace
+
+class TQKNParser {
+public:
+    explicit TQKNParser(TQKNFile& doc) : d(doc), FLines(doc.FLines) {}
+
+    void Run() {
+        CheckIdentification();
+        Scan();
+        d.BuildIndexes();
+    }
+
+private:
+    void CheckIdentification() {
+        const std::string_view t = FLines.Get(0);
+        if (!Contains(t, "QKN"))
+            throw EQKNFileError("Invalid File Type!");
+        const std::size_t v = t.find('V');
+        if (v == std::string_view::npos)
+            return; // no version mark, no check
+        const std::string r = Trim(t.substr(v + 1));
+        if (!Contains(r, ','))
+            throw EQKNFileError("Version unreadable!");
+        const float version = ToSingle(StrToFloat(r));
+        if (d.GetVersion() < version)
+            throw EQKNFileError("Version incompartible! QKN-File is newer than viewer!");
+    }
+
+    void Scan() {
+        FState = TSection::None;
+        FMarker = 0;
+        for (FLine = 1; FLine < FLines.Count(); ++FLine) {
+            const std::string_view t = FLines[FLine];
+            if (Contains(t, "<END>"))
+                return;
+            if (Contains(t, '<') && Contains(t, '>'))
+                SelectSection(t);
+            else
+                ActOn(t);
+        }
+    }
+
+    void SelectSection(std::string_view tag) {
+        // The first known tag the line holds wins; an unknown one changes nothing.
+        if (Contains(tag, "<DATA>"))
+            FState = TSection::Data;
+        else if (Contains(tag, "<FONT>"))
+            FState = TSection::Font;
+        else if (Contains(tag, "<TITLE>"))
+            FState = TSection::Title;
+        else if (Contains(tag, "<BODY>"))
+            FState = TSection::Body;
+        else if (d.FTraits.UserFonts && Contains(tag, "<UFONT>"))
+            FState = TSection::UFont;
+        else if (d.FTraits.UserFonts && Contains(tag, "<CONTROLS>"))
+            FState = TSection::Controls;
+    }
+
+    void ActOn(std::string_view t) {
+        switch (FState) {
+        case TSection::None: return;
+        case TSection::Data: ReadData(t); break;
+        case TSection::Font: ReadFonts(t); break;
+        case TSection::Title: d.FTitle = std::string(t); break;
+        case TSection::Body: ReadBody(t); return; // the body runs to the next tag
+        case TSection::UFont: ReadUserFonts(); break;
+        case TSection::Controls: ReadControls(t); break;
+        }
+        FState = TSection::None;
+    }
+
+    void ReadData(std::string_view t) {
+        d.FDataHeader.Author = std::string(t.substr(0, 30));
+        double version = 0;
+        int mode = 0;
+        if (!TryStrToFloat(FLines.Get(FLine + 1), version))
+            throw EQKNFileError("Fields in Data-Header invalid!");
+        if (!TryStrToInt(FLines.Get(FLine + 2), mode))
+            throw EQKNFileError("Fields in Data-Header invalid!");
+        d.FDataHeader.Version = ToSingle(version);
+        d.FDataHeader.FileMode = static_cast<std::uint8_t>(mode);
+        FLine += 2;
+    }
+
+    void ReadFonts(std::string_view t) {
+        TQKNFile::ParseFontSpec(d.FTextFont, t);
+        if (d.FTraits.UserFonts)
+            d.FSavedFont.Assign(d.FTextFont);
+        TFont* const rest[] = {&d.FTitleFont, &d.FSpeechFont, &d.FPosFont, &d.FSelectFont,
+                               &d.FCommentFont};
+        for (int i = 0; i < 5; ++i)
+            TQKNFile::ParseFontSpec(*rest[i], FLines.Get(FLine + 1 + i));
+        FLine += 5;
+    }
+
+    void ReadBody(std::string_view t) {
+        if (t.starts_with("$$")) {
+            d.FMarkers.push_back({FLine, 0, t.substr(2)});
+            FMarker = static_cast<int>(d.FMarkers.size()) - 1;
+        } else if (t.starts_with("\xA7SELECT ")) {
+            ReadChoiceBlock(t);
+        }
+    }
+
+    void ReadChoiceBlock(std::string_view prompt) {
+        auto block = std::make_unique<TQKNSwitch>();
+        block->FPrompt = std::string(prompt.substr(8));
+        block->FLine = FLine;
+        block->FMarker = FMarker;
+        int j = FLine + 1;
+        for (; j < FLines.Count(); ++j) {
+            const std::string_view c = FLines[j];
+            if (Contains(c, "\xA7&"))
+                break;
+            if (!Contains(c, "\xA7POS "))
+                throw EQKNFileError("SELECT broken!");
+            // The first five characters go whatever they are.
+            block->FChoices.emplace_back(c.substr(5));
+        }
+        d.FSwitches.push_back(std::move(block));
+        FLine = j;
+    }
+
+    void ReadUserFonts() {
+        while (!Contains(FLines.Get(FLine), '<')) {
+            auto font = std::make_unique<TFont>();
+            TQKNFile::ParseFontSpec(*font, FLines[FLine]);
+            d.FUserFonts.Add(std::move(font));
+            ++FLine;
+        }
+        --FLine; // the scan looks at the line with "<" itself
+    }
+
+    static bool FlagValue(std::string_view line) {
+        return Contains(line.substr(line.find('=') + 1), '1');
+    }
+
+    void ReadControls(std::string_view t) {
+        if (Contains(LowerCase(t), "useformatspeech")) {
+            if (!Contains(t, '='))
+                throw EQKNFileError("Control-Section >UseFormatSpeech< corrupted!");
+            d.FUseFormatSpeech = FlagValue(t);
+        }
+        const std::string_view u = FLines.Get(FLine + 1);
+        if (Contains(LowerCase(u), "useformatcomment")) {
+            if (!Contains(u, '='))
+                throw EQKNFileError("Control-Section >UseFormatComment< corrupted!");
+            d.FUseFormatComment = FlagValue(u);
+        }
+        FLine += 1;
+    }
+
+    TQKNFile& d;
+    const TLines& FLines;
+    TSection FState = TSection::None;
+    int FLine = 0;
+    int FMarker = 0;
+};
+
+void TQKNFile::Parse() { TQKNParser(*this).Run(); }

@@ -1,0 +1,154 @@
+#pragma once
+// Fonts, brushes, pens, bitmaps and the canvas interface the document draws on.
+// Plain C++: the Qt canvas behind it lives in the implementation files.
+
+#include "platform/SysUtils.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+constexpr TColor clBlack = 0x000000;
+constexpr TColor clWhite = 0xFFFFFF;
+constexpr TColor clRed = 0x0000FF;
+constexpr TColor clLime = 0x00FF00;
+constexpr TColor clBlue = 0xFF0000;
+constexpr TColor clYellow = 0x00FFFF;
+constexpr TColor clBtnFace = 0xF0F0F0;
+
+using TFontStyles = std::uint8_t;
+constexpr TFontStyles fsBold = 1;
+constexpr TFontStyles fsItalic = 2;
+constexpr TFontStyles fsUnderline = 4;
+
+// A font as a value. Size is in points; a negative size is a pixel height.
+struct TFont {
+    std::string Name = "MS Sans Serif";
+    int Size = 8;
+    TFontStyles Style = 0;
+    TColor Color = clBlack;
+
+    void Assign(const TFont& other) { *this = other; }
+    bool operator==(const TFont&) const = default;
+};
+
+enum class TBrushStyle { bsSolid, bsClear };
+enum class TPenStyle { psSolid, psClear };
+
+struct TBrush {
+    TColor Color = clWhite;
+    TBrushStyle Style = TBrushStyle::bsSolid;
+    // Giving a clear brush a colour makes it solid, as callers expect.
+    void SetColor(TColor c) {
+        Color = c;
+        if (Style == TBrushStyle::bsClear)
+            Style = TBrushStyle::bsSolid;
+    }
+};
+
+struct TPen {
+    TColor Color = clBlack;
+    TPenStyle Style = TPenStyle::psSolid;
+};
+
+struct TPoint {
+    int x = 0;
+    int y = 0;
+};
+
+struct TRect {
+    int Left = 0;
+    int Top = 0;
+    int Right = 0;
+    int Bottom = 0;
+};
+
+// Pixels as 0xAARRGGBB (not premultiplied), row by row.
+class TBitmap {
+public:
+    int Width = 0;
+    int Height = 0;
+    std::vector<std::uint32_t> Pixels;
+    bool Transparent = false;
+    TColor TransparentColor = clBlack;
+};
+
+// A picture file loaded into its bitmap form. BMP, PNG, JPEG and GIF are read;
+// corrupt files and absurd sizes raise EInvalidGraphic.
+class TPicture {
+public:
+    void LoadFromFile(const std::string& fileName);
+    TBitmap& Bitmap() { return FBitmap; }
+
+    // Largest picture accepted, in pixels per side and in total.
+    static constexpr int MaxSide = 16384;
+    static constexpr long long MaxPixels = 64LL * 1024 * 1024;
+
+private:
+    TBitmap FBitmap;
+};
+
+class TCanvas {
+public:
+    virtual ~TCanvas() = default;
+
+    TFont Font;
+    TBrush Brush;
+    TPen Pen;
+
+    // Puts the text's top-left corner at (x, y), in Font.
+    virtual void TextOut(int x, int y, std::string_view text) = 0;
+    // Advance width of the text in Font.
+    virtual int TextWidth(std::string_view text) = 0;
+    // Ascent plus descent of Font; the text itself does not matter.
+    virtual int TextHeight(std::string_view text) = 0;
+    // Interior with the brush (unless clear), outline with the pen (unless clear);
+    // right and bottom are exclusive.
+    virtual void Rectangle(int left, int top, int right, int bottom) = 0;
+    virtual TRect ClipRect() = 0;
+    // Draws the bitmap with its top-left corner at (x, y), leaving out the
+    // transparent colour when the bitmap asks for it.
+    virtual void Draw(int x, int y, const TBitmap& bitmap) = 0;
+};
+
+// A canvas on an in-memory page bitmap. It stays valid across resizes.
+class TBitmapCanvas : public TCanvas {
+public:
+    TBitmapCanvas(int width = 0, int height = 0);
+    ~TBitmapCanvas() override;
+
+    void TextOut(int x, int y, std::string_view text) override;
+    int TextWidth(std::string_view text) override;
+    int TextHeight(std::string_view text) override;
+    void Rectangle(int left, int top, int right, int bottom) override;
+    TRect ClipRect() override;
+    void Draw(int x, int y, const TBitmap& bitmap) override;
+
+    // Keeps what was drawn where it still fits; new areas are black.
+    void SetSize(int width, int height);
+    int Width() const;
+    int Height() const;
+    // Device pixels per logical pixel, for crisp pages on HiDPI screens.
+    // Coordinates stay logical.
+    void SetDevicePixelRatio(double ratio);
+    double DevicePixelRatio() const;
+
+    // The backing store, 32-bit premultiplied ARGB, in device pixels.
+    const std::uint8_t* Bits() const;
+    int DeviceWidth() const;
+    int DeviceHeight() const;
+    int BytesPerLine() const;
+
+    // Writes the bitmap as a PNG; raises EInOutError on failure.
+    void SaveToPng(const std::string& fileName) const;
+
+    // Pages taller or wider than this are clipped rather than allocated.
+    static constexpr int MaxSide = 32767;
+    static constexpr long long MaxPixels = 128LL * 1024 * 1024;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};

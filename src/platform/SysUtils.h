@@ -1,0 +1,84 @@
+#pragma once
+// The run-time library our story code was designed against: exceptions with a
+// message, number and string conversions, file-name helpers. Plain C++ only.
+
+#include <cstdint>
+#include <exception>
+#include <string>
+#include <string_view>
+
+class Exception : public std::exception {
+public:
+    explicit Exception(std::string message) : FMessage(std::move(message)) {}
+    const std::string& Message() const noexcept { return FMessage; }
+    const char* what() const noexcept override { return FMessage.c_str(); }
+
+private:
+    std::string FMessage;
+};
+
+// Raised by the document's own range checks and the tokenizer.
+class EAccessViolation : public Exception {
+    using Exception::Exception;
+};
+// A text that is not a number.
+class EConvertError : public Exception {
+    using Exception::Exception;
+};
+// An index outside a list.
+class EListError : public Exception {
+    using Exception::Exception;
+};
+// Reading a file failed.
+class EInOutError : public Exception {
+    using Exception::Exception;
+};
+// A file could not be opened.
+class EFOpenError : public Exception {
+    using Exception::Exception;
+};
+// A number beyond the range of its floating-point type.
+class EOverflow : public Exception {
+    using Exception::Exception;
+};
+// A picture file that cannot be read.
+class EInvalidGraphic : public Exception {
+    using Exception::Exception;
+};
+
+// Decimal with optional sign and leading blanks; "$" or "0x" introduce hex.
+// Anything else, trailing text included, raises EConvertError.
+int StrToInt(std::string_view s);
+bool TryStrToInt(std::string_view s, int& value);
+
+// The comma is the decimal separator on every system: "4,0" is a number,
+// "4.0" is not. Leading and trailing blanks are allowed, as is an exponent.
+double StrToFloat(std::string_view s);
+bool TryStrToFloat(std::string_view s, double& value);
+
+// Narrows to single precision; EOverflow when the value does not fit.
+float ToSingle(double value);
+
+// The decimal separator FloatToStr writes; set from the user's locale at start.
+extern char DecimalSeparator;
+
+// 15 significant digits, general format: 4.0 -> "4", 1.1f -> "1.10000002384186".
+std::string FloatToStr(double value);
+std::string IntToStr(long long value);
+
+using TColor = std::int32_t; // 0x00BBGGRR
+// "$" + hex digits, a decimal number, or a colour name such as "clBlack".
+TColor StringToColor(std::string_view s);
+
+// Removes every character with a code up to 0x20 from both ends.
+std::string Trim(std::string_view s);
+// Only the ASCII letters change case; accented letters stay as they are.
+std::string UpperCase(std::string_view s);
+std::string LowerCase(std::string_view s);
+char UpCaseAscii(char c);
+
+// The part after the last folder separator.
+std::string ExtractFileName(std::string_view path);
+std::string ExtractFilePath(std::string_view path);
+// True for an existing regular file (a folder does not count).
+bool FileExists(const std::string& path);
