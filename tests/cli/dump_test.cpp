@@ -1,0 +1,114 @@
+#include "RunViewer.h"
+#include "StoryText.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <gtest/gtest.h>
+
+namespace {
+
+QJsonObject Json(const TRunResult& r) {
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(r.Out), &error);
+    EXPECT_EQ(error.error, QJsonParseError::NoError) << r.Out;
+    return doc.object();
+}
+
+const std::string Example = std::string(QKN_EXAMPLES_DIR) + "/forest.qkn";
+
+} // namespace
+
+TEST(Dump, PrintsTheExampleStory) {
+    const TRunResult r = RunViewer({"--dump", Example});
+    ASSERT_EQ(r.ExitCode, 0) << r.Err;
+    EXPECT_EQ(r.Err, "");
+    const QJsonObject o = Json(r);
+    EXPECT_EQ(o["class"].toString(), "TQKNFileV4");
+    EXPECT_EQ(o["title"].toString(), "The Lantern Forest");
+    EXPECT_EQ(o["header"]["version"].toDouble(), 4.0);
+    EXPECT_EQ(o["fonts"]["title"]["style"].toString(), "B");
+    EXPECT_EQ(o["fonts"]["select"]["style"].toString(), "BU");
+    EXPECT_EQ(o["fonts"]["title"]["color"].toInteger(), 0x00FFFF);
+    EXPECT_EQ(o["user_fonts"].toArray().size(), 2);
+    EXPECT_TRUE(o["use_format_speech"].toBool());
+    EXPECT_EQ(o["markers"][0]["name"].toString(), "Start");
+    EXPECT_EQ(o["current_marker"].toInt(), 0);
+    EXPECT_EQ(o["script_action"].toInt(), 0);
+    const QJsonObject choice = o["switches"][0]["choices"][0].toObject();
+    EXPECT_EQ(choice["target"].toString(), "Path");
+    EXPECT_EQ(choice["key"].toInt(), 'F');
+    // Windows-1252 arrives as Unicode: the directive character is a section sign.
+    EXPECT_TRUE(o["lines"].toArray().contains(QString::fromUtf8("\u00a7&")));
+}
+
+TEST(Dump, FieldsFollowTheVersionClass) {
+    TTempDir dir;
+    const std::string path = dir.Write("s.qkn", Story({"$$A", "caf\xE9"}));
+    const QJsonObject v1 = Json(RunViewer({"--dump", "--format-version", "1", path}));
+    EXPECT_EQ(v1["class"].toString(), "TQKNFileV1");
+    EXPECT_FALSE(v1.contains("user_fonts"));
+    EXPECT_FALSE(v1.contains("script_action"));
+    EXPECT_EQ(v1["lines"][3].toString(), QString::fromUtf8("caf\u00e9"));
+    const QJsonObject v2 = Json(RunViewer({"--dump", "--format-version", "2", path}));
+    EXPECT_TRUE(v2.contains("use_format_comment"));
+    EXPECT_FALSE(v2.contains("linked_file"));
+}
+
+TEST(Dump, KeysPlayThroughTheStory) {
+    const TRunResult r = RunViewer({"--dump", "--keys", "a,f,2", Example});
+    ASSERT_EQ(r.ExitCode, 0) << r.Err;
+    // Start -a-> Woman -f-> Path -2-> Matches
+    EXPECT_EQ(Json(r)["current_marker"].toInt(), 3);
+
+    TTempDir dir;
+    const std::string path = dir.Write("s.qkn", Story({"$$A", "\xA7SELECT ?", "\xA7POS x ?= %%OPEN <n.qkn> B #1",
+                                                        "\xA7POS y ?= B #0x61", "\xA7&", "$$B"}));
+    const QJsonObject o = Json(RunViewer({"--dump", "--keys", "1", path}));
+    EXPECT_EQ(o["current_marker"].toInt(), 1);
+    EXPECT_EQ(o["script_action"].toInt(), 1);
+    EXPECT_EQ(o["linked_file"].toString(), "n.qkn");
+    // "0x61" is the keypad's 1 as a number; the key character '0' of "#0x61" is another key.
+    EXPECT_EQ(Json(RunViewer({"--dump", "--keys", "0x61", path}))["current_marker"].toInt(), 0);
+}
+
+TEST(Dump, ErrorsAndUsage) {
+    TTempDir dir;
+    const struct {
+        std::vector<std::string> args;
+        int exitCode;
+        std::string err; // a part of stderr
+    } cases[] = {
+        {{"--dump", dir.Write("bad.qkn", "nope\r\n")}, 1, "bad.qkn: Invalid File Type!\n"},
+        {{"--dump", "--format-version", "3", Example}, 1,
+         "forest.qkn: Version incompartible! QKN-File is newer than viewer!\n"},
+        {{"--dump", dir.Path() + "/missing.qkn"}, 1, "missing.qkn"},
+        {{"--dump", dir.Path()}, 1, "not a regular file"},
+        {{"--dump", "--keys", "1",
+          dir.Write("script.qkn", Story({"$$A", "\xA7SELECT ?", "\xA7POS x ?= %%OPEN n #1", "\xA7&"}))},
+         1, "QKN-Script Error: Filename-Delimeters invalid!"},
+        {{"--dump"}, 2, "no story file given"},
+        {{"--dump", "--format-version", "5", Example}, 2, "--format-version"},
+        {{"--dump", "--keys", "ab", Example}, 2, "not a key"},
+        {{"--dump", "--bogus", Example}, 2, "bogus"},
+        {{"--dump", Example, Example}, 2, "exactly one"},
+    };
+    for (const auto& c : cases) {
+        const TRunResult r = RunViewer(c.args);
+        EXPECT_EQ(r.ExitCode, c.exitCode) << r.Err;
+        EXPECT_NE(r.Err.find(c.err), std::string::npos) << r.Err;
+        if (c.exitCode == 1) {
+            EXPECT_EQ(r.Out, "");
+            EXPECT_EQ(r.Err.rfind("qkn-viewer: ", 0), 0u) << r.Err;
+        }
+    }
+}
+
+TEST(Dump, HelpAndVersionNeedNoDisplay) {
+    const TRunResult help = RunViewer({"--help"});
+    EXPECT_EQ(help.ExitCode, 0);
+    EXPECT_NE(help.Out.find("--dump"), std::string::npos);
+    const TRunResult version = RunViewer({"--version"});
+    EXPECT_EQ(version.ExitCode, 0);
+    EXPECT_NE(version.Out.find("4.0"), std::string::npos);
+}
