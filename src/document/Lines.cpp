@@ -45,6 +45,9 @@ std::string ReadWholeFile(const std::string& fileName) {
         throw EInOutError("Cannot read file " + Shown(fileName) + ". The file is too large");
 
     std::string data;
+    // One byte more for the blank that empty lines share, so splitting never
+    // has to grow (and copy) the buffer.
+    data.reserve(static_cast<std::size_t>(st.st_size) + 1);
     data.resize(static_cast<std::size_t>(st.st_size));
     std::size_t done = 0;
     for (;;) {
