@@ -1,12 +1,296 @@
-// Placeholder until the page painter lands.
-#include "document/QKNFile.h"
+#include "document/PagePainter.h"
+
+#include "util/CharUtils.h"
+
+#include <algorithm>
+#include <climits>
+#include <string>
+
+namespace {
+
+constexpr char kSection = '\xA7';
+constexpr std::string_view kTitle = "\xA7"
+                                    "TITLE ";
+constexpr std::string_view kImage = "\xA7"
+                                    "IMAGE ";
+constexpr std::string_view kSelect = "\xA7"
+                                     "SELECT ";
+constexpr std::string_view kPos = "\xA7"
+                                  "POS ";
+constexpr std::string_view kBlockEnd = "\xA7&";
+constexpr std::string_view kUserFontCode = "\xA7$";
+constexpr std::string_view kTextFontCode = "\xA7%";
+
+bool Contains(std::string_view s, std::string_view what) {
+    return s.find(what) != std::string_view::npos;
+}
+
+TCanvas& CanvasOf(const TQKNFile& doc) {
+    if (!doc.Canvas())
+        throw EAccessViolation("Document has no canvas");
+    return *doc.Canvas();
+}
+
+} // namespace
+
+int ClampToInt(long long value) {
+    return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
+}
+
+TPagePainter::TPagePainter(TQKNFile& doc)
+    : FDoc(doc), FCanvas(CanvasOf(doc)), FTraits(doc.FTraits) {}
+
+void TPagePainter::DrawPage() {
+    TPoint p{10, 10};
+    const TMarkerEntry& entry = FDoc.CurrentEntry();
+    const long long end = static_cast<long long>(entry.Line) + entry.PageLineCount;
+    int line = entry.Line + 1;
+    SetFont(FDoc.FTextFont);
+    while (line < end) {
+        const int before = line;
+        p.y = FDoc.DrawLine(line, p);
+        // A line that did not move on would redraw itself forever.
+        if (line <= before)
+            line = before + 1;
+    }
+}
+
+int TPagePainter::DrawLine(int& line, TPoint p) {
+    const std::string_view s = FDoc.FLines.Get(line);
+    int y = p.y;
+    if (s.starts_with(kTitle)) {
+        y = DrawTitle(s.substr(kTitle.size()), p);
+    } else if (FTraits.ImageLines && s.starts_with(kImage)) {
+        DrawImageLine(s);
+    } else if (s.starts_with(kSelect)) {
+        y = DrawChoiceBlock(line, p);
+    } else if (s.starts_with(kPos) || s.starts_with(kBlockEnd)) {
+        // Already drawn with their block.
+    } else {
+        DrawTextLine(s, p);
+        y = ClampToInt(static_cast<long long>(p.y) + FCanvas.TextHeight(s));
+    }
+    ++line;
+    return y;
+}
+
+int TPagePainter::DrawTitle(std::string_view text, TPoint p) {
+    SetFont(FDoc.FTitleFont);
+    FCanvas.TextOut(p.x, p.y, text);
+    const long long y = static_cast<long long>(p.y) + FCanvas.TextHeight(text) + 4;
+    SetFont(FDoc.FTextFont);
+    return ClampToInt(y);
+}
+
+int TPagePainter::DrawChoiceBlock(int& line, TPoint p) {
+    const TQKNSwitch* block = FDoc.SwitchAtLine(line);
+    if (!block)
+        return p.y;
+    if (FTraits.SavesFonts)
+        SaveFont();
+    SetFont(FDoc.FSelectFont);
+    FCanvas.TextOut(p.x, p.y, block->FPrompt);
+    long long y = static_cast<long long>(p.y) + FCanvas.TextHeight(block->FPrompt);
+
+    SetFont(FDoc.FPosFont);
+    const int count = block->ChoiceCount();
+    for (int i = 0; i < count; ++i) {
+        std::string label = block->ChoiceText(i);
+        if (block->ChoiceTarget(i) != ".") {
+            label += " [";
+            label += static_cast<char>(block->ChoiceKey(i));
+            label += ']';
+        }
+        const long long h = FCanvas.TextHeight(block->FChoices[static_cast<std::size_t>(i)]);
+        FCanvas.TextOut(p.x, ClampToInt(p.y + (i + 1LL) * h), label);
+    }
+    // The page loop goes on with the last choice line, then the end line;
+    // both draw nothing. A block without choices leaves the index on its
+    // prompt, and the closing step moves it on to the end line.
+    if (count > 0) {
+        line += count - 1;
+        y += static_cast<long long>(FCanvas.TextHeight(block->FChoices.front())) * count;
+    }
+
+    if (FTraits.SavesFonts)
+        RestoreFont();
+    else
+        SetFont(FDoc.FTextFont);
+    return ClampToInt(y);
+}
+
+void TPagePainter::DrawTextLine(std::string_view s, TPoint p) {
+    const std::uint8_t mode = FDoc.FTextMode;
+    if (mode != tmComment && FormatsSpeech() && Contains(s, "\""))
+        SplitSpeech(s, p);
+    else if (FormatsComments() && (mode != tmComment ? Contains(s, "(") : Contains(s, ")")))
+        ScanComments(s, p);
+    else
+        DrawPiece(s, p.x, p.y, false);
+}
+
+// The tokens between quotes are views into the line; while a speech runs, a
+// token is widened over the quotes around it, which stand right beside it.
+void TPagePainter::SplitSpeech(std::string_view s, TPoint p) {
+    long long x = p.x;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t quote = s.find('"', start);
+        const bool last = quote == std::string_view::npos;
+        std::size_t from = start;
+        std::size_t to = last ? s.size() : quote;
+        if (FDoc.FTextMode == tmSpeech) {
+            if (last) {
+                if (from > 0)
+                    --from; // the speech runs on past the line's end
+            } else if (start == 0) {
+                ++to; // the line began inside a speech that closes here
+            } else {
+                --from;
+                ++to;
+            }
+        }
+        const int w = DrawPiece(s.substr(from, to - from), ClampToInt(x), p.y);
+        if (last)
+            return;
+        if (FDoc.FTextMode != tmSpeech)
+            EnterSpeech();
+        else
+            LeaveSpeech();
+        x += w;
+        start = quote + 1;
+    }
+}
+
+// The buffer of the scan is always the stretch of the line from `start` to
+// the current character, so it is kept as a view.
+void TPagePainter::ScanComments(std::string_view s, TPoint p) {
+    long long x = p.x;
+    std::size_t start = 0;
+    std::size_t i = 0;
+    for (;;) {
+        const bool inComment = FDoc.FTextMode == tmComment;
+        i = s.find(inComment ? ')' : '(', i);
+        if (i == std::string_view::npos)
+            break;
+        if (!inComment) {
+            x += DrawPiece(s.substr(start, i - start), ClampToInt(x), p.y);
+            EnterComment();
+            start = i; // the buffer becomes "("
+        } else {
+            const std::string_view t = s.substr(start, i + 1 - start);
+            FCanvas.TextOut(ClampToInt(x), p.y, t);
+            x += FCanvas.TextWidth(t);
+            start = i + 1;
+            LeaveComment();
+        }
+        ++i;
+    }
+    if (start < s.size())
+        DrawPiece(s.substr(start), ClampToInt(x), p.y, false);
+}
+
+int TPagePainter::DrawPiece(std::string_view piece, int x, int y, bool measure) {
+    if (FDoc.FTextMode == tmNarration && FTraits.UserFonts)
+        return TextOutFormatted(piece, TPoint{x, y}, measure);
+    FCanvas.TextOut(x, y, piece);
+    return measure ? FCanvas.TextWidth(piece) : 0;
+}
+
+void TPagePainter::EnterSpeech() {
+    if (FTraits.SavesFonts)
+        SaveFont();
+    SetFont(FDoc.FSpeechFont);
+    FDoc.FTextMode = tmSpeech;
+}
+
+void TPagePainter::LeaveSpeech() {
+    if (FTraits.SavesFonts)
+        RestoreFont();
+    else
+        SetFont(FDoc.FTextFont);
+    FDoc.FTextMode = tmNarration;
+}
+
+void TPagePainter::EnterComment() {
+    FDoc.FSavedTextMode = FDoc.FTextMode;
+    if (FTraits.SavesFonts)
+        SaveFont();
+    FDoc.FTextMode = tmComment;
+    SetFont(FDoc.FCommentFont);
+}
+
+void TPagePainter::LeaveComment() {
+    FDoc.FTextMode = FDoc.FSavedTextMode;
+    if (FTraits.SavesFonts)
+        RestoreFont();
+    else
+        SetFont(FDoc.FTextMode == tmSpeech ? FDoc.FSpeechFont : FDoc.FTextFont);
+}
+
+int TPagePainter::TextOutFormatted(std::string_view text, TPoint p, bool measure) {
+    if (FDoc.FTextMode != tmNarration || FDoc.FUserFonts.IsEmpty() ||
+        (!Contains(text, kUserFontCode) && !Contains(text, kTextFontCode))) {
+        FCanvas.TextOut(p.x, p.y, text);
+        return measure ? FCanvas.TextWidth(text) : 0;
+    }
+
+    std::string buffer;
+    long long sum = 0;
+    bool pending = false; // the previous character was an unconsumed §
+    auto flush = [&] {
+        FCanvas.TextOut(ClampToInt(p.x + sum), p.y, buffer);
+        sum += FCanvas.TextWidth(buffer);
+        buffer.clear();
+    };
+
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const char c = text[i];
+        if (c == kSection) {
+            if (pending)
+                buffer += kSection;
+            pending = true;
+            ++i;
+        } else if (pending && c == '$') {
+            std::size_t end = i + 1;
+            while (end < text.size() && IsDigit(text[end]))
+                ++end;
+            const std::string_view digits = text.substr(i + 1, end - i - 1);
+            const int n = digits.empty() ? 1 : StrToInt(digits);
+            flush();
+            if (const TFont* font = FDoc.FUserFonts.GetItem(n - 1); n >= 1 && font)
+                SetFont(*font);
+            pending = false;
+            i = end;
+        } else if (pending && c == '%') {
+            flush();
+            SetFont(FDoc.FTextFont);
+            pending = false;
+            ++i;
+        } else {
+            // Everything up to the next § goes into the buffer as it stands.
+            pending = false;
+            std::size_t next = text.find(kSection, i);
+            if (next == std::string_view::npos)
+                next = text.size();
+            buffer.append(text.substr(i, next - i));
+            i = next;
+        }
+    }
+    if (!buffer.empty())
+        flush();
+    return ClampToInt(sum);
+}
 
 int TQKNFile::DrawLine(int& line, TPoint p) {
-    ++line;
-    return p.y;
+    return TPagePainter(*this).DrawLine(line, p);
 }
-void TQKNFile::DrawPage() {}
-int TQKNFile::TextOutFormatted(std::string_view, TPoint) { return 0; }
-int TQKNFile::PageHeight() { return 10; }
-int TQKNFile::PageWidth() { return 10; }
-int TQKNFile::MeasurePage(bool) { return 10; }
+
+void TQKNFile::DrawPage() {
+    TPagePainter(*this).DrawPage();
+}
+
+int TQKNFile::TextOutFormatted(std::string_view text, TPoint p) {
+    return TPagePainter(*this).TextOutFormatted(text, p);
+}

@@ -1,7 +1,94 @@
-// Placeholder until path resolution lands.
 #include "document/PathResolver.h"
+
+#include "platform/Codepage.h"
 #include "platform/SysUtils.h"
 
-std::string ResolveStoryPath(const std::string& ansiName, const std::string&) {
-    return FileExists(ansiName) ? ansiName : std::string();
+#include <filesystem>
+#include <optional>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool IsSeparator(char c) {
+    return c == '/' || c == '\\';
+}
+
+bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (UpCaseAscii(a[i]) != UpCaseAscii(b[i]))
+            return false;
+    return true;
+}
+
+std::vector<std::string_view> SplitParts(std::string_view name) {
+    std::vector<std::string_view> parts;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= name.size(); ++i) {
+        if (i == name.size() || IsSeparator(name[i])) {
+            if (i > start)
+                parts.push_back(name.substr(start, i - start));
+            start = i + 1;
+        }
+    }
+    return parts;
+}
+
+bool IsKind(const fs::path& p, bool wantDirectory) {
+    std::error_code ec;
+    return wantDirectory ? fs::is_directory(p, ec) : fs::is_regular_file(p, ec);
+}
+
+// The entry of `dir` named `part`: the exact name when it exists, else the
+// alphabetically first entry that differs from it only in the case of ASCII
+// letters, so that the choice does not depend on directory order.
+std::optional<fs::path> FindEntry(const fs::path& dir, std::string_view part, bool wantDirectory) {
+    fs::path exact = dir / part;
+    if (IsKind(exact, wantDirectory))
+        return exact;
+    if (part == "." || part == "..")
+        return std::nullopt;
+    std::optional<std::string> best;
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string entry = it->path().filename().string();
+        if (!EqualsIgnoringAsciiCase(entry, part) || (best && *best <= entry))
+            continue;
+        if (IsKind(it->path(), wantDirectory))
+            best = entry;
+    }
+    if (!best)
+        return std::nullopt;
+    return dir / *best;
+}
+
+} // namespace
+
+std::string ResolveStoryPath(const std::string& ansiName, const std::string& storyDir) {
+    const std::string name = AnsiToUtf8(ansiName);
+    if (name.empty())
+        return {};
+    if (FileExists(name))
+        return name;
+
+    fs::path at = IsSeparator(name.front()) ? fs::path("/")
+                  : storyDir.empty()        ? fs::path(".")
+                                            : fs::path(storyDir);
+    const std::vector<std::string_view> parts = SplitParts(name);
+    // A name that ends in a separator names a folder, never a file.
+    if (parts.empty() || IsSeparator(name.back()))
+        return {};
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        const bool last = i + 1 == parts.size();
+        const std::optional<fs::path> next = FindEntry(at, parts[i], !last);
+        if (!next)
+            return {};
+        at = *next;
+    }
+    return at.string();
 }

@@ -146,7 +146,7 @@ public:
 
     // Pages taller or wider than this are clipped rather than allocated.
     static constexpr int MaxSide = 32767;
-    static constexpr long long MaxPixels = 128LL * 1024 * 1024;
+    static constexpr long long MaxPixels = 32LL * 1024 * 1024;
 
 private:
     struct Impl;

@@ -1,6 +1,134 @@
-// Placeholder until the picture reader lands.
+// Picture files through Qt's image readers, which also work without a
+// QGuiApplication (the core tools and fuzzers have none). The format is taken
+// from the file's content; the size from its header is checked before any
+// pixel memory is allocated.
 #include "platform/Graphics.h"
 
+#include <QByteArray>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QImageReader>
+
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+
+namespace {
+
+std::string Quoted(const std::string& s) {
+    return "\"" + s + "\"";
+}
+
+bool IsAcceptedFormat(const QByteArray& format) {
+    return format == "bmp" || format == "png" || format == "jpeg" || format == "gif";
+}
+
+bool IsTooLarge(long long width, long long height) {
+    return width > TPicture::MaxSide || height > TPicture::MaxSide ||
+           width * height > TPicture::MaxPixels;
+}
+
+std::uint32_t Le(const QByteArray& b, int at, int bytes) {
+    std::uint32_t v = 0;
+    for (int i = bytes - 1; i >= 0; --i)
+        v = (v << 8) | static_cast<unsigned char>(b[at + i]);
+    return v;
+}
+
+// What a BMP header claims: its size, and for uncompressed bitmaps where the
+// pixel rows start and how long each is (0 when run-length data makes that
+// unknown).
+struct BmpLayout {
+    long long Width = 0;
+    long long Height = 0;
+    long long DataOffset = 0;
+    long long RowBytes = 0;
+};
+
+std::optional<BmpLayout> ParseBmpHeader(const QByteArray& head) {
+    if (head.size() < 26 || !head.startsWith("BM"))
+        return std::nullopt;
+    const std::uint32_t infoSize = Le(head, 14, 4);
+    BmpLayout bmp;
+    bmp.DataOffset = Le(head, 10, 4);
+    long long bits = 0;
+    bool fixedSize = true;
+    if (infoSize == 12) { // OS/2 core header
+        bmp.Width = Le(head, 18, 2), bmp.Height = Le(head, 20, 2), bits = Le(head, 24, 2);
+    } else if (infoSize >= 40 && head.size() >= 34) {
+        bmp.Width = std::llabs(static_cast<std::int32_t>(Le(head, 18, 4)));
+        bmp.Height = std::llabs(static_cast<std::int32_t>(Le(head, 22, 4))); // < 0: top-down
+        bits = Le(head, 28, 2);
+        const std::uint32_t compression = Le(head, 30, 4);
+        fixedSize = compression == 0 || compression == 3 || compression == 6;
+    } else {
+        return std::nullopt;
+    }
+    if (fixedSize)
+        bmp.RowBytes = (bmp.Width * bits + 31) / 32 * 4;
+    return bmp;
+}
+
+std::string TooLarge(const std::string& fileName, long long width, long long height) {
+    return "Picture file " + Quoted(fileName) + " is too large (" + std::to_string(width) + " x " +
+           std::to_string(height) + " pixels; at most " + std::to_string(TPicture::MaxSide) +
+           " per side and " + std::to_string(TPicture::MaxPixels) + " in total)";
+}
+
+// The checks that need no decoding. Qt's BMP reader refuses some absurd
+// headers without saying why, and accepts a file that ends before its last
+// rows, leaving them undefined; the header tells both, so look at it first.
+void CheckHeader(QFile& file, QImageReader& reader, const std::string& fileName) {
+    if (const auto bmp = ParseBmpHeader(file.peek(54))) {
+        if (IsTooLarge(bmp->Width, bmp->Height))
+            throw EInvalidGraphic(TooLarge(fileName, bmp->Width, bmp->Height));
+        if (file.size() < bmp->DataOffset + bmp->RowBytes * bmp->Height)
+            throw EInvalidGraphic("Picture file " + Quoted(fileName) + " is truncated");
+    }
+    const QSize size = reader.size();
+    if (size.isValid() && IsTooLarge(size.width(), size.height()))
+        throw EInvalidGraphic(TooLarge(fileName, size.width(), size.height()));
+}
+
+QImage ReadImage(const std::string& fileName) {
+    const QString path = QFile::decodeName(QByteArray::fromStdString(fileName));
+    if (!QFileInfo(path).isFile())
+        throw EInvalidGraphic("Cannot open picture file " + Quoted(fileName) + ": no such file");
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EInvalidGraphic("Cannot open picture file " + Quoted(fileName) + ": " +
+                              file.errorString().toStdString());
+    QImageReader reader(&file);
+    const QByteArray format = reader.format();
+    if (!IsAcceptedFormat(format))
+        throw EInvalidGraphic("Picture file " + Quoted(fileName) +
+                              " is not a BMP, PNG, JPEG or GIF picture");
+    CheckHeader(file, reader, fileName);
+    // A header that understates its size still meets this limit (in MiB, for
+    // the largest accepted picture at four bytes a pixel).
+    reader.setAllocationLimit(static_cast<int>(TPicture::MaxPixels * 4 / (1024 * 1024)) + 1);
+    QImage image;
+    if (!reader.read(&image) || image.isNull())
+        throw EInvalidGraphic("Cannot read picture file " + Quoted(fileName) + ": " +
+                              reader.errorString().toStdString());
+    if (IsTooLarge(image.width(), image.height()))
+        throw EInvalidGraphic(TooLarge(fileName, image.width(), image.height()));
+    return image;
+}
+
+} // namespace
+
 void TPicture::LoadFromFile(const std::string& fileName) {
-    throw EInvalidGraphic("Cannot read picture " + fileName);
+    const QImage image = ReadImage(fileName).convertToFormat(QImage::Format_ARGB32);
+    if (image.isNull())
+        throw EInvalidGraphic("Cannot read picture file " + Quoted(fileName) + ": out of memory");
+    TBitmap bitmap;
+    bitmap.Width = image.width();
+    bitmap.Height = image.height();
+    bitmap.Pixels.resize(static_cast<std::size_t>(bitmap.Width) * bitmap.Height);
+    for (int y = 0; y < bitmap.Height; ++y)
+        std::memcpy(bitmap.Pixels.data() + static_cast<std::size_t>(y) * bitmap.Width,
+                    image.constScanLine(y), static_cast<std::size_t>(bitmap.Width) * 4);
+    FBitmap = std::move(bitmap);
 }

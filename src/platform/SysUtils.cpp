@@ -11,7 +11,9 @@ char DecimalSeparator = '.';
 
 namespace {
 
-bool IsBlank(char c) { return static_cast<unsigned char>(c) <= 0x20; }
+bool IsBlank(char c) {
+    return static_cast<unsigned char>(c) <= 0x20;
+}
 
 int HexValue(char c) {
     if (c >= '0' && c <= '9')
@@ -23,7 +25,9 @@ int HexValue(char c) {
     return -1;
 }
 
-std::string Quoted(std::string_view s) { return "'" + std::string(s) + "'"; }
+std::string Quoted(std::string_view s) {
+    return "'" + std::string(s) + "'";
+}
 
 } // namespace
 
@@ -116,8 +120,9 @@ bool TryStrToFloat(std::string_view s, double& value) {
         // Beyond double: an exponent or integer part that large overflows, a
         // tiny fraction underflows to zero.
         const std::size_t ePos = c.find('e');
-        const bool overflow = ePos != std::string::npos ? c[ePos + 1] != '-'
-                                                        : c.find_first_of("123456789") < c.find('.');
+        const bool overflow = ePos != std::string::npos
+                                  ? c[ePos + 1] != '-'
+                                  : c.find_first_of("123456789") < c.find('.');
         v = overflow ? (c[0] == '-' ? -HUGE_VAL : HUGE_VAL) : 0.0;
     } else if (ec != std::errc()) {
         return false;
@@ -181,17 +186,19 @@ std::string FloatToStr(double value) {
     return out + digits.substr(0, intDigits) + DecimalSeparator + digits.substr(intDigits);
 }
 
-std::string IntToStr(long long value) { return std::to_string(value); }
+std::string IntToStr(long long value) {
+    return std::to_string(value);
+}
 
 TColor StringToColor(std::string_view s) {
     static const struct {
         const char* name;
         TColor color;
     } names[] = {
-        {"clBlack", 0x000000}, {"clMaroon", 0x000080}, {"clGreen", 0x008000},
-        {"clOlive", 0x008080}, {"clNavy", 0x800000},   {"clPurple", 0x800080},
-        {"clTeal", 0x808000},  {"clGray", 0x808080},   {"clSilver", 0xC0C0C0},
-        {"clRed", 0x0000FF},   {"clLime", 0x00FF00},   {"clYellow", 0x00FFFF},
+        {"clBlack", 0x000000}, {"clMaroon", 0x000080},  {"clGreen", 0x008000},
+        {"clOlive", 0x008080}, {"clNavy", 0x800000},    {"clPurple", 0x800080},
+        {"clTeal", 0x808000},  {"clGray", 0x808080},    {"clSilver", 0xC0C0C0},
+        {"clRed", 0x0000FF},   {"clLime", 0x00FF00},    {"clYellow", 0x00FFFF},
         {"clBlue", 0xFF0000},  {"clFuchsia", 0xFF00FF}, {"clAqua", 0xFFFF00},
         {"clWhite", 0xFFFFFF},
     };
@@ -210,7 +217,9 @@ std::string Trim(std::string_view s) {
     return std::string(s.substr(b, e - b));
 }
 
-char UpCaseAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
+char UpCaseAscii(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+}
 
 std::string UpperCase(std::string_view s) {
     std::string r(s);

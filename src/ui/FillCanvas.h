@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/Graphics.h"
 
-// Fills the whole canvas with one colour and leaves pen and brush as they were.
+// Paints the whole clip rectangle in one colour and leaves the pen and the brush
+// exactly as they were, so text drawn afterwards keeps its clear background.
 void FillCanvas(TCanvas& canvas, TColor color);

@@ -1,9 +1,44 @@
-// Placeholder until the window lands.
 #include "ui/Viewer.h"
 
-#include <cstdio>
+#include "platform/SysUtils.h"
+#include "ui/ErrorGuard.h"
+#include "ui/MainForm.h"
 
-int RunViewerWindow(int&, char**, const std::vector<std::string>&) {
-    std::fputs("qkn-viewer: the window is not built yet; use --dump\n", stderr);
-    return 1;
+#include <QLocale>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+bool EnvSet(const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value;
+}
+
+// Qt would abort with a long trace; say plainly what is missing instead.
+bool DisplayAvailable() {
+    return EnvSet("QT_QPA_PLATFORM") || EnvSet("DISPLAY") || EnvSet("WAYLAND_DISPLAY");
+}
+
+// File Info writes version numbers with the user's decimal separator.
+void UseLocaleDecimalSeparator() {
+    const QString point = QLocale::system().decimalPoint();
+    if (point.size() == 1 && point.at(0).unicode() < 0x80)
+        DecimalSeparator = static_cast<char>(point.at(0).unicode());
+}
+
+} // namespace
+
+int RunViewerWindow(int& argc, char** argv, const std::vector<std::string>& args) {
+    if (!DisplayAvailable()) {
+        std::fputs("qkn-viewer: cannot open the window: no display (DISPLAY is not set); "
+                   "--dump and --render work without one\n",
+                   stderr);
+        return 1;
+    }
+    TViewerApplication app(argc, argv);
+    UseLocaleDecimalSeparator();
+    TMainForm form(args);
+    form.show();
+    return app.exec();
 }

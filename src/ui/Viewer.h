@@ -2,5 +2,6 @@
 #include <string>
 #include <vector>
 
-// Runs the viewer window; args are the positional command-line arguments.
+// Opens the viewer window and runs it until it closes; returns the exit code.
+// args: the positional command-line arguments, native paths.
 int RunViewerWindow(int& argc, char** argv, const std::vector<std::string>& args);

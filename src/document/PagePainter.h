@@ -1,0 +1,54 @@
+#pragma once
+// Draws a story document's current page onto its canvas and measures it.
+// One algorithm serves every format version; what differs between the
+// versions is read from the document's traits, never from per-version code.
+
+#include "document/QKNFile.h"
+
+#include <string_view>
+
+class TPagePainter {
+public:
+    explicit TPagePainter(TQKNFile& doc);
+
+    // Draws the lines of the current page from (10, 10) down.
+    void DrawPage();
+    // Draws one line; moves `line` on (always forward) and returns the y of
+    // the next line.
+    int DrawLine(int& line, TPoint p);
+    // Narration with inline font codes; returns the width drawn. Without
+    // `measure` the plain case skips measuring the text.
+    int TextOutFormatted(std::string_view text, TPoint p, bool measure = true);
+    // 10 plus the line heights, or the widest line (at least 10). The canvas
+    // font is handed back whatever happens.
+    int MeasurePage(bool height);
+    // Places the picture an image line names; EQKNFileError for a faulty line.
+    void DrawImageLine(std::string_view line);
+
+private:
+    int DrawTitle(std::string_view text, TPoint p);
+    int DrawChoiceBlock(int& line, TPoint p);
+    void DrawTextLine(std::string_view s, TPoint p);
+    void SplitSpeech(std::string_view s, TPoint p);
+    void ScanComments(std::string_view s, TPoint p);
+
+    // A piece in the running text mode; returns its width.
+    int DrawPiece(std::string_view piece, int x, int y, bool measure = true);
+    void EnterSpeech();
+    void LeaveSpeech();
+    void EnterComment();
+    void LeaveComment();
+
+    void SetFont(const TFont& font) { FCanvas.Font.Assign(font); }
+    void SaveFont() { FDoc.FSavedFont.Assign(FCanvas.Font); }
+    void RestoreFont() { FCanvas.Font.Assign(FDoc.FSavedFont); }
+    bool FormatsSpeech() const { return !FTraits.UserFonts || FDoc.FUseFormatSpeech; }
+    bool FormatsComments() const { return !FTraits.UserFonts || FDoc.FUseFormatComment; }
+
+    TQKNFile& FDoc;
+    TCanvas& FCanvas;
+    const TVersionTraits& FTraits;
+};
+
+// Pixel sums of long pages saturate instead of overflowing.
+int ClampToInt(long long value);

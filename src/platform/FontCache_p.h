@@ -1,0 +1,64 @@
+#pragma once
+// Qt fonts for the canvas: size mapping, face substitution and a small cache,
+// so that a page drawing thousands of pieces resolves each font only once.
+// Private to the platform's implementation files.
+
+#include "platform/Graphics.h"
+
+#include <QColor>
+#include <QFont>
+#include <QFontMetrics>
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <unordered_map>
+
+// The font's em height in pixels: points at 96 dpi rounded like MulDiv, or the
+// pixel height itself for a negative size; clamped to a sane range.
+int FontPixelSize(int size);
+// 0x00BBGGRR -> QColor; the high byte is ignored.
+QColor ToQColor(TColor color);
+QFont MakeQFont(const TFont& font);
+// Windows-1252 bytes to UTF-16, into a buffer the caller can reuse.
+void AnsiToQString(std::string_view text, QString& out);
+
+// Everything the canvas needs of one font, resolved once.
+struct FontEntry {
+    std::uint64_t Serial = 0; // unique for the cache's whole life
+    QFont Font;
+    std::optional<QFontMetrics> Metrics; // none without a font database
+    int Ascent = 0;
+    int Descent = 0;
+    int MaxAdvance = 1;
+};
+
+class FontCache {
+public:
+    // The entry for the font's face, size and style (its colour does not
+    // matter). Valid until the next call.
+    const FontEntry& Get(const TFont& font);
+
+    // A page uses a handful of fonts; a story with very many distinct user
+    // fonts just starts over when the cache fills up.
+    static constexpr std::size_t MaxEntries = 64;
+
+private:
+    struct Key {
+        std::string Name;
+        int Size = 0;
+        TFontStyles Style = 0;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        std::size_t operator()(const Key& k) const;
+    };
+
+    FontEntry MakeEntry(const TFont& font);
+
+    std::unordered_map<Key, FontEntry, KeyHash> FEntries;
+    const FontEntry* FLast = nullptr;
+    Key FLastKey;
+    std::uint64_t FNextSerial = 1;
+};

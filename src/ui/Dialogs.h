@@ -1,0 +1,37 @@
+#pragma once
+// Every modal interaction of the viewer goes through one object, so the tests
+// can answer dialogs and record message boxes instead of blocking on them.
+
+#include <QString>
+
+class QDialog;
+class QWidget;
+
+enum class TMessageKind { Error, Information };
+
+// The file-open dialog's settings; it remembers the last file chosen.
+struct TOpenDialog {
+    // Native path. A name with a wildcard only names the folder to start in.
+    QString FileName;
+    QString Filter = QStringLiteral("Quovane Files (*.qkn)");
+
+    // True when a file was chosen; FileName then holds it.
+    bool Execute(QWidget* parent);
+};
+
+class TDialogs {
+public:
+    virtual ~TDialogs() = default;
+    // A modal box with a single OK button. Lines of the text may be separated
+    // by carriage returns alone.
+    virtual void ShowMessage(QWidget* parent, TMessageKind kind, const QString& caption,
+                             const QString& text);
+    // Only existing files in existing folders can be chosen.
+    virtual bool ExecuteOpen(QWidget* parent, TOpenDialog& dialog);
+    // Runs the dialog modally and returns its modal result.
+    virtual int ShowModal(QDialog& dialog);
+};
+
+TDialogs& Dialogs();
+// Installs another implementation; nullptr brings back the real dialogs.
+void SetDialogs(TDialogs* dialogs);

@@ -1,0 +1,33 @@
+#pragma once
+// The one place where errors end: every handler of the window runs inside the
+// guard, which shows the message in an error box and lets the program go on.
+
+#include <QApplication>
+#include <QString>
+#include <exception>
+#include <utility>
+
+// The application title, also the caption of every error box.
+inline constexpr char AppTitle[] = "QKN-Viewer V4.0";
+
+// The text shown for an exception. Messages are bytes: story text in them is
+// Windows-1252, file names are UTF-8; both come out right.
+QString ExceptionText(std::exception_ptr error);
+// Shows the exception being handled in the error box. Never throws.
+void ReportCurrentException() noexcept;
+
+template <class F> void Guard(F&& action) noexcept {
+    try {
+        std::forward<F>(action)();
+    } catch (...) {
+        ReportCurrentException();
+    }
+}
+
+// The last line of defence: nothing thrown inside an event handler escapes
+// the event loop.
+class TViewerApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool notify(QObject* receiver, QEvent* event) override;
+};

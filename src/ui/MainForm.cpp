@@ -1,0 +1,291 @@
+#include "ui/MainForm.h"
+
+#include "platform/Codepage.h"
+#include "platform/SysUtils.h"
+#include "ui/ErrorGuard.h"
+#include "ui/FillCanvas.h"
+#include "ui/NavForm.h"
+#include "ui/PageView.h"
+
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QUrl>
+
+namespace {
+
+QString FromAnsi(const std::string& text) {
+    return QString::fromStdString(AnsiToUtf8(text));
+}
+
+// The name part of a native path.
+QString NativeFileName(const QString& path) {
+    return path.mid(path.lastIndexOf(u'/') + 1);
+}
+
+// The one local story file being dragged, or an empty string.
+QString DraggedStory(const QMimeData* data) {
+    if (!data || !data->hasUrls() || data->urls().size() != 1)
+        return {};
+    const QUrl url = data->urls().constFirst();
+    if (!url.isLocalFile())
+        return {};
+    const QString path = url.toLocalFile();
+    return QFileInfo(path).suffix().compare(u"qkn", Qt::CaseInsensitive) == 0 ? path : QString();
+}
+
+} // namespace
+
+TMainForm::TMainForm(const std::vector<std::string>& args, QWidget* parent) : QMainWindow(parent) {
+    setObjectName(QStringLiteral("MainForm"));
+    setWindowTitle(QString::fromLatin1(AppTitle));
+    CreateMenus();
+
+    ScrollBox1 = new TScrollBox(this);
+    ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
+    setCentralWidget(ScrollBox1);
+    Image1 = new TImage;
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setGeometry(0, 0, 684, 422);
+    ScrollBox1->setWidget(Image1);
+
+    // The scroll box gets its design size of 688 x 426 below the menu.
+    resize(688, 426 + MainMenu1->sizeHint().height());
+    move(229, 122);
+
+    // Starts in the home folder, showing the story files there.
+    OpenDialog1.FileName = QDir::homePath() + QStringLiteral("/*.qkn");
+
+    ScrollBox1->OnResize = [this] { Guard([this] { FormResize(); }); };
+    setAcceptDrops(true);
+    // Key releases reach the window whichever of its widgets has the focus.
+    qApp->installEventFilter(this);
+
+    Guard([&] { FormCreate(args); });
+    NavForm = new TNavForm(this);
+}
+
+TMainForm::~TMainForm() {
+    qApp->removeEventFilter(this);
+    ScrollBox1->OnResize = nullptr;
+    // The story draws on the image's canvas: it goes first.
+    CurrentFile.reset();
+}
+
+QAction* TMainForm::AddItem(QMenu* menu, const char* caption, const QKeySequence& shortcut,
+                            void (TMainForm::*handler)()) {
+    QAction* item = menu->addAction(QString::fromLatin1(caption));
+    item->setShortcut(shortcut);
+    connect(item, &QAction::triggered, this,
+            [this, handler] { Guard([&] { (this->*handler)(); }); });
+    return item;
+}
+
+void TMainForm::CreateMenus() {
+    MainMenu1 = menuBar();
+    File1 = MainMenu1->addMenu(QStringLiteral("&File"));
+    Open1 = AddItem(File1, "&Open", QKeySequence(Qt::CTRL | Qt::Key_O), &TMainForm::Open1Click);
+    N1 = File1->addSeparator();
+    Close1 = AddItem(File1, "&Close", QKeySequence(Qt::CTRL | Qt::Key_C), &TMainForm::Close1Click);
+    Quit1 = AddItem(File1, "&Quit", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_X),
+                    &TMainForm::Quit1Click);
+
+    Info1 = MainMenu1->addMenu(QStringLiteral("Info"));
+    Fileinfo1 =
+        AddItem(Info1, "&Fileinfo", QKeySequence(Qt::CTRL | Qt::Key_I), &TMainForm::Fileinfo1Click);
+    Programinfo1 = AddItem(Info1, "&Programinfo", QKeySequence(Qt::CTRL | Qt::Key_A),
+                           &TMainForm::Programinfo1Click);
+
+    Navigation = MainMenu1->addMenu(QStringLiteral("&Navigation"));
+    Begin1 =
+        AddItem(Navigation, "&Begin", QKeySequence(Qt::CTRL | Qt::Key_B), &TMainForm::Begin1Click);
+    N2 = Navigation->addSeparator();
+    Goto1 =
+        AddItem(Navigation, "&Goto...", QKeySequence(Qt::CTRL | Qt::Key_G), &TMainForm::Goto1Click);
+
+    System1 = MainMenu1->addMenu(QStringLiteral("&System"));
+    VersionGroup = new QActionGroup(this);
+    VersionGroup->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive);
+    V1 = AddItem(System1, "Version &1.0", {}, &TMainForm::V1Click);
+    V2 = AddItem(System1, "Version &2.0", {}, &TMainForm::V2Click);
+    V3 = AddItem(System1, "Version &3.0", {}, &TMainForm::V3Click);
+    V4 = AddItem(System1, "Version 4.0", {}, &TMainForm::V4Click);
+    for (QAction* item : {V1, V2, V3, V4}) {
+        item->setCheckable(true);
+        VersionGroup->addAction(item);
+    }
+    V4->setChecked(true);
+}
+
+int TMainForm::SelectedVersion() const {
+    if (V1->isChecked())
+        return 1;
+    if (V2->isChecked())
+        return 2;
+    if (V3->isChecked())
+        return 3;
+    return 4;
+}
+
+void TMainForm::V1Click() {
+    V1->setChecked(true);
+}
+void TMainForm::V2Click() {
+    V2->setChecked(true);
+}
+void TMainForm::V3Click() {
+    V3->setChecked(true);
+}
+void TMainForm::V4Click() {
+    V4->setChecked(true);
+}
+
+void TMainForm::CreateDocument(const std::string& fileName) {
+    CurrentFile = CreateQKNFile(SelectedVersion(), &Image1->Canvas(), fileName);
+}
+
+void TMainForm::ShowDocumentCaption() {
+    setWindowTitle(QString::fromLatin1(AppTitle) + u' ' + FromAnsi(CurrentFile->Title()));
+}
+
+void TMainForm::ShowNoDocument() {
+    setWindowTitle(QString::fromLatin1(AppTitle));
+    FillCanvas(Image1->Canvas(), clBlack);
+    Image1->update();
+}
+
+void TMainForm::FormCreate(const std::vector<std::string>& args) {
+    if (args.size() != 1)
+        return;
+    CreateDocument(args.front());
+    CurrentFileName = NativeFileName(QFile::decodeName(QByteArray::fromStdString(args.front())));
+    ShowDocumentCaption();
+}
+
+void TMainForm::Open1Click() {
+    if (!OpenDialog1.Execute(this))
+        return;
+    OpenFile(OpenDialog1.FileName);
+}
+
+void TMainForm::OpenFile(const QString& fileName) {
+    CurrentFile.reset();
+    try {
+        CreateDocument(QFile::encodeName(fileName).toStdString());
+    } catch (...) {
+        ShowNoDocument();
+        throw;
+    }
+    CurrentFileName = NativeFileName(fileName);
+    ShowDocumentCaption();
+    FitImageToPage();
+    RepaintPage();
+}
+
+void TMainForm::Close1Click() {
+    CurrentFile.reset();
+    ShowNoDocument();
+}
+
+void TMainForm::Quit1Click() {
+    CurrentFile.reset();
+    close();
+}
+
+void TMainForm::FormClose() {
+    CurrentFile.reset();
+}
+
+void TMainForm::closeEvent(QCloseEvent* event) {
+    Guard([this] { FormClose(); });
+    event->accept();
+}
+
+QString TMainForm::FileInfoText() const {
+    const TDataHeader& header = CurrentFile->DataHeader();
+    return QStringLiteral("Fileinfo: ") + CurrentFileName + u'\r' + u'\r' +
+           QStringLiteral("Author: ") + FromAnsi(header.Author) + u'\r' +
+           QStringLiteral("Version: ") + QString::fromStdString(FloatToStr(header.Version)) +
+           u'\r' + QStringLiteral("Filemode: ") + QString::fromStdString(IntToStr(header.FileMode));
+}
+
+void TMainForm::Fileinfo1Click() {
+    if (!CurrentFile)
+        return;
+    Dialogs().ShowMessage(this, TMessageKind::Information, QStringLiteral("File Info"),
+                          FileInfoText());
+}
+
+QString TMainForm::ProgramInfoText() {
+    const QStringList lines = {
+        QString::fromLatin1(AppTitle),
+        QStringLiteral("by the qkn-viewer developers"),
+        QString(),
+        QStringLiteral("Bases on QKN-Technology"),
+        QStringLiteral("You may use and pass on this program freely,"),
+        QStringLiteral("as long as it stays unchanged and free of charge."),
+        QString(),
+        QStringLiteral("Enjoy your stories! The qkn-viewer developers"),
+    };
+    return lines.join(u'\r');
+}
+
+void TMainForm::Programinfo1Click() {
+    Dialogs().ShowMessage(this, TMessageKind::Information, QStringLiteral("Programinformation"),
+                          ProgramInfoText());
+}
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if ((type != QEvent::KeyPress && type != QEvent::KeyRelease) || !watched->isWidgetType() ||
+        static_cast<QWidget*>(watched)->window() != this)
+        return QMainWindow::eventFilter(watched, event);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    // Windows reports a held key's release once; Qt repeats it.
+    if (key->isAutoRepeat())
+        return false;
+    const std::uint16_t code = VirtualKeyOf(key->key(), key->modifiers());
+    if (code == 0)
+        return false;
+    if (type == QEvent::KeyPress) {
+        FPressedKeys.insert(code);
+        return false;
+    }
+    // A key pressed elsewhere, such as Enter closing a message box, is no
+    // choice made in this window.
+    if (FPressedKeys.erase(code) == 0)
+        return true;
+    const TShiftState shift = ShiftStateOf(key->key(), key->modifiers());
+    Guard([&] { FormKeyUp(code, shift); });
+    // Handled once, by the window, rather than again by every parent.
+    return true;
+}
+
+void TMainForm::changeEvent(QEvent* event) {
+    // Keys held while another window takes over are released there.
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow())
+        FPressedKeys.clear();
+    QMainWindow::changeEvent(event);
+}
+
+void TMainForm::dragEnterEvent(QDragEnterEvent* event) {
+    if (!DraggedStory(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void TMainForm::dropEvent(QDropEvent* event) {
+    const QString story = DraggedStory(event->mimeData());
+    if (story.isEmpty())
+        return;
+    event->acceptProposedAction();
+    // Opened after the drop has finished, so an error box does not hold up the
+    // program the file came from.
+    QMetaObject::invokeMethod(
+        this, [this, story] { Guard([&] { OpenFile(story); }); }, Qt::QueuedConnection);
+}

@@ -1,0 +1,118 @@
+#pragma once
+// The viewer's main window: menus, the page view, the one open story and the
+// handlers that act on it.
+
+#include "document/QKNFile.h"
+#include "ui/Dialogs.h"
+#include "ui/KeyMap.h"
+
+#include <QMainWindow>
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+class QAction;
+class QActionGroup;
+class QMenu;
+class TImage;
+class TNavForm;
+class TScrollBox;
+
+class TMainForm : public QMainWindow {
+public:
+    // args: the positional command-line arguments, native paths.
+    explicit TMainForm(const std::vector<std::string>& args, QWidget* parent = nullptr);
+    ~TMainForm() override;
+
+    // The open story, or none. Whoever replaces it frees the old one first.
+    std::unique_ptr<TQKNFile> CurrentFile;
+    // The name, without folder, of the story last opened; only File Info reads it.
+    QString CurrentFileName;
+    // The view extents the last resize with a story open left behind.
+    int LastViewHeight = 0;
+    int LastViewWidth = 0;
+
+    QMenuBar* MainMenu1;
+    QMenu* File1;
+    QAction* Open1;
+    QAction* N1;
+    QAction* Close1;
+    QAction* Quit1;
+    QMenu* Info1;
+    QAction* Fileinfo1;
+    QAction* Programinfo1;
+    QMenu* Navigation;
+    QAction* Begin1;
+    QAction* N2;
+    QAction* Goto1;
+    QMenu* System1;
+    QActionGroup* VersionGroup;
+    QAction* V1;
+    QAction* V2;
+    QAction* V3;
+    QAction* V4;
+
+    TScrollBox* ScrollBox1;
+    TImage* Image1;
+    TOpenDialog OpenDialog1;
+    TNavForm* NavForm;
+
+    // Handlers. They raise on failure; the menu, key and resize connections run
+    // them inside the error guard.
+    void FormCreate(const std::vector<std::string>& args);
+    void Open1Click();
+    void Close1Click();
+    void Quit1Click();
+    void Fileinfo1Click();
+    void Programinfo1Click();
+    void Begin1Click();
+    void Goto1Click();
+    void V1Click();
+    void V2Click();
+    void V3Click();
+    void V4Click();
+    void FormKeyUp(std::uint16_t Key, TShiftState Shift);
+    void FormResize();
+    void FormClose();
+
+    // Sizes the image and its bitmap to the view, or larger where the page needs it.
+    void FitImageToPage();
+    // Clears the bitmap to black and draws the current page on it.
+    void RepaintPage();
+    // Opens a story as the Open command does once a file is chosen.
+    void OpenFile(const QString& fileName);
+
+    // The format version, 1 to 4, that reads the next story.
+    int SelectedVersion() const;
+    // View extents of the page view.
+    int ViewWidth() const;
+    int ViewHeight() const;
+    // How often the page has been cleared and drawn.
+    int RepaintCount() const { return FRepaintCount; }
+    // The texts of the two information boxes.
+    QString FileInfoText() const;
+    static QString ProgramInfoText();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    void CreateMenus();
+    QAction* AddItem(QMenu* menu, const char* caption, const QKeySequence& shortcut,
+                     void (TMainForm::*handler)());
+    void CreateDocument(const std::string& fileName);
+    void ShowNoDocument();
+    void ShowDocumentCaption();
+    void RunScriptAction();
+    void OpenLinkedFile();
+
+    int FRepaintCount = 0;
+    // Keys pressed while this window had the focus and not yet released.
+    std::set<std::uint16_t> FPressedKeys;
+};

@@ -1,0 +1,154 @@
+// The page view, keys, script actions and navigation of the main window.
+#include "document/PathResolver.h"
+#include "platform/Codepage.h"
+#include "ui/FillCanvas.h"
+#include "ui/MainForm.h"
+#include "ui/NavForm.h"
+#include "ui/PageView.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <algorithm>
+
+namespace {
+
+QString FromAnsi(const std::string& text) {
+    return QString::fromStdString(AnsiToUtf8(text));
+}
+
+// Stories written on Windows separate folders with "\" and may name a drive.
+std::string StoryFileName(const std::string& name) {
+    const std::size_t cut = name.find_last_of("\\/:");
+    return cut == std::string::npos ? name : name.substr(cut + 1);
+}
+
+std::string FolderOf(const std::string& nativePath) {
+    const QFileInfo info(QFile::decodeName(QByteArray::fromStdString(nativePath)));
+    return QFile::encodeName(info.absolutePath()).toStdString();
+}
+
+} // namespace
+
+int TMainForm::ViewWidth() const {
+    return std::max(0, ScrollBox1->ViewWidth());
+}
+int TMainForm::ViewHeight() const {
+    return std::max(0, ScrollBox1->ViewHeight());
+}
+
+// The image takes the view's size, or the page's where the page needs more.
+// Scroll bars come and go with the image's size, so the height is chosen for
+// the final width and for the bars that the final size brings: whatever size
+// the image had before, it never leaves a strip of the view uncovered.
+void TMainForm::FitImageToPage() {
+    const int h = CurrentFile->PageHeight();
+    const int w = CurrentFile->PageWidth();
+    const int width = std::max(ViewWidth(), w);
+    const int height =
+        std::max(h, std::max(0, ScrollBox1->ViewHeightFor(QSize(width, std::max(h, 0)))));
+    Image1->resize(width, height);
+    Image1->SetBitmapSize(width, height);
+}
+
+void TMainForm::RepaintPage() {
+    TBitmapCanvas& canvas = Image1->Canvas();
+    // The whole page is drawn anew here, so this is the moment to follow a
+    // change of the screen's pixel density.
+    Image1->MatchDevicePixelRatio();
+    ++FRepaintCount;
+    Image1->update();
+    canvas.Brush.Style = TBrushStyle::bsClear;
+    FillCanvas(canvas, clBlack);
+    if (CurrentFile)
+        CurrentFile->DrawPage();
+}
+
+// Only a view that grew shows areas that were never drawn.
+void TMainForm::FormResize() {
+    if (!CurrentFile)
+        return;
+    FitImageToPage();
+    const int viewHeight = ViewHeight();
+    const int viewWidth = ViewWidth();
+    if (viewHeight > LastViewHeight || viewWidth > LastViewWidth)
+        RepaintPage();
+    LastViewHeight = viewHeight;
+    LastViewWidth = viewWidth;
+}
+
+void TMainForm::FormKeyUp(std::uint16_t Key, TShiftState Shift) {
+    if (!CurrentFile || Shift != 0)
+        return;
+    CurrentFile->SelectByKey(Key);
+    if (!V3->isChecked()) {
+        FitImageToPage();
+        RepaintPage();
+        return;
+    }
+    RunScriptAction();
+}
+
+void TMainForm::RunScriptAction() {
+    if (!dynamic_cast<TQKNFileV3*>(CurrentFile.get()))
+        throw EAccessViolation("System Error! QKN-File (V3.0) is corrupt!");
+    switch (CurrentFile->ScriptAction()) {
+    case saOpen:
+        OpenLinkedFile();
+        break;
+    case saClose:
+        CurrentFile.reset();
+        ShowNoDocument();
+        break;
+    case saEnd:
+        CurrentFile.reset();
+        close();
+        break;
+    default:
+        FitImageToPage();
+        RepaintPage();
+        break;
+    }
+}
+
+void TMainForm::OpenLinkedFile() {
+    const std::string name = CurrentFile->LinkedFile();
+    const std::string path =
+        name.empty() ? std::string() : ResolveStoryPath(name, FolderOf(CurrentFile->FileName()));
+    if (path.empty())
+        throw EFOpenError("QKN-Skript: Linked File (" + name + ") cannot be found!");
+    CurrentFile.reset();
+    try {
+        CreateDocument(path);
+    } catch (...) {
+        ShowNoDocument();
+        throw;
+    }
+    CurrentFileName = FromAnsi(StoryFileName(name));
+    ShowDocumentCaption();
+    RepaintPage();
+    FitImageToPage();
+    RepaintPage();
+}
+
+void TMainForm::Begin1Click() {
+    if (!CurrentFile)
+        return;
+    CurrentFile->GotoMarker(CurrentFile->MarkerName(0));
+    FitImageToPage();
+    RepaintPage();
+}
+
+void TMainForm::Goto1Click() {
+    if (!CurrentFile)
+        return;
+    NavForm->ClearItems();
+    for (int i = 0; i < CurrentFile->MarkerCount(); ++i)
+        NavForm->AddItem(CurrentFile->MarkerName(i));
+    TNavForm::SetCaption(NavForm->Label1,
+                         QStringLiteral("Current: ") + FromAnsi(CurrentFile->CurrentMarkerName()));
+    if (Dialogs().ShowModal(*NavForm) == mrOk)
+        CurrentFile->GotoMarker(NavForm->Item(NavForm->ItemIndex()));
+    FitImageToPage();
+    RepaintPage();
+}

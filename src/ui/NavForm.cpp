@@ -1,0 +1,118 @@
+#include "ui/NavForm.h"
+
+#include "document/Lines.h"
+#include "platform/Codepage.h"
+
+#include <QFont>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QPalette>
+#include <QPushButton>
+
+namespace {
+
+QFont PixelFont(const char* family, int pixels) {
+    QFont font(QString::fromLatin1(family));
+    font.setPixelSize(pixels);
+    return font;
+}
+
+void SetColors(QWidget* widget, const QColor& text, const QColor& background) {
+    QPalette palette = widget->palette();
+    for (auto role : {QPalette::WindowText, QPalette::Text})
+        palette.setColor(role, text);
+    for (auto role : {QPalette::Window, QPalette::Base})
+        palette.setColor(role, background);
+    widget->setPalette(palette);
+}
+
+QLabel* MakeLabel(QWidget* parent, int x, int y, const QColor& color, const QString& text) {
+    auto* label = new QLabel(parent);
+    label->setFont(PixelFont("Courier New", 16));
+    SetColors(label, color, Qt::black);
+    label->move(x, y);
+    TNavForm::SetCaption(label, text);
+    return label;
+}
+
+QPushButton* MakeButton(QWidget* parent, int x, int y, const QString& text) {
+    auto* button = new QPushButton(text, parent);
+    button->setGeometry(x, y, 75, 25);
+    button->setDefault(false);
+    return button;
+}
+
+} // namespace
+
+TNavForm::TNavForm(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint) {
+    setObjectName(QStringLiteral("NavForm"));
+    setWindowTitle(QStringLiteral("QKN Navigator"));
+    setModal(true);
+    setFixedSize(250, 209);
+    move(215, 395);
+    setFont(PixelFont("MS Sans Serif", 11));
+    setAutoFillBackground(true);
+    SetColors(this, Qt::black, Qt::black);
+
+    Label1 = MakeLabel(this, 8, 8, Qt::green, QStringLiteral("Aktuell: "));
+    Label2 = MakeLabel(this, 8, 32, Qt::yellow, QStringLiteral("Verfügbare Marker:"));
+
+    ListBox1 = new QListWidget(this);
+    ListBox1->setGeometry(8, 56, 233, 113);
+    ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
+    ListBox1->setSortingEnabled(false);
+    ListBox1->setFont(PixelFont("Courier New", 13));
+    ListBox1->setUniformItemSizes(true);
+    SetColors(ListBox1, Qt::white, Qt::black);
+    ListBox1->setStyleSheet(QStringLiteral("QListWidget::item { height: 16px; }"));
+    ListBox1->addItem(QStringLiteral("XXX"));
+
+    Button1 = MakeButton(this, 8, 176, QStringLiteral("OK"));
+    Button2 = MakeButton(this, 168, 176, QStringLiteral("Abbruch"));
+    connect(Button1, &QPushButton::clicked, this, [this] { done(mrOk); });
+    connect(Button2, &QPushButton::clicked, this, [this] { done(mrCancel); });
+
+    setTabOrder(ListBox1, Button1);
+    setTabOrder(Button1, Button2);
+}
+
+void TNavForm::SetCaption(QLabel* label, const QString& text) {
+    label->setText(text);
+    label->adjustSize();
+}
+
+void TNavForm::ClearItems() {
+    ListBox1->clear();
+}
+
+void TNavForm::AddItem(const std::string& name) {
+    auto* item = new QListWidgetItem(QString::fromStdString(AnsiToUtf8(name)), ListBox1);
+    item->setData(Qt::UserRole, QByteArray::fromStdString(name));
+}
+
+int TNavForm::ItemIndex() const {
+    const QList<QListWidgetItem*> selected = ListBox1->selectedItems();
+    return selected.isEmpty() ? -1 : ListBox1->row(selected.constFirst());
+}
+
+std::string TNavForm::Item(int index) const {
+    if (index < 0 || index >= ListBox1->count())
+        RaiseListIndexError(index);
+    return ListBox1->item(index)->data(Qt::UserRole).toByteArray().toStdString();
+}
+
+void TNavForm::reject() {
+    done(mrCancel);
+}
+
+void TNavForm::keyPressEvent(QKeyEvent* event) {
+    // Neither button is the cancel button, so Escape does not close the navigator.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}

@@ -1,0 +1,42 @@
+#pragma once
+// The marker navigator: lists the markers of the story and lets the reader
+// pick one. The main window fills it before each showing and reads it after.
+
+#include <QDialog>
+#include <string>
+
+class QLabel;
+class QListWidget;
+class QPushButton;
+
+// Modal results of the navigator's buttons.
+inline constexpr int mrOk = 1;
+inline constexpr int mrCancel = 2;
+
+class TNavForm : public QDialog {
+public:
+    explicit TNavForm(QWidget* parent = nullptr);
+
+    QLabel* Label1;
+    QLabel* Label2;
+    QListWidget* ListBox1;
+    QPushButton* Button1;
+    QPushButton* Button2;
+
+    // Sets a label's text; the label takes the size of its text.
+    static void SetCaption(QLabel* label, const QString& text);
+    // Empties the list and sets nothing selected.
+    void ClearItems();
+    // Appends a marker name, kept as its story bytes and shown decoded.
+    void AddItem(const std::string& name);
+    // The selected row, -1 when nothing is selected.
+    int ItemIndex() const;
+    // The story bytes of the entry at index; the list's index error outside it.
+    std::string Item(int index) const;
+
+    // The close box cancels, like the cancel button.
+    void reject() override;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+};

@@ -1,0 +1,89 @@
+#include "ui/PageView.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QScrollBar>
+
+namespace {
+constexpr int BorderWidth = 2;
+}
+
+TImage::TImage(QWidget* parent) : QWidget(parent) {}
+
+TBitmapCanvas& TImage::Canvas() {
+    if (!FHasPicture) {
+        FHasPicture = true;
+        MatchDevicePixelRatio();
+        FCanvas.SetSize(width(), height());
+    }
+    return FCanvas;
+}
+
+void TImage::SetBitmapSize(int width, int height) {
+    Canvas().SetSize(width, height);
+    update();
+}
+
+void TImage::MatchDevicePixelRatio() {
+    const double ratio = devicePixelRatioF();
+    if (ratio == FRatio)
+        return;
+    FRatio = ratio;
+    FCanvas.SetDevicePixelRatio(ratio);
+}
+
+void TImage::paintEvent(QPaintEvent*) {
+    const std::uint8_t* bits = FCanvas.Bits();
+    if (!FHasPicture || !bits || FCanvas.DeviceWidth() <= 0 || FCanvas.DeviceHeight() <= 0)
+        return;
+    // A view of the canvas's own pixels, no copy.
+    QImage page(bits, FCanvas.DeviceWidth(), FCanvas.DeviceHeight(), FCanvas.BytesPerLine(),
+                QImage::Format_ARGB32_Premultiplied);
+    page.setDevicePixelRatio(FCanvas.DevicePixelRatio());
+    QPainter painter(this);
+    painter.drawImage(0, 0, page);
+}
+
+TScrollBox::TScrollBox(QWidget* parent) : QScrollArea(parent) {
+    setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    setLineWidth(BorderWidth);
+    setWidgetResizable(false);
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    horizontalScrollBar()->setTracking(true);
+    verticalScrollBar()->setTracking(true);
+    // Before a page is shown the view shows the box's own face.
+    viewport()->setBackgroundRole(QPalette::Window);
+}
+
+int TScrollBox::ViewWidth() const {
+    return width() - 2 * BorderWidth;
+}
+
+int TScrollBox::ViewHeight() const {
+    return ViewHeightFor(widget() ? widget()->size() : QSize());
+}
+
+int TScrollBox::ViewHeightFor(QSize content) const {
+    const int inner = height() - 2 * frameWidth();
+    return NeedsHorizontalBar(content) ? inner - horizontalScrollBar()->sizeHint().height() : inner;
+}
+
+// The rule Qt applies for bars shown as needed, worked out from the sizes alone:
+// Qt itself places its bars only later, from the event loop.
+bool TScrollBox::NeedsHorizontalBar(QSize content) const {
+    const int innerWidth = width() - 2 * frameWidth();
+    const int innerHeight = height() - 2 * frameWidth();
+    const int hbar = horizontalScrollBar()->sizeHint().height();
+    const int vbar = verticalScrollBar()->sizeHint().width();
+    bool needH = content.width() > innerWidth;
+    const bool needV = content.height() > (needH ? innerHeight - hbar : innerHeight);
+    if (needV && !needH)
+        needH = content.width() > innerWidth - vbar;
+    return needH;
+}
+
+void TScrollBox::resizeEvent(QResizeEvent* event) {
+    QScrollArea::resizeEvent(event);
+    if (OnResize)
+        OnResize();
+}

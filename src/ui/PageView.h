@@ -1,0 +1,59 @@
+#pragma once
+// The page view: the page bitmap shown by an image widget inside a scroll box.
+
+#include "platform/Graphics.h"
+
+#include <QScrollArea>
+#include <QWidget>
+#include <functional>
+
+// Shows the page bitmap as it was last drawn. Painting never draws the page;
+// only the window's repaint does.
+class TImage : public QWidget {
+public:
+    explicit TImage(QWidget* parent = nullptr);
+
+    // The page bitmap's canvas. The first request gives the image its bitmap,
+    // of the image's current size; until then the image shows nothing.
+    TBitmapCanvas& Canvas();
+    bool HasPicture() const { return FHasPicture; }
+    // Resizing keeps what was drawn where it still fits.
+    void SetBitmapSize(int width, int height);
+    int BitmapWidth() const { return FCanvas.Width(); }
+    int BitmapHeight() const { return FCanvas.Height(); }
+    // Draws at the screen's pixel density from now on.
+    void MatchDevicePixelRatio();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    TBitmapCanvas FCanvas;
+    bool FHasPicture = false;
+    // The ratio last asked for; the canvas may settle for less on huge pages.
+    double FRatio = 0;
+};
+
+// The scroll box around the page. It reports its resizes once its own layout
+// is done, and knows the visible area before Qt has placed its scroll bars.
+class TScrollBox : public QScrollArea {
+public:
+    explicit TScrollBox(QWidget* parent = nullptr);
+
+    // Called after every size change.
+    std::function<void()> OnResize;
+
+    // The outer width less the two-pixel border on each side.
+    int ViewWidth() const;
+    // The client height: the inner height less a horizontal scroll bar, when
+    // the content needs one.
+    int ViewHeight() const;
+    // The client height the box would have with content of that size.
+    int ViewHeightFor(QSize content) const;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    bool NeedsHorizontalBar(QSize content) const;
+};

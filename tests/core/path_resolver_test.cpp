@@ -1,0 +1,111 @@
+// Finding the files a story names: as written first, then beside the story
+// with Windows separators and any letter case.
+
+#include "StoryText.h"
+#include "document/PathResolver.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class PathResolverTest : public testing::Test {
+protected:
+    PathResolverTest() {
+        Dir.Write("story/tale.qkn", "QKN");
+        Dir.Write("story/Pics/Cat.BMP", "cat");
+        Dir.Write("story/pics2/dog.bmp", "dog");
+        Dir.Write("pics/up.bmp", "up");
+        Dir.Write("story/caf\xC3\xA9.bmp", "cafe"); // UTF-8 on disk
+        fs::create_directories(Dir.Path() + "/story/Folder.bmp");
+        StoryDir = Dir.Path() + "/story/";
+    }
+
+    std::string Resolve(const std::string& name) const { return ResolveStoryPath(name, StoryDir); }
+
+    TTempDir Dir;
+    std::string StoryDir;
+};
+
+struct TFound {
+    const char* Name;
+    const char* Written;  // Windows-1252, as in the story
+    const char* Expected; // below the story folder, or "" for not found
+};
+
+const TFound kCases[] = {
+    {"ExactName", "Pics/Cat.BMP", "Pics/Cat.BMP"},
+    {"Backslashes", "Pics\\Cat.BMP", "Pics/Cat.BMP"},
+    {"AnyCase", "PICS\\cat.bmp", "Pics/Cat.BMP"},
+    {"DoubledSeparators", "pics\\\\cat.bmp", "Pics/Cat.BMP"},
+    {"ParentFolderAsWritten", "..\\PICS\\UP.BMP", "../pics/up.bmp"},
+    {"Windows1252Name", "CAF\xE9.BMP", "caf\xC3\xA9.bmp"},
+    // Only ASCII letters fold: "É" is not "é".
+    {"AccentedLettersKeepTheirCase", "CAF\xC9.BMP", ""},
+    {"FolderIsNoFile", "Folder.bmp", ""},
+    {"FolderNamedLikeAFile", "pics", ""},
+    {"TrailingSeparator", "Pics\\Cat.BMP\\", ""},
+    {"FileIsNoFolder", "Pics\\Cat.BMP\\x", ""},
+    {"Missing", "Pics\\Mouse.bmp", ""},
+    {"Empty", "", ""},
+};
+
+class PathResolverCaseTest : public PathResolverTest, public testing::WithParamInterface<TFound> {};
+
+TEST_P(PathResolverCaseTest, FindsTheFileBesideTheStory) {
+    const std::string expected = GetParam().Expected;
+    const std::string found = Resolve(GetParam().Written);
+    if (expected.empty())
+        EXPECT_EQ(found, "");
+    else
+        EXPECT_TRUE(!found.empty() && fs::equivalent(found, StoryDir + expected)) << found;
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, PathResolverCaseTest, testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+// Restores the working folder when a test leaves.
+class TWorkingDir {
+public:
+    explicit TWorkingDir(const std::string& dir) : FOld(fs::current_path()) {
+        fs::current_path(dir);
+    }
+    ~TWorkingDir() { fs::current_path(FOld); }
+
+private:
+    fs::path FOld;
+};
+
+TEST_F(PathResolverTest, NameAsWrittenIsTriedFirstInTheWorkingFolder) {
+    Dir.Write("work/Pics/Cat.BMP", "other cat");
+    TWorkingDir cwd(Dir.Path() + "/work");
+    EXPECT_EQ(Resolve("Pics/Cat.BMP"), "Pics/Cat.BMP");
+    // Not as written here: the story folder's copy.
+    EXPECT_TRUE(fs::equivalent(Resolve("pics\\cat.bmp"), StoryDir + "Pics/Cat.BMP"));
+}
+
+TEST_F(PathResolverTest, AbsoluteNameAsWritten) {
+    EXPECT_EQ(Resolve(Dir.Path() + "/pics/up.bmp"), Dir.Path() + "/pics/up.bmp");
+}
+
+TEST_F(PathResolverTest, WithoutStoryFolderTheWorkingFolderIsSearched) {
+    TWorkingDir cwd(StoryDir);
+    const std::string found = ResolveStoryPath("pics\\CAT.bmp", "");
+    EXPECT_TRUE(!found.empty() && fs::equivalent(found, StoryDir + "Pics/Cat.BMP")) << found;
+}
+
+// Two entries that differ only in case: the exact spelling wins, otherwise
+// the same one is chosen every time.
+TEST_F(PathResolverTest, CaseTwinsResolveTheSameWayEveryTime) {
+    Dir.Write("story/Twin.bmp", "upper");
+    Dir.Write("story/twin.bmp", "lower");
+    EXPECT_TRUE(fs::equivalent(Resolve("twin.bmp"), StoryDir + "twin.bmp"));
+    EXPECT_TRUE(fs::equivalent(Resolve("Twin.bmp"), StoryDir + "Twin.bmp"));
+    EXPECT_TRUE(fs::equivalent(Resolve("TWIN.BMP"), StoryDir + "Twin.bmp"));
+}
+
+} // namespace

@@ -1,0 +1,264 @@
+// The main window: menus, version selection, opening, closing and the
+// information boxes.
+#include "UiTestSupport.h"
+
+#include <QActionGroup>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QUrl>
+
+namespace {
+
+std::string TitledStory(std::string_view title, std::string_view author = "abc") {
+    return Crlf({"QKN V4,0", "<DATA>", author, "4,0", "1", "<TITLE>", title, "<BODY>", "$$Start",
+                 "Hello", "<END>"});
+}
+
+} // namespace
+
+TEST_F(UiTest, MenusHaveTheirCaptionsShortcutsAndSeparators) {
+    Start();
+    struct Row {
+        QAction* Item;
+        const char* Caption;
+        QKeySequence Shortcut;
+    };
+    const Row rows[] = {
+        {Form->Open1, "&Open", QKeySequence(Qt::CTRL | Qt::Key_O)},
+        {Form->Close1, "&Close", QKeySequence(Qt::CTRL | Qt::Key_C)},
+        {Form->Quit1, "&Quit", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_X)},
+        {Form->Fileinfo1, "&Fileinfo", QKeySequence(Qt::CTRL | Qt::Key_I)},
+        {Form->Programinfo1, "&Programinfo", QKeySequence(Qt::CTRL | Qt::Key_A)},
+        {Form->Begin1, "&Begin", QKeySequence(Qt::CTRL | Qt::Key_B)},
+        {Form->Goto1, "&Goto...", QKeySequence(Qt::CTRL | Qt::Key_G)},
+        {Form->V1, "Version &1.0", QKeySequence()},
+        {Form->V2, "Version &2.0", QKeySequence()},
+        {Form->V3, "Version &3.0", QKeySequence()},
+        {Form->V4, "Version 4.0", QKeySequence()},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.Caption);
+        EXPECT_EQ(row.Item->text(), QString::fromUtf8(row.Caption));
+        EXPECT_EQ(row.Item->shortcut(), row.Shortcut);
+        EXPECT_TRUE(row.Item->isEnabled());
+    }
+
+    QStringList menus;
+    for (QAction* menu : Form->MainMenu1->actions())
+        menus << menu->text();
+    EXPECT_EQ(menus, QStringList({"&File", "Info", "&Navigation", "&System"}));
+    EXPECT_EQ(Form->File1->actions(),
+              QList<QAction*>({Form->Open1, Form->N1, Form->Close1, Form->Quit1}));
+    EXPECT_TRUE(Form->N1->isSeparator());
+    EXPECT_EQ(Form->Navigation->actions(), QList<QAction*>({Form->Begin1, Form->N2, Form->Goto1}));
+    EXPECT_TRUE(Form->N2->isSeparator());
+}
+
+TEST_F(UiTest, VersionItemsFormOneRadioGroupStartingOnVersion4) {
+    Start();
+    const QList<QAction*> items = {Form->V1, Form->V2, Form->V3, Form->V4};
+    auto checked = [&] {
+        QList<QAction*> on;
+        for (QAction* item : items)
+            if (item->isChecked())
+                on << item;
+        return on;
+    };
+    EXPECT_EQ(checked(), QList<QAction*>({Form->V4}));
+    EXPECT_EQ(Form->SelectedVersion(), 4);
+    for (int v : {3, 4, 1, 1, 2, 4}) {
+        items[v - 1]->trigger();
+        EXPECT_EQ(checked(), QList<QAction*>({items[v - 1]}));
+        EXPECT_EQ(Form->SelectedVersion(), v);
+    }
+}
+
+TEST_F(UiTest, TheSelectedVersionReadsTheNextStoryOnly) {
+    Start();
+    const char* classes[] = {"TQKNFileV1", "TQKNFileV2", "TQKNFileV3", "TQKNFileV4"};
+    // A "QKN V4,0" file is too new for the older classes; plain "QKN" suits all.
+    const std::string any = Write("any.qkn", Crlf({"QKN", "<BODY>", "$$A", "<END>"}));
+    for (int v = 1; v <= 4; ++v) {
+        QList<QAction*>({Form->V1, Form->V2, Form->V3, Form->V4})[v - 1]->trigger();
+        OpenThroughMenu(any);
+        ASSERT_TRUE(Form->CurrentFile);
+        EXPECT_STREQ(Form->CurrentFile->ClassName(), classes[v - 1]);
+    }
+    Form->V1->trigger();
+    EXPECT_STREQ(Form->CurrentFile->ClassName(), "TQKNFileV4");
+    EXPECT_TRUE(Recorder.Errors().empty());
+}
+
+TEST_F(UiTest, StartOpensTheOneArgumentWithVersion4) {
+    const std::string path = Write("story.qkn", TitledStory("The Forest"));
+    const std::string old = Write("old.qkn", Crlf({"QKN V3,0", "<BODY>", "$$A", "<END>"}));
+    struct Row {
+        std::vector<std::string> Args;
+        bool Opens;
+        QString Caption;
+        QString FileName;
+    };
+    const Row rows[] = {
+        {{}, false, "QKN-Viewer V4.0", ""},
+        {{path, path}, false, "QKN-Viewer V4.0", ""},
+        {{path}, true, "QKN-Viewer V4.0 The Forest", "story.qkn"},
+        {{old}, true, "QKN-Viewer V4.0 ", "old.qkn"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.Args.size());
+        Start(row.Args);
+        EXPECT_EQ(bool(Form->CurrentFile), row.Opens);
+        if (row.Opens) {
+            EXPECT_STREQ(Form->CurrentFile->ClassName(), "TQKNFileV4");
+        }
+        EXPECT_EQ(Caption(), row.Caption);
+        EXPECT_EQ(Form->CurrentFileName, row.FileName);
+    }
+    EXPECT_TRUE(Recorder.Messages.empty());
+}
+
+TEST_F(UiTest, StartWithAMissingOrBrokenFileShowsOneErrorAndNoStory) {
+    const std::string broken = Write("broken.qkn", Crlf({"not a story"}));
+    for (const std::string& arg : {Dir.Path() + "/missing.qkn", broken}) {
+        Recorder.Messages.clear();
+        Start({arg});
+        EXPECT_FALSE(Form->CurrentFile);
+        EXPECT_EQ(Caption(), "QKN-Viewer V4.0");
+        EXPECT_TRUE(Form->CurrentFileName.isEmpty());
+        EXPECT_EQ(Recorder.Errors().size(), 1u);
+    }
+    EXPECT_EQ(Recorder.Errors().front(), "Invalid File Type!");
+}
+
+TEST_F(UiTest, OpenReplacesTheStoryAndRemembersTheDialogsFile) {
+    const std::string first = Write("first.qkn", TitledStory("One"));
+    const std::string second = Write("second.qkn", TitledStory("Two"));
+    Start();
+    OpenThroughMenu(first);
+    EXPECT_EQ(Caption(), "QKN-Viewer V4.0 One");
+    OpenThroughMenu(second);
+    EXPECT_EQ(Caption(), "QKN-Viewer V4.0 Two");
+    EXPECT_EQ(Form->CurrentFileName, "second.qkn");
+    ASSERT_EQ(Recorder.OpenStarts.size(), 2u);
+    EXPECT_TRUE(Recorder.OpenStarts[0].endsWith("/*.qkn"));
+    EXPECT_EQ(Recorder.OpenStarts[1], Q(first));
+
+    // Cancel changes nothing.
+    const TQKNFile* before = Form->CurrentFile.get();
+    const int repaints = Form->RepaintCount();
+    Form->Open1->trigger();
+    EXPECT_EQ(Form->CurrentFile.get(), before);
+    EXPECT_EQ(Caption(), "QKN-Viewer V4.0 Two");
+    EXPECT_EQ(Form->RepaintCount(), repaints);
+}
+
+TEST_F(UiTest, AFailedOpenLeavesTheWindowAsCloseDoes) {
+    const std::string good = Write("good.qkn", TitledStory("Good"));
+    const std::string bad = Write("bad.qkn", Crlf({"QKN V9,0", "<BODY>"}));
+    Start();
+    OpenThroughMenu(good);
+    OpenThroughMenu(bad);
+    EXPECT_FALSE(Form->CurrentFile);
+    EXPECT_EQ(Caption(), "QKN-Viewer V4.0");
+    EXPECT_EQ(Form->CurrentFileName, "good.qkn");
+    ASSERT_EQ(Recorder.Errors().size(), 1u);
+    EXPECT_EQ(Recorder.Errors()[0], "Version incompartible! QKN-File is newer than viewer!");
+
+    // No story: File Info and keys do nothing.
+    Form->Fileinfo1->trigger();
+    QTest::keyClick(Form.get(), Qt::Key_A);
+    EXPECT_EQ(Recorder.Messages.size(), 1u);
+}
+
+TEST_F(UiTest, CloseAndQuitFreeTheStory) {
+    const std::string path = Write("s.qkn", TitledStory("S"));
+    Start({path});
+    Form->Close1->trigger();
+    EXPECT_FALSE(Form->CurrentFile);
+    EXPECT_EQ(Caption(), "QKN-Viewer V4.0");
+    EXPECT_EQ(Form->CurrentFileName, "s.qkn");
+    Form->Close1->trigger(); // again, with nothing open
+    EXPECT_TRUE(Recorder.Messages.empty());
+
+    OpenThroughMenu(path);
+    Form->Quit1->trigger();
+    EXPECT_FALSE(Form->CurrentFile);
+    EXPECT_FALSE(Form->isVisible());
+
+    Start({path});
+    Form->close(); // the close box
+    EXPECT_FALSE(Form->CurrentFile);
+}
+
+TEST_F(UiTest, FileInfoShowsNameAuthorVersionAndMode) {
+    Start();
+    Form->Fileinfo1->trigger();
+    EXPECT_TRUE(Recorder.Messages.empty());
+
+    OpenThroughMenu(Write("story.qkn", TitledStory("T", "abc")));
+    Form->Fileinfo1->trigger();
+    ASSERT_EQ(Recorder.Messages.size(), 1u);
+    EXPECT_EQ(Recorder.Messages[0].Kind, TMessageKind::Information);
+    EXPECT_EQ(Recorder.Messages[0].Caption, "File Info");
+    EXPECT_EQ(Recorder.Messages[0].Text,
+              "Fileinfo: story.qkn\r\rAuthor: abc\rVersion: 4\rFilemode: 1");
+
+    // Story text is Windows-1252; the version keeps its single-precision digits.
+    OpenThroughMenu(Write("k\xC3\xA4se.qkn",
+                          Crlf({"QKN", "<DATA>", "J\xFCrgen", "1,1", "300", "<BODY>", "$$A"})));
+    Form->Fileinfo1->trigger();
+    EXPECT_EQ(Recorder.Messages.back().Text,
+              QString::fromUtf8("Fileinfo: käse.qkn\r\rAuthor: Jürgen\rVersion: "
+                                "1.10000002384186\rFilemode: 44"));
+}
+
+TEST_F(UiTest, ProgramInfoIsEightLinesWithOrWithoutAStory) {
+    Start();
+    Form->Programinfo1->trigger();
+    ASSERT_EQ(Recorder.Messages.size(), 1u);
+    const TRecordedMessage& box = Recorder.Messages[0];
+    EXPECT_EQ(box.Caption, "Programinformation");
+    EXPECT_EQ(box.Kind, TMessageKind::Information);
+    const QStringList lines = box.Text.split(u'\r');
+    ASSERT_EQ(lines.size(), 8);
+    EXPECT_EQ(lines[0], "QKN-Viewer V4.0");
+    EXPECT_EQ(lines[2], "");
+    EXPECT_EQ(lines[3], "Bases on QKN-Technology");
+    EXPECT_EQ(lines[6], "");
+    EXPECT_FALSE(box.Text.contains(u'\n'));
+}
+
+TEST_F(UiTest, CaptionDecodesTheTitle) {
+    Start({Write("t.qkn", TitledStory("Caf\xE9 \x80"))});
+    EXPECT_EQ(Caption(), QString::fromUtf8("QKN-Viewer V4.0 Café €"));
+}
+
+TEST_F(UiTest, DroppingAStoryOpensItLikeOpen) {
+    const std::string path =
+        Write("dropped.qkn", Crlf({"QKN", "<TITLE>", "Dropped", "<BODY>", "$$A"}));
+    Start();
+    Form->V2->trigger();
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(Q(path))});
+
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(Form.get(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(Form.get(), &drop);
+    QCoreApplication::processEvents();
+
+    EXPECT_TRUE(Recorder.Messages.empty());
+    ASSERT_TRUE(Form->CurrentFile);
+    EXPECT_STREQ(Form->CurrentFile->ClassName(), "TQKNFileV2");
+    EXPECT_EQ(Caption(), "QKN-Viewer V4.0 Dropped");
+    EXPECT_EQ(Form->CurrentFileName, "dropped.qkn");
+
+    // Anything but one story file is refused.
+    QMimeData text;
+    text.setUrls({QUrl::fromLocalFile(Q(Write("notes.txt", "x")))});
+    QDragEnterEvent refused(QPoint(10, 10), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+    refused.setAccepted(false);
+    QApplication::sendEvent(Form.get(), &refused);
+    EXPECT_FALSE(refused.isAccepted());
+}

@@ -1,0 +1,184 @@
+// Sizing the page image to the view and the page, and when the page is redrawn.
+#include "RecordingCanvas.h"
+#include "UiTestSupport.h"
+#include "ui/FillCanvas.h"
+
+#include <QScrollBar>
+
+namespace {
+
+std::string Lines(int count, std::string_view line) {
+    std::string s = Crlf({"QKN", "<BODY>", "$$Start"});
+    for (int i = 0; i < count; ++i)
+        s += std::string(line) + "\r\n";
+    return s + "<END>\r\n";
+}
+
+// The colour of a pixel of the page bitmap, as 0xAARRGGBB.
+std::uint32_t Pixel(TImage& image, int x, int y) {
+    TBitmapCanvas& c = image.Canvas();
+    const double ratio = c.DevicePixelRatio();
+    const auto* row = c.Bits() + c.BytesPerLine() * int(y * ratio);
+    return reinterpret_cast<const std::uint32_t*>(row)[int(x * ratio)];
+}
+
+} // namespace
+
+TEST_F(UiTest, TheWindowStartsWithItsDesignSizes) {
+    Start();
+    EXPECT_EQ(Form->ScrollBox1->size(), QSize(688, 426));
+    EXPECT_EQ(Form->Image1->geometry(), QRect(0, 0, 684, 422));
+    EXPECT_FALSE(Form->Image1->HasPicture());
+    EXPECT_FALSE(Form->ScrollBox1->widgetResizable());
+    EXPECT_EQ(Form->ViewWidth(), 684);
+    EXPECT_EQ(Form->ViewHeight(), 422);
+}
+
+TEST_F(UiTest, FitSizesImageAndBitmapToViewOrPage) {
+    struct Row {
+        const char* Name;
+        int Lines;
+        int LineLength;
+        bool Taller;
+        bool Wider;
+    };
+    const Row rows[] = {{"short", 3, 10, false, false},
+                        {"tall", 200, 10, true, false},
+                        {"wide", 3, 400, false, true},
+                        {"both", 200, 400, true, true}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.Name);
+        Start({Write("p.qkn", Lines(row.Lines, std::string(row.LineLength, 'W')))});
+        ASSERT_TRUE(Form->CurrentFile);
+        const int h = Form->CurrentFile->PageHeight();
+        const int w = Form->CurrentFile->PageWidth();
+        ASSERT_EQ(h > 422, row.Taller);
+        ASSERT_EQ(w > 684, row.Wider);
+        QCoreApplication::processEvents(); // let Qt place its scroll bars
+        QScrollArea& box = *Form->ScrollBox1;
+        const QSize visible = box.viewport()->size();
+        // What the window worked out before Qt placed its bars agrees with Qt.
+        EXPECT_EQ(Form->ViewHeight(), visible.height());
+        EXPECT_EQ(Form->ViewWidth(), box.width() - 4);
+
+        // The view's size, or the page's where it needs more; the view width
+        // counts the room of a vertical bar, so a tall page scrolls sideways too.
+        const QSize image = Form->Image1->size();
+        EXPECT_EQ(image.width(), row.Wider ? w : 684);
+        EXPECT_EQ(image.height(), row.Taller ? h : visible.height());
+        EXPECT_EQ(Form->Image1->BitmapWidth(), image.width());
+        EXPECT_EQ(Form->Image1->BitmapHeight(), image.height());
+        EXPECT_EQ(box.verticalScrollBar()->isVisible(), row.Taller);
+        EXPECT_EQ(box.horizontalScrollBar()->isVisible(), row.Taller || row.Wider);
+        EXPECT_EQ(visible.height(),
+                  (row.Taller || row.Wider) ? 422 - box.horizontalScrollBar()->height() : 422);
+    }
+}
+
+TEST_F(UiTest, ShrinkingTheWindowLeavesNoUncoveredStrip) {
+    Start({Write("p.qkn", Lines(3, "short"))});
+    for (QSize delta : {QSize(-40, -30), QSize(25, 10), QSize(-3, 60), QSize(-100, -100)}) {
+        Form->resize(Form->size() + delta);
+        QCoreApplication::processEvents();
+        const QSize visible = Form->ScrollBox1->viewport()->size();
+        EXPECT_EQ(Form->Image1->size(), QSize(Form->ScrollBox1->width() - 4, visible.height()));
+        EXPECT_EQ(visible.width(), Form->ScrollBox1->width() - 4);
+        EXPECT_FALSE(Form->ScrollBox1->verticalScrollBar()->isVisible());
+        EXPECT_FALSE(Form->ScrollBox1->horizontalScrollBar()->isVisible());
+    }
+}
+
+TEST_F(UiTest, ResizeRepaintsOnlyWhenTheViewGrew) {
+    Start({Write("p.qkn", Lines(3, "short"))});
+    ASSERT_TRUE(Form->CurrentFile);
+    // The first size notification with a story open draws it.
+    EXPECT_EQ(Form->RepaintCount(), 1);
+    EXPECT_EQ(Form->LastViewWidth, Form->ViewWidth());
+    EXPECT_EQ(Form->LastViewHeight, Form->ViewHeight());
+
+    const QSize size = Form->size();
+    struct Step {
+        QSize Size;
+        bool Repaints;
+    };
+    const Step steps[] = {
+        {size + QSize(1, 0), true},  {size + QSize(1, 1), true}, {size, false},
+        {size - QSize(5, 5), false}, {size - QSize(5, 4), true}, {size - QSize(5, 4), false},
+        {size - QSize(6, 3), true},
+    };
+    for (const Step& step : steps) {
+        const int before = Form->RepaintCount();
+        Form->resize(step.Size);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(Form->RepaintCount() - before, step.Repaints ? 1 : 0)
+            << step.Size.width() << "x" << step.Size.height();
+        EXPECT_EQ(Form->Image1->size(), QSize(Form->ViewWidth(), Form->ViewHeight()));
+    }
+}
+
+TEST_F(UiTest, ResizeWithoutAStoryRemembersNothing) {
+    Start({Write("p.qkn", Lines(3, "short"))});
+    const int lastW = Form->LastViewWidth;
+    Form->Close1->trigger();
+    const QSize image = Form->Image1->size();
+    Form->resize(Form->size() + QSize(30, 30));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Form->LastViewWidth, lastW);
+    EXPECT_EQ(Form->Image1->size(), image);
+
+    // The next resize with a story compares with the values from before.
+    const int repaints = Form->RepaintCount();
+    OpenThroughMenu(Write("q.qkn", Lines(3, "short")));
+    EXPECT_EQ(Form->RepaintCount(), repaints + 1); // Open draws
+    Form->resize(Form->size() - QSize(1, 1));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Form->RepaintCount(), repaints + 2); // still larger than remembered
+}
+
+TEST_F(UiTest, ClosingBlackensTheBitmapAndKeepsItsSize) {
+    Start({Write("p.qkn", Crlf({"QKN", "<FONT>", "Arial/40//FFFFFF", "Arial/12//FFFFFF",
+                                "Arial/12//FFFFFF", "Arial/12//FFFFFF", "Arial/12//FFFFFF",
+                                "Arial/12//FFFFFF", "<BODY>", "$$Start", "WWWWWWWW", "<END>"}))});
+    ASSERT_TRUE(Form->CurrentFile);
+    const QSize bitmap(Form->Image1->BitmapWidth(), Form->Image1->BitmapHeight());
+    bool drewText = false;
+    for (int x = 0; x < 200 && !drewText; ++x)
+        for (int y = 0; y < 80 && !drewText; ++y)
+            drewText = Pixel(*Form->Image1, x, y) != 0xFF000000u;
+    EXPECT_TRUE(drewText);
+
+    Form->Close1->trigger();
+    for (int x = 0; x < 200; x += 3)
+        for (int y = 0; y < 80; y += 3)
+            ASSERT_EQ(Pixel(*Form->Image1, x, y), 0xFF000000u) << x << "," << y;
+    EXPECT_EQ(QSize(Form->Image1->BitmapWidth(), Form->Image1->BitmapHeight()), bitmap);
+}
+
+TEST_F(UiTest, CloseWithoutAStoryGivesTheImageItsBitmap) {
+    Start();
+    Form->Close1->trigger();
+    EXPECT_TRUE(Form->Image1->HasPicture());
+    EXPECT_EQ(Form->Image1->BitmapWidth(), 684);
+    EXPECT_EQ(Form->Image1->BitmapHeight(), 422);
+    EXPECT_EQ(Pixel(*Form->Image1, 683, 421), 0xFF000000u);
+}
+
+TEST(FillCanvasTest, FillsTheClipRectSolidlyAndRestoresPenAndBrush) {
+    TRecordingCanvas canvas(120, 80);
+    canvas.Brush = {clRed, TBrushStyle::bsClear};
+    canvas.Pen = {clBlue, TPenStyle::psSolid};
+    FillCanvas(canvas, clBlack);
+    ASSERT_EQ(canvas.Rects.size(), 1u);
+    const auto& r = canvas.Rects[0];
+    EXPECT_EQ(r.Rect.Right, 120);
+    EXPECT_EQ(r.Rect.Bottom, 80);
+    EXPECT_EQ(r.Rect.Left, 0);
+    EXPECT_EQ(r.Rect.Top, 0);
+    EXPECT_EQ(r.Brush.Style, TBrushStyle::bsSolid);
+    EXPECT_EQ(r.Brush.Color, clBlack);
+    EXPECT_EQ(r.Pen.Color, clBlack);
+    EXPECT_EQ(canvas.Brush.Color, clRed);
+    EXPECT_EQ(canvas.Brush.Style, TBrushStyle::bsClear);
+    EXPECT_EQ(canvas.Pen.Color, clBlue);
+    EXPECT_EQ(canvas.Pen.Style, TPenStyle::psSolid);
+}
