@@ -10,6 +10,8 @@ const char* const Usage =
     "       qkn-viewer --dump [--format-version N] [--keys K1,K2,...] FILE\n"
     "       qkn-viewer --render [--format-version N] [--page NAME] [--keys K1,...] "
     "[--size WxH] -o OUT.png FILE\n"
+    "       qkn-viewer --check [--format-version N] FILE...\n"
+    "       qkn-viewer --graph [--format-version N] FILE\n"
     ;
 
 TOptions UsageError(const std::string& why) {
@@ -60,7 +62,12 @@ TOptions ParseCommandLine(const std::vector<std::string>& args) {
     const QCommandLineOption page("page", "Show the first page of this name.", "NAME");
     const QCommandLineOption size("size", "View size (default 684x422).", "WxH");
     const QCommandLineOption output({"o", "output"}, "Output PNG file.", "OUT.png");
-    p.addOptions({help, version, dump, render, format, keys, page, size, output});
+    // Author tools: a story check and a story map.
+    const QCommandLineOption check(
+        "check", "Report every problem of the stories as FILE:LINE: error|warning: MESSAGE, then "
+                 "the summary 'N error(s), M warning(s) in K file(s)'; exit 1 on errors.");
+    const QCommandLineOption graph("graph", "Print the story map as Graphviz DOT.");
+    p.addOptions({help, version, dump, render, format, keys, page, size, output, check, graph});
     p.addPositionalArgument("FILE", "Story file (.qkn).");
 
     QStringList qargs{QStringLiteral("qkn-viewer")}; // the parser skips the program name
@@ -86,6 +93,13 @@ TOptions ParseCommandLine(const std::vector<std::string>& args) {
         o.Mode = TRunMode::Dump;
     else if (p.isSet(render))
         o.Mode = TRunMode::Render;
+    // Author tools.
+    if (int(p.isSet(dump)) + int(p.isSet(render)) + int(p.isSet(check)) + int(p.isSet(graph)) > 1)
+        return UsageError("--dump, --render, --check and --graph exclude each other");
+    if (p.isSet(check))
+        o.Mode = TRunMode::Check;
+    else if (p.isSet(graph))
+        o.Mode = TRunMode::Graph;
 
     for (const QString& f : p.positionalArguments())
         o.Files.push_back(f.toLocal8Bit().toStdString());

@@ -1,6 +1,8 @@
 // The modes that need no display: inspecting and rendering a story.
+#include "app/Check.h"
 #include "app/CommandLine.h"
 #include "app/Dump.h"
+#include "app/Graph.h"
 #include "document/QKNFile.h"
 #include "platform/Codepage.h"
 #include "ui/FillCanvas.h"
@@ -11,6 +13,12 @@
 #include <new>
 
 namespace {
+
+// Scripts read our stderr: keep Qt's chatter about the environment out of it.
+void QuietMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        std::fprintf(stderr, "qkn-viewer: %s\n", qPrintable(message));
+}
 
 void ReportError(const std::string& file, const std::string& message) {
     std::fprintf(stderr, "qkn-viewer: %s: %s\n", file.c_str(), message.c_str());
@@ -57,10 +65,16 @@ int RunHeadless(const TOptions& o, int& argc, char** argv) {
     try {
         if (o.Mode == TRunMode::Dump)
             return Dump(o);
+        // Author tools.
+        if (o.Mode == TRunMode::Check)
+            return RunCheck(o);
+        if (o.Mode == TRunMode::Graph)
+            return RunGraph(o);
         if (o.Mode == TRunMode::Render) {
             // Fonts need a GUI application object; the offscreen platform needs
             // no display.
             qputenv("QT_QPA_PLATFORM", "offscreen");
+            qInstallMessageHandler(QuietMessages);
             QGuiApplication app(argc, argv);
             return Render(o);
         }

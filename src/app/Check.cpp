@@ -1,0 +1,55 @@
+#include "app/Check.h"
+
+#include "app/CheckStory.h"
+#include "app/CommandLine.h"
+#include "platform/Codepage.h"
+
+#include <cstdio>
+#include <string_view>
+
+namespace {
+
+// One finding, one output line: control characters from the story (a line
+// feed inside a line, say) are shown escaped.
+std::string OneLine(std::string_view message) {
+    std::string s;
+    for (const char c : message) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == '\n')
+            s += "\\n";
+        else if (c == '\r')
+            s += "\\r";
+        else if (c == '\t')
+            s += "\\t";
+        else if (u < 0x20 || u == 0x7F) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02X", u);
+            s += hex;
+        } else {
+            s += c;
+        }
+    }
+    return s;
+}
+
+void Print(const std::string& file, const TFinding& f) {
+    std::printf("%s:%d: %s: %s\n", file.c_str(), f.Line, f.Error ? "error" : "warning",
+                AnsiToUtf8(OneLine(f.Message)).c_str());
+}
+
+} // namespace
+
+int RunCheck(const TOptions& o) {
+    long errors = 0;
+    long warnings = 0;
+    for (const std::string& file : o.Files) {
+        for (const TFinding& f : CheckStoryFile(file, o.FormatVersion)) {
+            Print(file, f);
+            ++(f.Error ? errors : warnings);
+        }
+    }
+    // The summary is a contract with authors' scripts: keep its wording.
+    std::printf("%ld error(s), %ld warning(s) in %zu file(s)\n", errors, warnings, o.Files.size());
+    std::fflush(stdout);
+    return errors > 0 ? 1 : 0;
+}

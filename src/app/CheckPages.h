@@ -1,0 +1,17 @@
+#pragma once
+// Checks of what the painter meets on each page: image lines and speeches or
+// comments left open at the end of a page.
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+class TQKNFile;
+
+// Called with a loaded line index, whether it is an error, and the message.
+using TReport = std::function<void(int line, bool error, const std::string& message)>;
+
+void CheckPages(const TQKNFile& doc, const TReport& report);
+
+// The viewer's message for a faulty image line, or empty when it draws.
+std::string CheckImageLine(std::string_view line, const std::string& storyDir);

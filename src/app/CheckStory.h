@@ -1,0 +1,15 @@
+#pragma once
+// The checks behind --check, one story file at a time.
+
+#include <string>
+#include <vector>
+
+struct TFinding {
+    int Line = 1; // 1-based line in the file
+    bool Error = false;
+    std::string Message; // Windows-1252, as the story's own text
+};
+
+// Loads the file with the document class of that version, as the viewer
+// would, and returns every problem found, ordered by line.
+std::vector<TFinding> CheckStoryFile(const std::string& fileName, int version);

@@ -1,0 +1,233 @@
+#include "RunViewer.h"
+#include "StoryText.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <vector>
+
+namespace {
+
+const std::string FixtureDir = std::string(QKN_FIXTURES_DIR) + "/check/";
+
+std::vector<std::string> OutputLines(const std::string& out) {
+    std::vector<std::string> lines;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+// Runs the check with the child in `dir`, so that file names can be given
+// relative to it.
+class TWorkingDir {
+public:
+    explicit TWorkingDir(const std::string& dir) : FOld(std::filesystem::current_path()) {
+        std::filesystem::current_path(dir);
+    }
+    ~TWorkingDir() { std::filesystem::current_path(FOld); }
+
+private:
+    std::filesystem::path FOld;
+};
+
+struct TCheckCase {
+    std::string fixture;               // in tests/fixtures/check, without ".qkn"
+    std::vector<std::string> findings; // after "FILE:"
+    std::string summary;
+};
+
+} // namespace
+
+// Each fixture holds one problem; the report names the file line an editor
+// shows (the fixtures have a comment line 2, so loaded indices would be off).
+TEST(Check, ReportsEachProblemAtItsFileLine) {
+    const TCheckCase cases[] = {
+        {"clean", {}, "0 error(s), 0 warning(s) in 1 file(s)"},
+        {"speech-unformatted", {}, "0 error(s), 0 warning(s) in 1 file(s)"},
+        {"target-typo",
+         {"21: error: choice target \"Forst\" names no marker; did you mean \"Forest\"?",
+          "23: warning: page \"Forest\" cannot be reached from the first page \"Start\""},
+         "1 error(s), 1 warning(s) in 1 file(s)"},
+        {"select-broken", {"20: error: SELECT broken!"}, "1 error(s), 0 warning(s) in 1 file(s)"},
+        {"invalid-token", {"10: error: Invalid Token!"}, "1 error(s), 0 warning(s) in 1 file(s)"},
+        {"data-header",
+         {"5: error: Fields in Data-Header invalid!"},
+         "1 error(s), 0 warning(s) in 1 file(s)"},
+        {"controls",
+         {"18: error: Control-Section >UseFormatSpeech< corrupted!"},
+         "1 error(s), 0 warning(s) in 1 file(s)"},
+        {"font-section-short",
+         {"12: error: List index out of bounds (11)"},
+         "1 error(s), 0 warning(s) in 1 file(s)"},
+        {"comments-only",
+         {"1: error: List index out of bounds (0)"},
+         "1 error(s), 0 warning(s) in 1 file(s)"},
+        {"no-pages",
+         {"1: error: the story has no pages: no body line begins with \"$$\""},
+         "1 error(s), 0 warning(s) in 1 file(s)"},
+        {"lone-line-feed",
+         {"1: error: '4,0\\n<BODY>\\n$$Start\\nText.\\n<END>' is not a valid floating point value",
+          "1: warning: line feed without carriage return: the viewer reads it as part of the line, "
+          "not as a line break"},
+         "1 error(s), 1 warning(s) in 1 file(s)"},
+        {"open-delimiters",
+         {"19: error: QKN-Script Error: Filename-Delimeters invalid!"},
+         "1 error(s), 0 warning(s) in 1 file(s)"},
+        {"linked-missing",
+         {"19: error: QKN-Skript: Linked File (gone.qkn) cannot be found!"},
+         "1 error(s), 0 warning(s) in 1 file(s)"},
+        {"image-syntax",
+         {"18: error: QKN-Image Import: Invalid \u00a7IMAGE Syntax!"},
+         "1 error(s), 0 warning(s) in 1 file(s)"},
+        {"image-missing",
+         {"18: error: QKN-Image Import: Cannot find Image (nothere.bmp)!"},
+         "1 error(s), 0 warning(s) in 1 file(s)"},
+        {"image-position",
+         {"18: error: QKN-Image Import: Invalid Position or Numberic Format!"},
+         "1 error(s), 0 warning(s) in 1 file(s)"},
+        {"image-colour",
+         {"18: error: '$XYZ' is not a valid integer value"},
+         "1 error(s), 0 warning(s) in 1 file(s)"},
+        {"unreachable",
+         {"23: warning: page \"Lost\" cannot be reached from the first page \"Start\""},
+         "0 error(s), 1 warning(s) in 1 file(s)"},
+        {"dead-end",
+         {"21: warning: page \"Middle\" has no choices: the story ends here",
+          "23: warning: page \"End\" cannot be reached from the first page \"Start\""},
+         "0 error(s), 2 warning(s) in 1 file(s)"},
+        {"duplicate-marker",
+         {"28: warning: marker \"End\" is already defined at line 23; only the first is reached"},
+         "0 error(s), 1 warning(s) in 1 file(s)"},
+        {"duplicate-key",
+         {"20: warning: choice key 'O' is already bound in this block at line 19; the first "
+          "choice takes the key"},
+         "0 error(s), 1 warning(s) in 1 file(s)"},
+        {"untypable-key",
+         {"19: warning: choice key '!' is not a letter, digit or blank: no key a reader types "
+          "selects it"},
+         "0 error(s), 1 warning(s) in 1 file(s)"},
+        {"no-key",
+         {"20: warning: choice has no key: nothing follows its \"#\""},
+         "0 error(s), 1 warning(s) in 1 file(s)"},
+        {"lowercase-directive",
+         {"20: warning: \"%%end\" is no directive: directive words are upper case, \"%%END\"",
+          "20: error: choice target \"%%end .\" names no marker"},
+         "1 error(s), 1 warning(s) in 1 file(s)"},
+        {"select-without-blank",
+         {"24: warning: \"\u00a7SELECT\" without a blank after it opens no choice block"},
+         "0 error(s), 1 warning(s) in 1 file(s)"},
+        {"unclosed-speech",
+         {"18: warning: speech opened here is not closed before the end of page \"Start\""},
+         "0 error(s), 1 warning(s) in 1 file(s)"},
+        {"unclosed-comment",
+         {"18: warning: comment opened here is not closed before the end of page \"Start\""},
+         "0 error(s), 1 warning(s) in 1 file(s)"},
+    };
+    for (const TCheckCase& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        const std::string file = FixtureDir + c.fixture + ".qkn";
+        const TRunResult r = RunViewer({"--check", file});
+        std::vector<std::string> expected;
+        for (const std::string& f : c.findings)
+            expected.push_back(file + ":" + f);
+        expected.push_back(c.summary);
+        EXPECT_EQ(OutputLines(r.Out), expected);
+        EXPECT_EQ(r.Err, "");
+        const bool errors = c.summary.rfind("0 error(s)", 0) != 0;
+        EXPECT_EQ(r.ExitCode, errors ? 1 : 0);
+    }
+}
+
+// Comment lines, empty lines (two loaded lines each), a bare CR, a line feed
+// inside a line and the 0x1A end mark all shift loaded lines against file lines.
+TEST(Check, CountsFileLinesAsTheLoaderSplitsThem) {
+    TTempDir dir;
+    const std::string file = dir.Write("lines.qkn", "// one\r\n"
+                                                    "QKN\r\n"
+                                                    "<BODY>\r\n"
+                                                    "\r\n"
+                                                    "$$A\r\n"
+                                                    "text\nmore\r\n"
+                                                    "// seven\r\n"
+                                                    "\xA7SELECT ?\r\n"
+                                                    "\xA7POS x ?= Nope #x\r"
+                                                    "\xA7&\r\n"
+                                                    "\x1A$$Nope\r\n");
+    const TRunResult r = RunViewer({"--check", file});
+    EXPECT_EQ(OutputLines(r.Out),
+              (std::vector<std::string>{
+                  file + ":6: warning: line feed without carriage return: the viewer reads it as "
+                         "part of the line, not as a line break",
+                  file + ":9: error: choice target \"Nope\" names no marker",
+                  "1 error(s), 1 warning(s) in 1 file(s)"}));
+    EXPECT_EQ(r.ExitCode, 1);
+}
+
+// The document class decides what the file means: its version check, image
+// lines (4.0 only) and directives (3.0 and 4.0 only).
+TEST(Check, FollowsTheFormatVersion) {
+    TTempDir dir;
+    const std::string v4 = FixtureDir + "clean.qkn";
+    const TRunResult newer = RunViewer({"--check", "--format-version", "3", v4});
+    EXPECT_EQ(OutputLines(newer.Out),
+              (std::vector<std::string>{
+                  v4 + ":1: error: Version incompartible! QKN-File is newer than viewer!",
+                  "1 error(s), 0 warning(s) in 1 file(s)"}));
+
+    const std::string story = dir.Write(
+        "s.qkn", Story({"$$A", "\xA7IMAGE nothing", "\xA7SELECT ?", "\xA7POS x ?= %%CLOSE B #x",
+                        "\xA7&", "$$B", "\xA7SELECT ?", "\xA7POS y ?= A #y", "\xA7&"}));
+    const std::string broken = story + ":6: error: choice target \"%%CLOSE B\" names no marker";
+    const struct {
+        std::string version;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"4", {story + ":4: error: QKN-Image Import: Invalid \u00a7IMAGE Syntax!"}},
+        {"3", {}},
+        {"2",
+         {broken, story + ":8: warning: page \"B\" cannot be reached from the first page \"A\""}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.version);
+        const TRunResult r = RunViewer({"--check", "--format-version", c.version, story});
+        const std::vector<std::string> lines = OutputLines(r.Out);
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.end() - 1), c.lines);
+    }
+}
+
+// File names are printed as given, files in the order given; a file that
+// cannot be read is one error among the others, not the end of the run.
+TEST(Check, ReportsManyFilesInTheirOrder) {
+    TTempDir dir;
+    dir.Write("sub/b.qkn", Story({"$$A", "\xA7SELECT ?", "\xA7POS x ?= Gone #x", "\xA7&"}));
+    dir.Write("a.qkn", Story({"$$A", "\"open", "<END>"}));
+    TWorkingDir cwd(dir.Path());
+    const TRunResult r = RunViewer({"--check", "sub/b.qkn", "missing.qkn", "./a.qkn"});
+    const std::vector<std::string> lines = OutputLines(r.Out);
+    ASSERT_EQ(lines.size(), 4u) << r.Out;
+    EXPECT_EQ(lines[0], "sub/b.qkn:5: error: choice target \"Gone\" names no marker");
+    EXPECT_EQ(lines[1].rfind("missing.qkn:1: error: Cannot open file", 0), 0u) << lines[1];
+    EXPECT_EQ(lines[2],
+              "./a.qkn:4: warning: speech opened here is not closed before the end of page \"A\"");
+    EXPECT_EQ(lines[3], "2 error(s), 1 warning(s) in 3 file(s)");
+    EXPECT_EQ(r.ExitCode, 1);
+}
+
+TEST(Check, UsageErrorsExitTwo) {
+    const std::string story = FixtureDir + "clean.qkn";
+    const std::vector<std::string> cases[] = {
+        {"--check"},
+        {"--check", "--keys", "a", story},
+        {"--check", "--dump", story},
+        {"--check", "--graph", story},
+        {"--check", "--format-version", "0", story},
+    };
+    for (const auto& args : cases) {
+        const TRunResult r = RunViewer(args);
+        EXPECT_EQ(r.ExitCode, 2) << args.back();
+        EXPECT_EQ(r.Out, "");
+    }
+}

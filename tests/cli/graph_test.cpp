@@ -1,0 +1,234 @@
+#include "RunViewer.h"
+#include "StoryText.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <unistd.h>
+
+namespace {
+
+// The parts of a DOT graph this test looks at, read by a small parser of the
+// language's statements: node statements with attributes and edges "a -> b".
+struct TDotGraph {
+    std::map<std::string, std::map<std::string, std::string>> Nodes;
+    struct TEdge {
+        std::string From, To;
+        std::map<std::string, std::string> Attributes;
+    };
+    std::vector<TEdge> Edges;
+};
+
+class TDotReader {
+public:
+    explicit TDotReader(const std::string& text) : FText(text) {}
+
+    // Fails the test where the text is not a digraph of that shape.
+    TDotGraph Read() {
+        TDotGraph g;
+        Expect("digraph");
+        Token(); // the graph's name
+        Expect("{");
+        for (std::string t = Token(); t != "}"; t = Token()) {
+            if (t.empty()) {
+                ADD_FAILURE() << "graph not closed";
+                return g;
+            }
+            if (t == "graph" || t == "node" || t == "edge") {
+                Attributes();
+                continue;
+            }
+            const std::string next = Token();
+            if (next == "->") {
+                TDotGraph::TEdge e{t, Token(), {}};
+                Expect("[");
+                e.Attributes = AttributesAfterBracket();
+                g.Edges.push_back(e);
+            } else {
+                EXPECT_EQ(next, "[") << "after node " << t;
+                g.Nodes[t] = AttributesAfterBracket();
+            }
+        }
+        EXPECT_EQ(Token(), "") << "text after the graph";
+        return g;
+    }
+
+private:
+    void SkipBlanks() {
+        while (FPos < FText.size() && std::isspace(static_cast<unsigned char>(FText[FPos])))
+            ++FPos;
+    }
+    // An identifier, a quoted string (unquoted, escapes kept), "->" or one
+    // punctuation character; empty at the end.
+    std::string Token() {
+        SkipBlanks();
+        if (FPos >= FText.size())
+            return "";
+        const char c = FText[FPos];
+        if (c == '"') {
+            std::string s;
+            for (++FPos; FPos < FText.size() && FText[FPos] != '"'; ++FPos) {
+                if (FText[FPos] == '\\' && FPos + 1 < FText.size())
+                    s += FText[FPos++];
+                EXPECT_NE(FText[FPos], '\n') << "raw line break inside a string";
+                s += FText[FPos];
+            }
+            EXPECT_LT(FPos, FText.size()) << "string not closed";
+            ++FPos;
+            return s;
+        }
+        if (FText.compare(FPos, 2, "->") == 0) {
+            FPos += 2;
+            return "->";
+        }
+        if (std::isalnum(static_cast<unsigned char>(c)) || c == '_') {
+            const std::size_t start = FPos;
+            while (FPos < FText.size() &&
+                   (std::isalnum(static_cast<unsigned char>(FText[FPos])) || FText[FPos] == '_'))
+                ++FPos;
+            return FText.substr(start, FPos - start);
+        }
+        ++FPos;
+        return std::string(1, c);
+    }
+    void Expect(const std::string& what) { EXPECT_EQ(Token(), what); }
+    void Attributes() {
+        Expect("[");
+        AttributesAfterBracket();
+    }
+    std::map<std::string, std::string> AttributesAfterBracket() {
+        std::map<std::string, std::string> a;
+        for (std::string key = Token(); key != "]"; key = Token()) {
+            if (key == "," || key == ";")
+                continue;
+            if (key.empty()) {
+                ADD_FAILURE() << "attribute list not closed";
+                break;
+            }
+            Expect("=");
+            a[key] = Token();
+        }
+        if (const std::string end = Token(); end != ";")
+            ADD_FAILURE() << "statement not ended by ';' but by '" << end << "'";
+        return a;
+    }
+
+    const std::string& FText;
+    std::size_t FPos = 0;
+};
+
+TDotGraph ReadDot(const TRunResult& r) {
+    EXPECT_EQ(r.ExitCode, 0) << r.Err;
+    TDotGraph g = TDotReader(r.Out).Read();
+    for (const auto& e : g.Edges) {
+        EXPECT_TRUE(g.Nodes.contains(e.From)) << e.From;
+        EXPECT_TRUE(g.Nodes.contains(e.To)) << e.To;
+    }
+    return g;
+}
+
+std::string NodeLabelled(const TDotGraph& g, const std::string& label) {
+    for (const auto& [id, a] : g.Nodes)
+        if (a.contains("label") && a.at("label") == label)
+            return id;
+    ADD_FAILURE() << "no node labelled " << label;
+    return "";
+}
+
+bool HasDot() {
+    const char* path = std::getenv("PATH");
+    std::string dirs = path ? path : "";
+    for (std::size_t start = 0; start <= dirs.size();) {
+        const std::size_t end = std::min(dirs.find(':', start), dirs.size());
+        if (access((dirs.substr(start, end - start) + "/dot").c_str(), X_OK) == 0)
+            return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+const std::string Example = std::string(QKN_EXAMPLES_DIR) + "/forest.qkn";
+
+// Names that need escaping, a page nobody reaches, directives, broken targets.
+std::string HardStory(const TTempDir& dir) {
+    return dir.Write(
+        "hard.qkn",
+        Story({"$$Say \"hi\" \\ caf\xE9", "\xA7SELECT ?", "\xA7POS Quote \"x\" ?= Next #q",
+               "\xA7POS Other ?= %%OPEN <o.qkn> . #o", "\xA7POS Typo ?= Nxet #t",
+               "\xA7POS Again ?= Nxet #2", "\xA7POS Bad ?= %%OPEN o.qkn #b", "\xA7POS Stay ?= . #s",
+               "\xA7&", "$$Next", "$$Lost"}));
+}
+
+} // namespace
+
+TEST(Graph, MapsTheExampleStory) {
+    const TDotGraph g = ReadDot(RunViewer({"--graph", Example}));
+    EXPECT_EQ(g.Nodes.size(), 6u);
+    EXPECT_EQ(g.Edges.size(), 12u); // one per choice
+    const std::string start = NodeLabelled(g, "Start");
+    EXPECT_EQ(g.Nodes.at(start).at("peripheries"), "2");
+    const std::string path = NodeLabelled(g, "Path");
+    EXPECT_FALSE(g.Nodes.at(path).contains("peripheries"));
+    bool found = false;
+    for (const auto& e : g.Edges)
+        if (e.From == start && e.To == path) {
+            EXPECT_EQ(e.Attributes.at("label"), "F: Follow the light into the forest");
+            found = true;
+        }
+    EXPECT_TRUE(found);
+}
+
+TEST(Graph, MarksBrokenUnreachableAndDirectiveEdges) {
+    TTempDir dir;
+    const TDotGraph g = ReadDot(RunViewer({"--graph", HardStory(dir)}));
+    // Quotes and backslashes escaped, Windows-1252 arrives as UTF-8.
+    const std::string first = NodeLabelled(g, "Say \\\"hi\\\" \\\\ caf\u00e9");
+    EXPECT_EQ(g.Nodes.at(first).at("peripheries"), "2");
+    EXPECT_EQ(g.Nodes.at(NodeLabelled(g, "Lost")).at("color"), "gray60");
+    EXPECT_FALSE(g.Nodes.at(NodeLabelled(g, "Next")).contains("color"));
+    const std::string missing = NodeLabelled(g, "Nxet\\n(missing)");
+    EXPECT_EQ(g.Nodes.at(missing).at("color"), "red");
+    const std::string bad = NodeLabelled(g, "%%OPEN o.qkn\\n(bad directive)");
+
+    std::map<std::string, TDotGraph::TEdge> byLabel;
+    for (const auto& e : g.Edges)
+        byLabel[e.Attributes.at("label")] = e;
+    ASSERT_EQ(byLabel.size(), 6u);
+    EXPECT_EQ(byLabel.at("Q: Quote \\\"x\\\"").To, NodeLabelled(g, "Next"));
+    EXPECT_EQ(byLabel.at("O: Other\\n%%OPEN <o.qkn>").To, first);
+    EXPECT_EQ(byLabel.at("T: Typo").To, missing);
+    EXPECT_EQ(byLabel.at("T: Typo").Attributes.at("color"), "red");
+    EXPECT_EQ(byLabel.at("2: Again").To, missing); // one node per missing name
+    EXPECT_EQ(byLabel.at("B: Bad\\n%%OPEN o.qkn").To, bad);
+    EXPECT_EQ(byLabel.at("Stay").To, first);
+}
+
+TEST(Graph, DotDrawsEveryMap) {
+    if (!HasDot())
+        GTEST_SKIP() << "Graphviz dot is not installed";
+    TTempDir dir;
+    const std::string stories[] = {Example, HardStory(dir),
+                                   dir.Write("empty.qkn", Story({"no pages"}))};
+    for (const std::string& story : stories) {
+        const TRunResult r = RunViewer({"--graph", story});
+        ASSERT_EQ(r.ExitCode, 0) << r.Err;
+        const std::string dot = dir.Write("map.dot", r.Out);
+        const std::string svg = dir.Path() + "/map.svg";
+        EXPECT_EQ(std::system(("dot -Tsvg -o '" + svg + "' '" + dot + "' 2>/dev/null").c_str()), 0)
+            << r.Out;
+        EXPECT_GT(std::filesystem::file_size(svg), 0u);
+    }
+}
+
+TEST(Graph, ErrorsAndUsage) {
+    TTempDir dir;
+    const TRunResult bad = RunViewer({"--graph", dir.Write("bad.qkn", "nope\r\n")});
+    EXPECT_EQ(bad.ExitCode, 1);
+    EXPECT_EQ(bad.Out, "");
+    EXPECT_NE(bad.Err.find("bad.qkn: Invalid File Type!"), std::string::npos) << bad.Err;
+    EXPECT_EQ(RunViewer({"--graph", Example, Example}).ExitCode, 2);
+    EXPECT_EQ(RunViewer({"--graph"}).ExitCode, 2);
+}
