@@ -52,6 +52,7 @@ TMainForm::TMainForm(const std::vector<std::string>& args, QWidget* parent) : QM
     setCentralWidget(ScrollBox1);
     Image1 = new TImage;
     Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setAccessibleName(QStringLiteral("Story page"));
     Image1->setGeometry(0, 0, 684, 422);
     ScrollBox1->setWidget(Image1);
 
@@ -157,6 +158,7 @@ void TMainForm::ShowDocumentCaption() {
 void TMainForm::ShowNoDocument() {
     setWindowTitle(QString::fromLatin1(AppTitle));
     FillCanvas(Image1->Canvas(), clBlack);
+    Image1->setAccessibleDescription(QString());
     Image1->update();
 }
 

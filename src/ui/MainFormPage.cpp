@@ -1,4 +1,5 @@
 // The page view, keys, script actions and navigation of the main window.
+#include "document/PageText.h"
 #include "document/PathResolver.h"
 #include "platform/Codepage.h"
 #include "ui/FillCanvas.h"
@@ -60,6 +61,9 @@ void TMainForm::RepaintPage() {
     Image1->update();
     canvas.Brush.Style = TBrushStyle::bsClear;
     FillCanvas(canvas, clBlack);
+    // Screen readers get the page's words; set before drawing, which may fail.
+    Image1->setAccessibleDescription(
+        CurrentFile ? QString::fromStdString(AnsiToUtf8(PageText(*CurrentFile))) : QString());
     if (CurrentFile)
         CurrentFile->DrawPage();
 }

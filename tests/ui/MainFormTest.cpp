@@ -262,3 +262,16 @@ TEST_F(UiTest, DroppingAStoryOpensItLikeOpen) {
     QApplication::sendEvent(Form.get(), &refused);
     EXPECT_FALSE(refused.isAccepted());
 }
+
+TEST_F(UiTest, ThePageViewTellsScreenReadersThePageText) {
+    const std::string path = Write("story.qkn", Story({"$$A", "\xA7TITLE Gate", "Go \xA7$on.",
+                                                      "\xA7SELECT Where?", "\xA7POS In ?= B #i",
+                                                      "\xA7&", "$$B", "Inside.", "<END>"}));
+    Start({path});
+    EXPECT_EQ(Form->Image1->accessibleName(), "Story page");
+    EXPECT_EQ(Form->Image1->accessibleDescription(), "Gate\nGo on.\nWhere?\nIn  [I]");
+    QTest::keyClick(Form->Image1, Qt::Key_I);
+    EXPECT_EQ(Form->Image1->accessibleDescription(), "Inside.");
+    Form->Close1->trigger();
+    EXPECT_EQ(Form->Image1->accessibleDescription(), "");
+}
