@@ -1,16 +1,17 @@
 // Image lines: "§IMAGE <file> [x/y] $BBGGRR" places a picture on the page at
 // page coordinates. The line takes no room of its own.
 
+#include "document/ImageLine.h"
+
+#include "document/Directives.h"
 #include "document/PagePainter.h"
 #include "document/PathResolver.h"
 
 #include <algorithm>
-#include <optional>
 #include <string>
 
 namespace {
 
-constexpr std::size_t kPrefixLength = 7; // "§IMAGE "
 constexpr std::size_t kMaxYDigits = 10;
 constexpr std::size_t kColourLength = 7; // "$" and six hex digits
 
@@ -41,32 +42,36 @@ TPoint ParsePosition(std::string_view position) {
 
 } // namespace
 
-void TPagePainter::DrawImageLine(std::string_view line) {
-    const std::string_view rest = line.substr(std::min(kPrefixLength, line.size()));
+TImageLine ParseImageLine(std::string_view line, const std::string& storyDir) {
+    const std::string_view rest = line.substr(std::min(DirImage.size(), line.size()));
     if (!std::ranges::all_of(std::string_view("<>[]/"),
                              [rest](char c) { return rest.find(c) != std::string_view::npos; }))
         throw EQKNFileError("QKN-Image Import: Invalid \xA7"
                             "IMAGE Syntax!");
 
-    const std::string name(Between(rest, '<', '>'));
-    const std::string path = ResolveStoryPath(name, ExtractFilePath(FDoc.FFileName));
-    if (path.empty())
-        throw EQKNFileError("QKN-Image Import: Cannot find Image (" + name + ")!");
+    TImageLine image;
+    image.FileName = std::string(Between(rest, '<', '>'));
+    image.Path = ResolveStoryPath(image.FileName, storyDir);
+    if (image.Path.empty())
+        throw EQKNFileError("QKN-Image Import: Cannot find Image (" + image.FileName + ")!");
 
-    const TPoint at = ParsePosition(Between(rest, '[', ']'));
-
-    std::optional<std::string_view> colour;
+    image.Position = ParsePosition(Between(rest, '[', ']'));
     if (const std::size_t dollar = rest.find('$'); dollar != std::string_view::npos)
-        colour = rest.substr(dollar, kColourLength);
+        image.Colour = std::string(rest.substr(dollar, kColourLength));
+    return image;
+}
 
-    TPicture picture;
-    picture.LoadFromFile(path);
+void LoadImagePicture(const TImageLine& image, TPicture& picture) {
+    picture.LoadFromFile(image.Path);
     TBitmap& bitmap = picture.Bitmap();
-    if (colour) {
-        bitmap.Transparent = true;
-        bitmap.TransparentColor = StringToColor(*colour);
-    } else {
-        bitmap.Transparent = false;
-    }
-    FCanvas.Draw(at.x, at.y, bitmap);
+    bitmap.Transparent = image.Colour.has_value();
+    if (image.Colour)
+        bitmap.TransparentColor = StringToColor(*image.Colour);
+}
+
+void TPagePainter::DrawImageLine(std::string_view line) {
+    const TImageLine image = ParseImageLine(line, ExtractFilePath(FDoc.FFileName));
+    TPicture picture;
+    LoadImagePicture(image, picture);
+    FCanvas.Draw(image.Position.x, image.Position.y, picture.Bitmap());
 }

@@ -1,5 +1,7 @@
 #include "document/PagePainter.h"
 
+#include "document/Directives.h"
+
 #include "util/CharUtils.h"
 
 #include <algorithm>
@@ -7,19 +9,6 @@
 #include <string>
 
 namespace {
-
-constexpr char kSection = '\xA7';
-constexpr std::string_view kTitle = "\xA7"
-                                    "TITLE ";
-constexpr std::string_view kImage = "\xA7"
-                                    "IMAGE ";
-constexpr std::string_view kSelect = "\xA7"
-                                     "SELECT ";
-constexpr std::string_view kPos = "\xA7"
-                                  "POS ";
-constexpr std::string_view kBlockEnd = "\xA7&";
-constexpr std::string_view kUserFontCode = "\xA7$";
-constexpr std::string_view kTextFontCode = "\xA7%";
 
 bool Contains(std::string_view s, std::string_view what) {
     return s.find(what) != std::string_view::npos;
@@ -58,13 +47,13 @@ void TPagePainter::DrawPage() {
 int TPagePainter::DrawLine(int& line, TPoint p) {
     const std::string_view s = FDoc.FLines.Get(line);
     int y = p.y;
-    if (s.starts_with(kTitle)) {
-        y = DrawTitle(s.substr(kTitle.size()), p);
-    } else if (FTraits.ImageLines && s.starts_with(kImage)) {
+    if (s.starts_with(DirTitle)) {
+        y = DrawTitle(s.substr(DirTitle.size()), p);
+    } else if (FTraits.ImageLines && s.starts_with(DirImage)) {
         DrawImageLine(s);
-    } else if (s.starts_with(kSelect)) {
+    } else if (s.starts_with(DirSelect)) {
         y = DrawChoiceBlock(line, p);
-    } else if (s.starts_with(kPos) || s.starts_with(kBlockEnd)) {
+    } else if (s.starts_with(DirPos) || s.starts_with(DirBlockEnd)) {
         // Already drawn with their block.
     } else {
         DrawTextLine(s, p);
@@ -230,7 +219,7 @@ void TPagePainter::LeaveComment() {
 
 int TPagePainter::TextOutFormatted(std::string_view text, TPoint p, bool measure) {
     if (FDoc.FTextMode != tmNarration || FDoc.FUserFonts.IsEmpty() ||
-        (!Contains(text, kUserFontCode) && !Contains(text, kTextFontCode))) {
+        (!Contains(text, CodeUserFont) && !Contains(text, CodeTextFont))) {
         FCanvas.TextOut(p.x, p.y, text);
         return measure ? FCanvas.TextWidth(text) : 0;
     }
@@ -247,9 +236,9 @@ int TPagePainter::TextOutFormatted(std::string_view text, TPoint p, bool measure
     std::size_t i = 0;
     while (i < text.size()) {
         const char c = text[i];
-        if (c == kSection) {
+        if (c == SectionSign) {
             if (pending)
-                buffer += kSection;
+                buffer += SectionSign;
             pending = true;
             ++i;
         } else if (pending && c == '$') {
@@ -271,7 +260,7 @@ int TPagePainter::TextOutFormatted(std::string_view text, TPoint p, bool measure
         } else {
             // Everything up to the next § goes into the buffer as it stands.
             pending = false;
-            std::size_t next = text.find(kSection, i);
+            std::size_t next = text.find(SectionSign, i);
             if (next == std::string_view::npos)
                 next = text.size();
             buffer.append(text.substr(i, next - i));

@@ -1,5 +1,6 @@
 #include "document/PageText.h"
 
+#include "document/Directives.h"
 #include "document/QKNFile.h"
 
 namespace {
@@ -12,7 +13,7 @@ std::string WithoutCodes(std::string_view s) {
     bool pending = false;
     for (std::size_t i = 0; i < s.size(); ++i) {
         const char c = s[i];
-        if (c == '\xA7') {
+        if (c == SectionSign) {
             if (pending)
                 out += c;
             pending = true;
@@ -48,13 +49,13 @@ private:
     // Adds one line and returns the index of the last line it used.
     int Line(int line) {
         const std::string_view s = d.Lines()[line];
-        if (s.starts_with("\xA7TITLE "))
-            Add(Plain(s.substr(7)));
-        else if (d.Traits().ImageLines && s.starts_with("\xA7IMAGE "))
+        if (s.starts_with(DirTitle))
+            Add(Plain(s.substr(DirTitle.size())));
+        else if (d.Traits().ImageLines && s.starts_with(DirImage))
             return line;
-        else if (s.starts_with("\xA7SELECT "))
+        else if (s.starts_with(DirSelect))
             return Choices(line);
-        else if (s.starts_with("\xA7POS ") || s.starts_with("\xA7&"))
+        else if (s.starts_with(DirPos) || s.starts_with(DirBlockEnd))
             return line;
         else
             Add(Plain(s));

@@ -207,7 +207,7 @@ TEST(Check, ReportsManyFilesInTheirOrder) {
     TWorkingDir cwd(dir.Path());
     const TRunResult r = RunViewer({"--check", "sub/b.qkn", "missing.qkn", "./a.qkn"});
     const std::vector<std::string> lines = OutputLines(r.Out);
-    ASSERT_EQ(lines.size(), 4u) << r.Out;
+    ASSERT_EQ(lines.size(), 4u) << r.Out << r.Err;
     EXPECT_EQ(lines[0], "sub/b.qkn:5: error: choice target \"Gone\" names no marker");
     EXPECT_EQ(lines[1].rfind("missing.qkn:1: error: Cannot open file", 0), 0u) << lines[1];
     EXPECT_EQ(lines[2],

@@ -11,11 +11,11 @@ std::string TextOf(int version, const std::string& bytes) {
 } // namespace
 
 TEST(PageText, ShowsWhatTheReaderSeesWithoutMarkup) {
-    const std::string story = Story({"$$Start", "\xA7TITLE The Gate", "", "A sign: \xA7$1KEEP OUT\xA7% now.",
-                                     "Price: 5 \xA7\xA7 or more.", "\xA7IMAGE <x.bmp> [1/2]",
-                                     "\"Come in,\" she says (quietly).", "", "",
-                                     "\xA7SELECT What now?", "\xA7POS Enter ?= Hall #e",
-                                     "\xA7POS Wait ?= . #w", "\xA7&", "$$Hall", "<END>"});
+    const std::string story =
+        Story({"$$Start", "\xA7TITLE The Gate", "", "A sign: \xA7$1KEEP OUT\xA7% now.",
+               "Price: 5 \xA7\xA7 or more.", "\xA7IMAGE <x.bmp> [1/2]",
+               "\"Come in,\" she says (quietly).", "", "", "\xA7SELECT What now?",
+               "\xA7POS Enter ?= Hall #e", "\xA7POS Wait ?= . #w", "\xA7&", "$$Hall", "<END>"});
     EXPECT_EQ(TextOf(4, story), "The Gate\n\nA sign: KEEP OUT now.\nPrice: 5 \xA7 or more.\n"
                                 "\"Come in,\" she says (quietly).\n\nWhat now?\nEnter  [E]\nWait ");
     // Version 1 knows no codes and no pictures: they are text.
