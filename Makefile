@@ -1,6 +1,8 @@
 # Thin wrapper around CMake so that a fresh machine needs one command per job.
 BUILD    ?= build
 ASAN     ?= build-asan
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
 JOBS     ?= $(shell nproc)
 STORY    ?= examples/forest.qkn
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -35,5 +37,31 @@ asan-test: setup $(ASAN)/CMakeCache.txt
 
 ci: test
 
+# --- fuzzing: libFuzzer targets built with clang 14, each run FUZZ_SECONDS.
+FUZZ_TARGETS = parse draw keys fontspec imageline picture
+
+$(FUZZ_BUILD)/CMakeCache.txt:
+	CC=clang-14 CXX=clang++-14 cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DQKN_BUILD_FUZZ=ON
+
+fuzz: setup $(FUZZ_BUILD)/CMakeCache.txt
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $(addprefix fuzz_,$(FUZZ_TARGETS))
+	FUZZ_SECONDS=$(FUZZ_SECONDS) sh fuzz/run_fuzzers.sh $(FUZZ_BUILD) $(FUZZ_TARGETS)
+# --- end fuzzing
+
+# --- benchmarks: a Release build of its own; the stories are generated into
+# $(BENCH_BUILD)/stories. BENCH_REPETITIONS=N repeats each benchmark N times.
+BENCH_BUILD ?= build-bench
+BENCH_TARGETS = qkn_storygen qkn_loadpeak qkn_bench_core qkn_bench_draw qkn_bench_window
+
+$(BENCH_BUILD)/CMakeCache.txt:
+	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DQKN_BUILD_BENCH=ON \
+	  -DQKN_BUILD_TESTS=OFF
+
+bench: setup $(BENCH_BUILD)/CMakeCache.txt
+	cmake --build $(BENCH_BUILD) -j $(JOBS) --target $(BENCH_TARGETS)
+	sh bench/run_bench.sh $(BENCH_BUILD)
+# --- end benchmarks
+
 clean:
-	rm -rf $(BUILD) $(ASAN)
+	rm -rf $(BUILD) $(ASAN) $(FUZZ_BUILD) $(BENCH_BUILD)

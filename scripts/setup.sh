@@ -2,7 +2,7 @@
 # Installs whatever the build, the tests and the tools need and is not there yet.
 set -e
 PKGS="cmake g++ make pkg-config qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-liberation \
-clang libclang-rt-14-dev xvfb xauth"
+clang libclang-rt-14-dev xvfb xauth time"
 missing=""
 for p in $PKGS; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

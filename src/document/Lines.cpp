@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -30,6 +32,26 @@ private:
     int FFd;
 };
 
+// A big buffer is filled page by page, and each small page costs the kernel a
+// fault: for a story of 100 MB the faults take longer than the reading. Huge
+// pages, where the system grants them, cut their number 512-fold. Only a hint:
+// nothing changes if it is refused.
+void AdviseHugePages(const void* start, std::size_t bytes) {
+#ifdef MADV_HUGEPAGE
+    constexpr std::uintptr_t Huge = std::uintptr_t{2} << 20;
+    if (bytes < 2 * Huge)
+        return;
+    const auto a = reinterpret_cast<std::uintptr_t>(start);
+    const std::uintptr_t from = (a + Huge - 1) & ~(Huge - 1);
+    const std::uintptr_t to = (a + bytes) & ~(Huge - 1);
+    if (to > from)
+        ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+#else
+    (void)start;
+    (void)bytes;
+#endif
+}
+
 std::string ReadWholeFile(const std::string& fileName) {
     // Non-blocking open so that a FIFO without a writer cannot hang us; it is
     // refused below like every other file that is not a regular one.
@@ -48,25 +70,40 @@ std::string ReadWholeFile(const std::string& fileName) {
     // One byte more for the blank that empty lines share, so splitting never
     // has to grow (and copy) the buffer.
     data.reserve(static_cast<std::size_t>(st.st_size) + 1);
+    AdviseHugePages(data.data(), data.capacity());
     data.resize(static_cast<std::size_t>(st.st_size));
     std::size_t done = 0;
+    auto readSome = [&](char* into, std::size_t room) -> std::size_t {
+        for (;;) {
+            const ssize_t n = ::read(fd.Get(), into, room);
+            if (n >= 0)
+                return static_cast<std::size_t>(n);
+            if (errno != EINTR)
+                throw EInOutError("Cannot read file " + Shown(fileName) + ". " +
+                                  std::strerror(errno));
+        }
+    };
     for (;;) {
         if (done == data.size()) {
-            // The file may have grown since it was measured.
+            // The file may have grown since it was measured. Growing the
+            // buffer would copy it into a new one twice its size, so first
+            // make sure there is more to come: usually there is not.
             if (data.size() >= TLines::MaxFileSize)
                 break;
+            char probe[4096];
+            const std::size_t more = readSome(probe, sizeof probe);
+            if (more == 0)
+                break;
             data.resize(std::min<std::size_t>(data.size() + 65536, TLines::MaxFileSize));
+            const std::size_t kept = std::min(more, data.size() - done);
+            std::memcpy(data.data() + done, probe, kept);
+            done += kept;
+            continue;
         }
-        const ssize_t n = ::read(fd.Get(), data.data() + done, data.size() - done);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            throw EInOutError("Cannot read file " + Shown(fileName) + ". " +
-                              std::strerror(errno));
-        }
+        const std::size_t n = readSome(data.data() + done, data.size() - done);
         if (n == 0)
             break;
-        done += static_cast<std::size_t>(n);
+        done += n;
     }
     data.resize(done);
     return data;
@@ -108,8 +145,12 @@ void TLines::Split() {
     FBuffer.push_back(' ');
     base = FBuffer.data();
 
-    const auto breaks = static_cast<std::size_t>(std::count(base, base + end, '\r'));
-    FSpans.reserve(std::min(breaks + 1, MaxLines));
+    // Counting the lines first would cost a pass over the whole text. Room
+    // for lines of 16 bytes on average is more than stories need; the part of
+    // the reservation that stays unused is never touched, so it takes address
+    // space rather than memory. Text of shorter lines just grows the list.
+    FSpans.reserve(std::min(end / 16 + 16, MaxLines + 2));
+    AdviseHugePages(FSpans.data(), FSpans.capacity() * sizeof(Span));
     std::size_t pos = 0;
     while (pos < end) {
         const void* cr = std::memchr(base + pos, '\r', end - pos);

@@ -139,7 +139,8 @@ void TPagePainter::SplitSpeech(std::string_view s, TPoint p) {
                 ++to;
             }
         }
-        const int w = DrawPiece(s.substr(from, to - from), ClampToInt(x), p.y);
+        // Nothing follows the last piece, so its width is not needed.
+        const int w = DrawPiece(s.substr(from, to - from), ClampToInt(x), p.y, !last);
         if (last)
             return;
         if (FDoc.FTextMode != tmSpeech)
@@ -227,9 +228,10 @@ int TPagePainter::TextOutFormatted(std::string_view text, TPoint p, bool measure
     std::string buffer;
     long long sum = 0;
     bool pending = false; // the previous character was an unconsumed §
-    auto flush = [&] {
+    auto flush = [&](bool measureIt = true) {
         FCanvas.TextOut(ClampToInt(p.x + sum), p.y, buffer);
-        sum += FCanvas.TextWidth(buffer);
+        if (measureIt)
+            sum += FCanvas.TextWidth(buffer);
         buffer.clear();
     };
 
@@ -268,7 +270,7 @@ int TPagePainter::TextOutFormatted(std::string_view text, TPoint p, bool measure
         }
     }
     if (!buffer.empty())
-        flush();
+        flush(measure);
     return ClampToInt(sum);
 }
 

@@ -1,4 +1,5 @@
 // Reads the header and body of a story from its lines.
+#include "document/Directives.h"
 #include "document/QKNFile.h"
 
 namespace {
@@ -43,9 +44,16 @@ private:
         FMarker = 0;
         for (FLine = 1; FLine < FLines.Count(); ++FLine) {
             const std::string_view t = FLines[FLine];
-            if (Contains(t, "<END>"))
+            // Most lines hold no "<" at all, and then neither "<END>" nor a
+            // tag: one search instead of two.
+            const std::size_t open = t.find('<');
+            if (open == std::string_view::npos) {
+                ActOn(t);
+                continue;
+            }
+            if (t.find("<END>", open) != std::string_view::npos)
                 return;
-            if (Contains(t, '<') && Contains(t, '>'))
+            if (Contains(t, '>'))
                 SelectSection(t);
             else
                 ActOn(t);
@@ -109,7 +117,7 @@ private:
         if (t.starts_with("$$")) {
             d.FMarkers.push_back({FLine, 0, t.substr(2)});
             FMarker = static_cast<int>(d.FMarkers.size()) - 1;
-        } else if (t.starts_with("\xA7SELECT ")) {
+        } else if (t.starts_with(DirSelect)) {
             ReadChoiceBlock(t);
         }
     }
@@ -122,12 +130,17 @@ private:
         int j = FLine + 1;
         for (; j < FLines.Count(); ++j) {
             const std::string_view c = FLines[j];
-            if (Contains(c, "\xA7&"))
+            if (Contains(c, DirBlockEnd))
                 break;
-            if (!Contains(c, "\xA7POS "))
+            if (!Contains(c, DirPos))
                 throw EQKNFileError("SELECT broken!");
+        }
+        // The block is sound: the list gets its size at once instead of
+        // growing choice by choice.
+        block->FChoices.reserve(static_cast<std::size_t>(j - FLine - 1));
+        for (int k = FLine + 1; k < j; ++k) {
             // The first five characters go whatever they are.
-            block->FChoices.emplace_back(c.substr(5));
+            block->FChoices.emplace_back(FLines[k].substr(5));
         }
         d.FSwitches.push_back(std::move(block));
         FLine = j;

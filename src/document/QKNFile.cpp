@@ -121,7 +121,11 @@ void TQKNFile::ParseFontSpec(TFont& font, std::string_view spec) {
         font.Style |= fsItalic;
     if (styles.find('U') != std::string::npos)
         font.Style |= fsUnderline;
-    font.Color = StringToColor("$" + fields.Token(3));
+    // Built in two steps: "$" + a temporary string trips a false -Wrestrict
+    // warning of GCC 12 in optimised builds.
+    std::string colour(1, '$');
+    colour += fields.Token(3);
+    font.Color = StringToColor(colour);
 }
 
 namespace {

@@ -237,8 +237,19 @@ int TBitmapCanvas::TextWidth(std::string_view text) {
     const FontEntry& e = d->Fonts.Get(Font);
     if (text.empty())
         return 0;
+    const bool keep = text.size() <= FontEntry::MaxWidthText;
+    if (keep) {
+        if (auto it = e.Widths.find(text); it != e.Widths.end())
+            return it->second;
+    }
     AnsiToQString(text, d->TextBuffer);
-    return ClampToInt(TextAdvance(e, d->TextBuffer));
+    const int width = ClampToInt(TextAdvance(e, d->TextBuffer));
+    if (keep) {
+        if (e.Widths.size() >= FontEntry::MaxWidths)
+            e.Widths.clear();
+        e.Widths.emplace(text, width);
+    }
+    return width;
 }
 
 int TBitmapCanvas::TextHeight(std::string_view) {

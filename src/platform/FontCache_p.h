@@ -11,7 +11,9 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 
@@ -32,6 +34,18 @@ struct FontEntry {
     int Ascent = 0;
     int Descent = 0;
     int MaxAdvance = 1;
+
+    // Widths of texts already measured in this font, by their bytes: a page
+    // drawn again, or measured again for the view, needs no second layout.
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const {
+            return std::hash<std::string_view>()(s);
+        }
+    };
+    mutable std::unordered_map<std::string, int, TextHash, std::equal_to<>> Widths;
+    static constexpr std::size_t MaxWidths = 4096;    // then it starts over
+    static constexpr std::size_t MaxWidthText = 256; // longer texts are not kept
 };
 
 class FontCache {

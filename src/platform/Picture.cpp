@@ -10,9 +10,13 @@
 #include <QImage>
 #include <QImageReader>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <optional>
+#include <unistd.h>
 
 namespace {
 
@@ -76,6 +80,23 @@ std::string TooLarge(const std::string& fileName, long long width, long long hei
            " per side and " + std::to_string(TPicture::MaxPixels) + " in total)";
 }
 
+// A compressed picture can claim far more pixels than its bytes describe
+// (a 1 KB run-length BMP of 16384 x 4096 blank pixels): decoding and
+// converting it would cost seconds and hundreds of megabytes at every image
+// line and repaint. Small pictures always pass; larger ones may claim at most
+// this many pixels per byte of file, more than real pictures compress to.
+constexpr long long FreePixels = 4LL * 1024 * 1024;
+constexpr long long PixelsPerByte = 1024;
+
+void CheckAmplification(const std::string& fileName, long long width, long long height,
+                        long long fileSize) {
+    const long long pixels = width * height;
+    if (pixels > FreePixels && pixels > fileSize * PixelsPerByte)
+        throw EInvalidGraphic("Picture file " + Quoted(fileName) + " is too large for its size (" +
+                              std::to_string(width) + " x " + std::to_string(height) +
+                              " pixels in " + std::to_string(fileSize) + " bytes)");
+}
+
 // The checks that need no decoding. Qt's BMP reader refuses some absurd
 // headers without saying why, and accepts a file that ends before its last
 // rows, leaving them undefined; the header tells both, so look at it first.
@@ -85,35 +106,52 @@ void CheckHeader(QFile& file, QImageReader& reader, const std::string& fileName)
             throw EInvalidGraphic(TooLarge(fileName, bmp->Width, bmp->Height));
         if (file.size() < bmp->DataOffset + bmp->RowBytes * bmp->Height)
             throw EInvalidGraphic("Picture file " + Quoted(fileName) + " is truncated");
+        CheckAmplification(fileName, bmp->Width, bmp->Height, file.size());
     }
     const QSize size = reader.size();
     if (size.isValid() && IsTooLarge(size.width(), size.height()))
         throw EInvalidGraphic(TooLarge(fileName, size.width(), size.height()));
+    if (size.isValid())
+        CheckAmplification(fileName, size.width(), size.height(), file.size());
 }
 
 QImage ReadImage(const std::string& fileName) {
     const QString path = QFile::decodeName(QByteArray::fromStdString(fileName));
     if (!QFileInfo(path).isFile())
         throw EInvalidGraphic("Cannot open picture file " + Quoted(fileName) + ": no such file");
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // Non-blocking: a few regular files never end a read (/proc/kmsg, for
+    // root), and a story may name any file. Such a read fails instead.
+    const int fd = ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        throw EInvalidGraphic("Cannot open picture file " + Quoted(fileName) + ": " +
+                              std::strerror(errno));
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
         throw EInvalidGraphic("Cannot open picture file " + Quoted(fileName) + ": " +
                               file.errorString().toStdString());
+    }
     QImageReader reader(&file);
     const QByteArray format = reader.format();
     if (!IsAcceptedFormat(format))
         throw EInvalidGraphic("Picture file " + Quoted(fileName) +
                               " is not a BMP, PNG, JPEG or GIF picture");
     CheckHeader(file, reader, fileName);
-    // A header that understates its size still meets this limit (in MiB, for
-    // the largest accepted picture at four bytes a pixel).
-    reader.setAllocationLimit(static_cast<int>(TPicture::MaxPixels * 4 / (1024 * 1024)) + 1);
+    // A header that understates its size still meets this limit (in MiB, at
+    // four bytes a pixel): the largest accepted picture, or what a small file
+    // may claim.
+    const long long budget =
+        std::min(TPicture::MaxPixels, std::max(FreePixels, file.size() * PixelsPerByte));
+    reader.setAllocationLimit(static_cast<int>(budget * 4 / (1024 * 1024)) + 1);
     QImage image;
     if (!reader.read(&image) || image.isNull())
         throw EInvalidGraphic("Cannot read picture file " + Quoted(fileName) + ": " +
                               reader.errorString().toStdString());
     if (IsTooLarge(image.width(), image.height()))
         throw EInvalidGraphic(TooLarge(fileName, image.width(), image.height()));
+    // Some headers (a GIF's screen and frame) understate what the decoder
+    // makes of them; refuse before the costly conversion and copy.
+    CheckAmplification(fileName, image.width(), image.height(), file.size());
     return image;
 }
 

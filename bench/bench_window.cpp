@@ -1,0 +1,145 @@
+// The window, offscreen: a key release to the repainted page on a story of
+// 100,000 pages beside repainting that page alone, and the time from start
+// to the first painted page beside a minimal Qt Widgets window.
+#include "BenchSupport.h"
+#include "StartTiming.h"
+#include "StoryGenerator.h"
+
+#include "ui/ErrorGuard.h"
+#include "ui/MainForm.h"
+
+#include <QKeyEvent>
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr int MiddlePage = 50000;
+
+// The window with the story of 100,000 pages, shown once and kept until the
+// application goes.
+std::unique_ptr<TMainForm> GForm;
+
+TMainForm& Form() {
+    if (!GForm) {
+        GForm = std::make_unique<TMainForm>(
+            std::vector<std::string>{StoryPath("story-100k-pages.qkn")});
+        GForm->show();
+        // The first resize draws the page.
+        for (int i = 0; i < 100 && GForm->RepaintCount() == 0; ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        GForm->CurrentFile->GotoMarker(TStoryGenerator::PageName(MiddlePage));
+        GForm->FitImageToPage();
+        GForm->RepaintPage();
+        QCoreApplication::processEvents();
+    }
+    return *GForm;
+}
+
+// A real key stroke through the application's event filter: the window acts
+// on the release of a key it saw pressed.
+void Stroke(TMainForm& form, Qt::Key key, const QString& text) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(&form, &press);
+    QCoreApplication::sendEvent(&form, &release);
+}
+
+// The Look choice, fourth of its block, leads back to the same page: the
+// key release, RepaintPage alone and FitImageToPage with RepaintPage take
+// turns on that page.
+void KeyRelease(benchmark::State& state) {
+    TMainForm& form = Form();
+    const int marker = form.CurrentFile->CurrentMarker();
+    const int repaints = form.RepaintCount();
+    TPairedTimes times({"repaint", "fit_repaint", "key_release"});
+    for (auto _ : state) {
+        const double t0 = ThreadSeconds();
+        form.RepaintPage();
+        const double t1 = ThreadSeconds();
+        form.FitImageToPage();
+        form.RepaintPage();
+        const double t2 = ThreadSeconds();
+        Stroke(form, Qt::Key_L, QStringLiteral("l"));
+        const double t3 = ThreadSeconds();
+        times.Add(0, t1 - t0);
+        times.Add(1, t2 - t1);
+        times.Add(2, t3 - t2);
+    }
+    times.Report(state, false);
+    if (form.CurrentFile->CurrentMarker() != marker)
+        state.SkipWithError("the key left the page");
+    if (form.RepaintCount() - repaints != 3 * state.iterations())
+        state.SkipWithError("not every key release repainted the page");
+}
+
+// Walks on to the next page with every release: the page changes each time.
+void KeyReleaseWalking(benchmark::State& state) {
+    TMainForm& form = Form();
+    const int marker = form.CurrentFile->CurrentMarker();
+    for (auto _ : state)
+        Stroke(form, Qt::Key_N, QStringLiteral("n"));
+    if (form.CurrentFile->CurrentMarker() == marker)
+        state.SkipWithError("the key did not leave the page");
+    form.CurrentFile->GotoMarker(TStoryGenerator::PageName(MiddlePage));
+}
+
+// The three programs take turns, each started anew every iteration.
+void StartTime(benchmark::State& state) {
+    const std::string viewer = QKN_START_VIEWER;
+    const std::string reference = QKN_START_REFERENCE;
+    const struct {
+        const std::string& Program;
+        std::vector<std::string> Args;
+    } runs[] = {{reference, {}}, {reference, {"--text"}}, {viewer, {QKN_EXAMPLE_STORY}}};
+    TPairedTimes times({"reference", "reference_text", "viewer"});
+    for (auto _ : state) {
+        double total = 0;
+        for (std::size_t i = 0; i < std::size(runs); ++i) {
+            const double seconds = SecondsToFirstPaint(runs[i].Program, runs[i].Args);
+            if (seconds < 0) {
+                state.SkipWithError(("cannot run " + runs[i].Program).c_str());
+                return;
+            }
+            times.Add(i, seconds);
+            total += seconds;
+        }
+        state.SetIterationTime(total);
+    }
+    times.Report(state, true);
+}
+
+void RegisterAll() {
+    if (StoryFileExists(StoryPath("story-100k-pages.qkn"))) {
+        benchmark::RegisterBenchmark("key/100k", KeyRelease)->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark("key/walking/100k", KeyReleaseWalking)
+            ->Unit(benchmark::kMicrosecond);
+    }
+    benchmark::RegisterBenchmark("start/example", StartTime)
+        ->Unit(benchmark::kMillisecond)
+        ->UseManualTime()
+        ->Iterations(10);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    TViewerApplication app(argc, argv);
+    RegisterAll();
+    const int result = RunBenchmarks(
+        argc, argv,
+        {{"key release to repainted page, 100,000 pages (vs RepaintPage alone)", "key/100k:repaint",
+          "key/100k:key_release", 1.05},
+         {"key release to repainted page, 100,000 pages (vs FitImageToPage + RepaintPage)",
+          "key/100k:fit_repaint", "key/100k:key_release", 1.05},
+         {"start to first painted page, example story", "start/example:reference",
+          "start/example:viewer", 1.2},
+         {"start to first painted page (vs a window that also shows a line of text)",
+          "start/example:reference_text", "start/example:viewer", 1.2}});
+    GForm.reset();
+    return result;
+}

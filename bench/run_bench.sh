@@ -1,0 +1,56 @@
+#!/bin/sh
+# Generates the benchmark stories (once per generator build) and runs every
+# benchmark and the peak-memory measurement. Usage: run_bench.sh [BUILD_DIR]
+# BENCH_REPETITIONS (default 5) sets how often each benchmark is repeated;
+# the tables use the medians.
+set -e
+BUILD=${1:-build-bench}
+BIN=$BUILD/bench
+STORIES=$BUILD/stories
+REPS=${BENCH_REPETITIONS:-5}
+mkdir -p "$STORIES"
+
+story() {
+    name=$1
+    shift
+    if [ ! -f "$STORIES/$name" ] || [ "$BIN/qkn_storygen" -nt "$STORIES/$name" ]; then
+        "$BIN/qkn_storygen" "$@" -o "$STORIES/$name"
+    fi
+}
+story story-1MB.qkn --size 1000000
+story story-10MB.qkn --size 10000000
+story story-100MB.qkn --size 100000000
+story story-100k-pages.qkn --pages 100000
+
+export QKN_BENCH_STORIES="$STORIES"
+export QT_QPA_PLATFORM=offscreen
+FLAGS="--benchmark_repetitions=$REPS --benchmark_enable_random_interleaving=true \
+--benchmark_report_aggregates_only=true"
+
+echo "== load + parse, key selection"
+"$BIN/qkn_bench_core" $FLAGS
+echo "== drawing"
+"$BIN/qkn_bench_draw" $FLAGS
+echo "== window: key release, start-up"
+"$BIN/qkn_bench_window" $FLAGS
+
+echo "== peak memory loading story-100MB.qkn (/usr/bin/time -v)"
+size=$(wc -c <"$STORIES/story-100MB.qkn")
+peak() {
+    /usr/bin/time -v "$BIN/qkn_loadpeak" "$@" 2>&1 >/dev/null |
+        sed -n 's/.*Maximum resident set size (kbytes): *//p'
+}
+base=$(peak none)
+ref=$(peak reference "$STORIES/story-100MB.qkn")
+ours=$(peak ours "$STORIES/story-100MB.qkn")
+echo
+echo "| program | peak RSS | peak / file size | goal | met |"
+echo "|---|---|---|---|---|"
+awk -v size="$size" -v base="$base" -v ref="$ref" -v ours="$ours" 'BEGIN {
+    mb = 1000000
+    printf "| nothing loaded | %.1f MB | | | |\n", base * 1024 / mb
+    printf "| reference (one string per line) | %.1f MB | %.2fx | | |\n", ref * 1024 / mb, ref * 1024 / size
+    r = ours * 1024 / size
+    printf "| ours (CreateQKNFile) | %.1f MB | %.2fx | < 2x | %s |\n", ours * 1024 / mb, r, r < 2 ? "yes" : "NO"
+    printf "\nfile size %.1f MB\n", size / mb
+}'
