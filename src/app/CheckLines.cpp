@@ -1,6 +1,7 @@
 #include "app/CheckLines.h"
 
 #include "document/QKNFile.h"
+#include "document/Sections.h"
 
 #include <filesystem>
 #include <fstream>
@@ -55,8 +56,6 @@ bool Contains(std::string_view s, std::string_view what) {
     return s.find(what) != std::string_view::npos;
 }
 
-enum class TSection { None, Data, Font, Title, Body, UFont, Controls };
-
 // One step of the parser's scan per call; a step that the parser would fail
 // returns the line it fails at.
 class TParseTracer {
@@ -105,18 +104,7 @@ private:
     }
 
     void SelectSection(std::string_view tag) {
-        if (Contains(tag, "<DATA>"))
-            FState = TSection::Data;
-        else if (Contains(tag, "<FONT>"))
-            FState = TSection::Font;
-        else if (Contains(tag, "<TITLE>"))
-            FState = TSection::Title;
-        else if (Contains(tag, "<BODY>"))
-            FState = TSection::Body;
-        else if (FTraits.UserFonts && Contains(tag, "<UFONT>"))
-            FState = TSection::UFont;
-        else if (FTraits.UserFonts && Contains(tag, "<CONTROLS>"))
-            FState = TSection::Controls;
+        FState = SectionOfTag(tag, FState, FTraits.UserFonts);
     }
 
     void ActOn(std::string_view t) {

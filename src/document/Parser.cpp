@@ -1,15 +1,16 @@
 // Reads the header and body of a story from its lines.
 #include "document/Directives.h"
 #include "document/QKNFile.h"
+#include "document/Sections.h"
 
 namespace {
 
 bool Contains(std::string_view s, std::string_view what) {
     return s.find(what) != std::string_view::npos;
 }
-bool Contains(std::string_view s, char what) { return s.find(what) != std::string_view::npos; }
-
-enum class TSection { None, Data, Font, Title, Body, UFont, Controls };
+bool Contains(std::string_view s, char what) {
+    return s.find(what) != std::string_view::npos;
+}
 
 } // namespace
 
@@ -61,30 +62,31 @@ private:
     }
 
     void SelectSection(std::string_view tag) {
-        // The first known tag the line holds wins; an unknown one changes nothing.
-        if (Contains(tag, "<DATA>"))
-            FState = TSection::Data;
-        else if (Contains(tag, "<FONT>"))
-            FState = TSection::Font;
-        else if (Contains(tag, "<TITLE>"))
-            FState = TSection::Title;
-        else if (Contains(tag, "<BODY>"))
-            FState = TSection::Body;
-        else if (d.FTraits.UserFonts && Contains(tag, "<UFONT>"))
-            FState = TSection::UFont;
-        else if (d.FTraits.UserFonts && Contains(tag, "<CONTROLS>"))
-            FState = TSection::Controls;
+        FState = SectionOfTag(tag, FState, d.FTraits.UserFonts);
     }
 
     void ActOn(std::string_view t) {
         switch (FState) {
-        case TSection::None: return;
-        case TSection::Data: ReadData(t); break;
-        case TSection::Font: ReadFonts(t); break;
-        case TSection::Title: d.FTitle = std::string(t); break;
-        case TSection::Body: ReadBody(t); return; // the body runs to the next tag
-        case TSection::UFont: ReadUserFonts(); break;
-        case TSection::Controls: ReadControls(t); break;
+        case TSection::None:
+            return;
+        case TSection::Data:
+            ReadData(t);
+            break;
+        case TSection::Font:
+            ReadFonts(t);
+            break;
+        case TSection::Title:
+            d.FTitle = std::string(t);
+            break;
+        case TSection::Body:
+            ReadBody(t);
+            return; // the body runs to the next tag
+        case TSection::UFont:
+            ReadUserFonts();
+            break;
+        case TSection::Controls:
+            ReadControls(t);
+            break;
         }
         FState = TSection::None;
     }
@@ -182,4 +184,22 @@ private:
     int FMarker = 0;
 };
 
-void TQKNFile::Parse() { TQKNParser(*this).Run(); }
+TSection SectionOfTag(std::string_view tag, TSection current, bool userFonts) {
+    if (Contains(tag, "<DATA>"))
+        return TSection::Data;
+    if (Contains(tag, "<FONT>"))
+        return TSection::Font;
+    if (Contains(tag, "<TITLE>"))
+        return TSection::Title;
+    if (Contains(tag, "<BODY>"))
+        return TSection::Body;
+    if (userFonts && Contains(tag, "<UFONT>"))
+        return TSection::UFont;
+    if (userFonts && Contains(tag, "<CONTROLS>"))
+        return TSection::Controls;
+    return current;
+}
+
+void TQKNFile::Parse() {
+    TQKNParser(*this).Run();
+}
