@@ -11,8 +11,7 @@ const char* const Usage =
     "       qkn-viewer --render [--format-version N] [--page NAME] [--keys K1,...] "
     "[--size WxH] -o OUT.png FILE\n"
     "       qkn-viewer --check [--format-version N] FILE...\n"
-    "       qkn-viewer --graph [--format-version N] FILE\n"
-    ;
+    "       qkn-viewer --graph [--format-version N] FILE\n";
 
 TOptions UsageError(const std::string& why) {
     TOptions o;

@@ -9,7 +9,9 @@
 
 namespace {
 
-QString Text(std::string_view ansi) { return QString::fromStdString(AnsiToUtf8(ansi)); }
+QString Text(std::string_view ansi) {
+    return QString::fromStdString(AnsiToUtf8(ansi));
+}
 
 QString StyleLetters(TFontStyles style) {
     QString s;

@@ -15,7 +15,9 @@
 namespace {
 
 // Messages carry file names in the program's own code page.
-std::string Shown(const std::string& fileName) { return "\"" + Utf8ToAnsi(fileName) + "\""; }
+std::string Shown(const std::string& fileName) {
+    return "\"" + Utf8ToAnsi(fileName) + "\"";
+}
 
 class TFileHandle {
 public:
@@ -139,8 +141,8 @@ void TLines::Split() {
     // empty line lives after the end.
     const char* base = FBuffer.data();
     const void* eof = std::memchr(base, 0x1A, FBuffer.size());
-    const std::size_t end = eof ? static_cast<std::size_t>(static_cast<const char*>(eof) - base)
-                                : FBuffer.size();
+    const std::size_t end =
+        eof ? static_cast<std::size_t>(static_cast<const char*>(eof) - base) : FBuffer.size();
     const auto blank = static_cast<std::uint32_t>(FBuffer.size());
     FBuffer.push_back(' ');
     base = FBuffer.data();

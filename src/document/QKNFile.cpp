@@ -53,7 +53,9 @@ const TMarkerEntry& TQKNFile::CurrentEntry() const {
     return FMarkers[static_cast<std::size_t>(FCurrentMarker)];
 }
 
-std::string TQKNFile::CurrentMarkerName() const { return std::string(CurrentEntry().Name); }
+std::string TQKNFile::CurrentMarkerName() const {
+    return std::string(CurrentEntry().Name);
+}
 
 std::string TQKNFile::MarkerEntry(int index) const {
     if (index < 0 || index >= MarkerCount())
@@ -129,8 +131,7 @@ void TQKNFile::ParseFontSpec(TFont& font, std::string_view spec) {
 }
 
 namespace {
-template <int V>
-std::unique_ptr<TQKNFile> Make(TCanvas* canvas, const std::string& fileName) {
+template <int V> std::unique_ptr<TQKNFile> Make(TCanvas* canvas, const std::string& fileName) {
     return std::make_unique<TQKNFileVersion<V>>(canvas, fileName);
 }
 template <int V> std::unique_ptr<TQKNFile> Make(TCanvas* canvas, TLines&& lines) {
@@ -138,21 +139,28 @@ template <int V> std::unique_ptr<TQKNFile> Make(TCanvas* canvas, TLines&& lines)
 }
 } // namespace
 
-std::unique_ptr<TQKNFile> CreateQKNFile(int version, TCanvas* canvas,
-                                        const std::string& fileName) {
+std::unique_ptr<TQKNFile> CreateQKNFile(int version, TCanvas* canvas, const std::string& fileName) {
     switch (version) {
-    case 1: return Make<1>(canvas, fileName);
-    case 2: return Make<2>(canvas, fileName);
-    case 3: return Make<3>(canvas, fileName);
-    default: return Make<4>(canvas, fileName);
+    case 1:
+        return Make<1>(canvas, fileName);
+    case 2:
+        return Make<2>(canvas, fileName);
+    case 3:
+        return Make<3>(canvas, fileName);
+    default:
+        return Make<4>(canvas, fileName);
     }
 }
 
 std::unique_ptr<TQKNFile> CreateQKNFile(int version, TCanvas* canvas, TLines lines) {
     switch (version) {
-    case 1: return Make<1>(canvas, std::move(lines));
-    case 2: return Make<2>(canvas, std::move(lines));
-    case 3: return Make<3>(canvas, std::move(lines));
-    default: return Make<4>(canvas, std::move(lines));
+    case 1:
+        return Make<1>(canvas, std::move(lines));
+    case 2:
+        return Make<2>(canvas, std::move(lines));
+    case 3:
+        return Make<3>(canvas, std::move(lines));
+    default:
+        return Make<4>(canvas, std::move(lines));
     }
 }

@@ -1,4 +1,6 @@
 #pragma once
 
 // True for the ten decimal digits only.
-constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+constexpr bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}

@@ -62,8 +62,9 @@ TEST(Dump, KeysPlayThroughTheStory) {
     EXPECT_EQ(Json(r)["current_marker"].toInt(), 3);
 
     TTempDir dir;
-    const std::string path = dir.Write("s.qkn", Story({"$$A", "\xA7SELECT ?", "\xA7POS x ?= %%OPEN <n.qkn> B #1",
-                                                        "\xA7POS y ?= B #0x61", "\xA7&", "$$B"}));
+    const std::string path =
+        dir.Write("s.qkn", Story({"$$A", "\xA7SELECT ?", "\xA7POS x ?= %%OPEN <n.qkn> B #1",
+                                  "\xA7POS y ?= B #0x61", "\xA7&", "$$B"}));
     const QJsonObject o = Json(RunViewer({"--dump", "--keys", "1", path}));
     EXPECT_EQ(o["current_marker"].toInt(), 1);
     EXPECT_EQ(o["script_action"].toInt(), 1);
@@ -80,13 +81,16 @@ TEST(Dump, ErrorsAndUsage) {
         std::string err; // a part of stderr
     } cases[] = {
         {{"--dump", dir.Write("bad.qkn", "nope\r\n")}, 1, "bad.qkn: Invalid File Type!\n"},
-        {{"--dump", "--format-version", "3", Example}, 1,
+        {{"--dump", "--format-version", "3", Example},
+         1,
          "forest.qkn: Version incompartible! QKN-File is newer than viewer!\n"},
         {{"--dump", dir.Path() + "/missing.qkn"}, 1, "missing.qkn"},
         {{"--dump", dir.Path()}, 1, "not a regular file"},
         {{"--dump", "--keys", "1",
-          dir.Write("script.qkn", Story({"$$A", "\xA7SELECT ?", "\xA7POS x ?= %%OPEN n #1", "\xA7&"}))},
-         1, "QKN-Script Error: Filename-Delimeters invalid!"},
+          dir.Write("script.qkn",
+                    Story({"$$A", "\xA7SELECT ?", "\xA7POS x ?= %%OPEN n #1", "\xA7&"}))},
+         1,
+         "QKN-Script Error: Filename-Delimeters invalid!"},
         {{"--dump"}, 2, "no story file given"},
         {{"--dump", "--format-version", "5", Example}, 2, "--format-version"},
         {{"--dump", "--keys", "ab", Example}, 2, "not a key"},

@@ -12,7 +12,7 @@ TEST(ChoiceLine, TextTargetAndKey) {
     } cases[] = {
         {"Enter the forest ?= Forest #f", "Enter the forest ", "Forest", 'F'},
         {"Wait ?= . #w", "Wait ", ".", 0},
-        {"Wait ?=  .  #w", "Wait ", " . ", 0}, // trimmed for the key test only
+        {"Wait ?=  .  #w", "Wait ", " . ", 0},           // trimmed for the key test only
         {"Door #2 ?= Hall #h", "Door #2 ", "Hall", '2'}, // the first "#" counts
         {"Go ?= Forest", "Go ", "Forest", 'G'},
         {"go ?= Forest", "go ", "Forest", 'G'},

@@ -10,15 +10,17 @@ std::unique_ptr<TQKNFile> Load(int version, std::initializer_list<std::string_vi
 }
 
 const std::string Select = "\xA7SELECT Where?";
-std::string Pos(const std::string& choice) { return "\xA7POS " + choice; }
+std::string Pos(const std::string& choice) {
+    return "\xA7POS " + choice;
+}
 const std::string End = "\xA7&";
 
 } // namespace
 
 TEST(SelectByKey, JumpsToTheFirstMarkerOfTheTarget) {
     for (int v = 1; v <= 4; ++v) {
-        auto doc = Load(v, {"$$Start", Select, Pos("North ?= Hall #n"), Pos("Back ?= Start #1"), End,
-                            "$$Hall", "$$Hall"});
+        auto doc = Load(v, {"$$Start", Select, Pos("North ?= Hall #n"), Pos("Back ?= Start #1"),
+                            End, "$$Hall", "$$Hall"});
         EXPECT_FALSE(doc->SelectByKey('X')) << v;
         EXPECT_FALSE(doc->SelectByKey(0x61)) << v; // keypad 1 is not the digit 1
         EXPECT_EQ(doc->CurrentMarker(), 0);
@@ -39,22 +41,41 @@ TEST(SelectByKey, ScanRules) {
         int marker;
     } cases[] = {
         {"a broken target leaves the block",
-         {"$$S", Select, Pos("a ?= Nowhere #a"), Pos("b ?= T #a"), End, "$$T"}, 'A', false, 0},
+         {"$$S", Select, Pos("a ?= Nowhere #a"), Pos("b ?= T #a"), End, "$$T"},
+         'A',
+         false,
+         0},
         {"the next block of the page is scanned",
-         {"$$S", Select, Pos("a ?= Nowhere #a"), End, Select, Pos("b ?= T #a"), End, "$$T"}, 'A',
-         true, 1},
+         {"$$S", Select, Pos("a ?= Nowhere #a"), End, Select, Pos("b ?= T #a"), End, "$$T"},
+         'A',
+         true,
+         1},
         {"blocks of other pages are skipped",
-         {"$$S", "$$T", Select, Pos("b ?= S #a"), End}, 'A', false, 0},
+         {"$$S", "$$T", Select, Pos("b ?= S #a"), End},
+         'A',
+         false,
+         0},
         {"a dot target is passed over",
-         {"$$S", Select, Pos("a ?= . #a"), Pos("b ?= T #a"), End, "$$T"}, 'A', true, 1},
+         {"$$S", Select, Pos("a ?= . #a"), Pos("b ?= T #a"), End, "$$T"},
+         'A',
+         true,
+         1},
         {"trailing blank in a target",
-         {"$$S", Select, Pos("a ?= T  #a"), End, "$$T"}, 'A', false, 0},
+         {"$$S", Select, Pos("a ?= T  #a"), End, "$$T"},
+         'A',
+         false,
+         0},
         {"blank key answers the space bar",
-         {"$$S", Select, Pos("a ?= T # "), End, "$$T"}, 0x20, true, 1},
+         {"$$S", Select, Pos("a ?= T # "), End, "$$T"},
+         0x20,
+         true,
+         1},
         {"a block before the first marker belongs to it",
-         {Select, Pos("a ?= T #a"), End, "$$S", "$$T"}, 'A', true, 1},
-        {"no markers at all",
-         {Select, Pos("a ?= T #a"), End}, 'A', false, 0},
+         {Select, Pos("a ?= T #a"), End, "$$S", "$$T"},
+         'A',
+         true,
+         1},
+        {"no markers at all", {Select, Pos("a ?= T #a"), End}, 'A', false, 0},
     };
     for (const auto& c : cases) {
         for (int v : {1, 4}) {
@@ -69,9 +90,15 @@ TEST(SelectByKey, ScanRules) {
 }
 
 TEST(SelectByKey, DirectivesByVersion) {
-    const std::initializer_list<std::string_view> body = {
-        "$$S", Select, "\xA7POS a ?= %%END T #a", "\xA7POS b ?= %%CLOSE . #b",
-        "\xA7POS c ?= %%END . #c", "\xA7POS c ?= T #c", End, "$$T", "$$%%END T"};
+    const std::initializer_list<std::string_view> body = {"$$S",
+                                                          Select,
+                                                          "\xA7POS a ?= %%END T #a",
+                                                          "\xA7POS b ?= %%CLOSE . #b",
+                                                          "\xA7POS c ?= %%END . #c",
+                                                          "\xA7POS c ?= T #c",
+                                                          End,
+                                                          "$$T",
+                                                          "$$%%END T"};
     // Versions 1 and 2 look the whole target up, directive included.
     for (int v : {1, 2}) {
         auto doc = Load(v, body);

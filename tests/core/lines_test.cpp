@@ -29,10 +29,13 @@ TEST(Lines, ByteRules) {
         {"empty line gives two entries", "a\r\n\r\nb\r\n", {"a", "", " ", "b"}},
         {"comment lines dropped", "//x\r\na\r\n// y\r\nb//c\r\n  //d\r\n", {"a", "b//c", "  //d"}},
         {"0x1A ends the text", "a\r\nb\x1A\r\nc\r\n", {"a", "b"}},
-        {"0x1A right after a break", "a\r\n\x1A"
-                                     "b",
+        {"0x1A right after a break",
+         "a\r\n\x1A"
+         "b",
          {"a"}},
-        {"bytes kept as read", std::string("\xA7SELECT \x00x \t\r\n", 14), {std::string("\xA7SELECT \x00x \t", 12)}},
+        {"bytes kept as read",
+         std::string("\xA7SELECT \x00x \t\r\n", 14),
+         {std::string("\xA7SELECT \x00x \t", 12)}},
         {"nothing", "", {}},
         {"only comments", "//a\r\n//b", {}},
         {"cr lf cr", "a\r\n\r", {"a", "", " "}},

@@ -62,8 +62,8 @@ TEST(Markers, RangeErrors) {
 TEST(Document, FailedConstructionLeavesNothing) {
     // A parse error after fonts, markers and blocks were made must unwind them
     // all (the sanitizer build checks for leaks).
-    EXPECT_THROW(Load(Crlf({"QKN", "<UFONT>", "A/1//0", "B/2//0", "<BODY>", "$$A",
-                            "\xA7SELECT x", "\xA7POS a ?= A #a", "\xA7&", "<FONT>", "bad"})),
+    EXPECT_THROW(Load(Crlf({"QKN", "<UFONT>", "A/1//0", "B/2//0", "<BODY>", "$$A", "\xA7SELECT x",
+                            "\xA7POS a ?= A #a", "\xA7&", "<FONT>", "bad"})),
                  EAccessViolation);
 }
 

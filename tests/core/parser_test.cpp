@@ -20,17 +20,18 @@ std::optional<std::string> LoadError(int version, const std::string& bytes) {
     }
 }
 
-const std::string Fonts = Crlf({"<FONT>", "Times New Roman/12//000000", "Times New Roman/18/B/000000",
-                                "Times New Roman/12/I/800000", "Arial/12/B/000080",
-                                "Arial/12/BU/000000", "Times New Roman/10/I/008000"});
+const std::string Fonts =
+    Crlf({"<FONT>", "Times New Roman/12//000000", "Times New Roman/18/B/000000",
+          "Times New Roman/12/I/800000", "Arial/12/B/000080", "Arial/12/BU/000000",
+          "Times New Roman/10/I/008000"});
 
 const std::string Example =
     Crlf({"QKN V4,0", "<DATA>", "A. Writer", "4,0", "0"}) + Fonts +
     Crlf({"<TITLE>", "The Forest", "<CONTROLS>", "useformatspeech=1", "useformatcomment=0",
           "<UFONT>", "Courier New/12//000080", "<BODY>", "$$Start",
           "You stand at the edge of a forest.", "\xA7SELECT What do you do?",
-          "\xA7POS Enter the forest ?= Forest #f", "\xA7POS Stay here ?= . #s", "\xA7&",
-          "$$Forest", "Trees everywhere.", "<END>"});
+          "\xA7POS Enter the forest ?= Forest #f", "\xA7POS Stay here ?= . #s", "\xA7&", "$$Forest",
+          "Trees everywhere.", "<END>"});
 
 } // namespace
 
@@ -59,8 +60,8 @@ TEST(Parser, ReadsAWholeStory) {
     EXPECT_EQ(s.FPrompt, "What do you do?");
     EXPECT_EQ(s.FLine, 22);
     EXPECT_EQ(s.FMarker, 0);
-    EXPECT_EQ(s.FChoices, (std::vector<std::string>{"Enter the forest ?= Forest #f",
-                                                    "Stay here ?= . #s"}));
+    EXPECT_EQ(s.FChoices,
+              (std::vector<std::string>{"Enter the forest ?= Forest #f", "Stay here ?= . #s"}));
     EXPECT_EQ(doc->CurrentMarker(), 0);
 }
 
@@ -98,10 +99,13 @@ TEST(Parser, FailureTable) {
         {4, Crlf({"QKN", "<FONT>", "Arial/twelve/B/0"}), "'twelve' is not a valid integer value"},
         {4, Crlf({"QKN", "<UFONT>", "A/1//0"}), lfe},
         {4, Crlf({"QKN", "<UFONT>", "A/1//"}), "'$' is not a valid integer value"},
-        {4, Crlf({"QKN", "<CONTROLS>", "useformatspeech"}), "Control-Section >UseFormatSpeech< corrupted!"},
-        {4, Crlf({"QKN", "<CONTROLS>", "x", "UseFormatComment"}), "Control-Section >UseFormatComment< corrupted!"},
+        {4, Crlf({"QKN", "<CONTROLS>", "useformatspeech"}),
+         "Control-Section >UseFormatSpeech< corrupted!"},
+        {4, Crlf({"QKN", "<CONTROLS>", "x", "UseFormatComment"}),
+         "Control-Section >UseFormatComment< corrupted!"},
         {4, Crlf({"QKN", "<CONTROLS>", "useformatspeech=1"}), lfe},
-        {4, Story({"$$A", "\xA7SELECT Go?", "\xA7POS a ?= A #a", "text", "\xA7&"}), "SELECT broken!"},
+        {4, Story({"$$A", "\xA7SELECT Go?", "\xA7POS a ?= A #a", "text", "\xA7&"}),
+         "SELECT broken!"},
         {4, Story({"$$A", "\xA7SELECT Go?", "<END>", "\xA7&"}), "SELECT broken!"},
         {4, Story({"$$A", "\xA7SELECT Go?", "$$B", "\xA7&"}), "SELECT broken!"},
     };
@@ -121,8 +125,8 @@ TEST(Parser, ErrorClasses) {
 }
 
 TEST(Parser, AcceptedIdentifications) {
-    for (const char* first : {"QKN", "QKN V4,0", "QKN V3,0", "QKN v9,0 lower-case v is no mark",
-                              "xxQKNxx V 4,0 "})
+    for (const char* first :
+         {"QKN", "QKN V4,0", "QKN V3,0", "QKN v9,0 lower-case v is no mark", "xxQKNxx V 4,0 "})
         EXPECT_FALSE(LoadError(4, Crlf({first})).has_value()) << first;
     EXPECT_FALSE(LoadError(3, Crlf({"QKN V3,0"})).has_value());
     EXPECT_FALSE(LoadError(4, "//c\r\n//d\r\nQKN V4,0\r\n").has_value());
@@ -139,9 +143,9 @@ TEST(Parser, DataHeaderValues) {
 
 TEST(Parser, BodyStructure) {
     auto doc = Load(4, Story({"\xA7SELECT Early?", "\xA7POS x ?= A #x", "\xA7&", "$$A",
-                              " $$NotAMarker", "$$<tag>", "$$", "$$Hall$$2",
-                              "\xA7SELECT", "  \xA7POS never", "\xA7SELECT Empty?", "\xA7&",
-                              "\xA7SELECT Go?", "  \xA7POS Go ?= Hall #g", "text \xA7& closes"}));
+                              " $$NotAMarker", "$$<tag>", "$$", "$$Hall$$2", "\xA7SELECT",
+                              "  \xA7POS never", "\xA7SELECT Empty?", "\xA7&", "\xA7SELECT Go?",
+                              "  \xA7POS Go ?= Hall #g", "text \xA7& closes"}));
     ASSERT_EQ(doc->MarkerCount(), 3);
     EXPECT_EQ(doc->MarkerName(0), "A");
     EXPECT_EQ(doc->MarkerName(1), "");
@@ -165,7 +169,8 @@ TEST(Parser, TagsTitlesAndEnd) {
 }
 
 TEST(Parser, UserFontRunsAndControls) {
-    auto endAfterFonts = Load(4, Crlf({"QKN", "<UFONT>", "A/1//0", "B/2//0", "<END>", "<BODY>", "$$X"}));
+    auto endAfterFonts =
+        Load(4, Crlf({"QKN", "<UFONT>", "A/1//0", "B/2//0", "<END>", "<BODY>", "$$X"}));
     EXPECT_EQ(endAfterFonts->UserFonts().Count(), 2);
     EXPECT_EQ(endAfterFonts->MarkerCount(), 0);
 
@@ -174,7 +179,8 @@ TEST(Parser, UserFontRunsAndControls) {
 
     // The line after a one-line CONTROLS section is taken as its second line,
     // even "<END>".
-    auto controls = Load(4, Crlf({"QKN", "<CONTROLS>", "useformatspeech=0", "<END>", "<BODY>", "$$X"}));
+    auto controls =
+        Load(4, Crlf({"QKN", "<CONTROLS>", "useformatspeech=0", "<END>", "<BODY>", "$$X"}));
     EXPECT_FALSE(controls->UseFormatSpeech());
     EXPECT_EQ(controls->MarkerCount(), 1);
 
@@ -184,8 +190,10 @@ TEST(Parser, UserFontRunsAndControls) {
         bool speech;
         bool comment;
     } flags[] = {
-        {"UseFormatSpeech = 1", "x", true, true},   {"useformatspeech=0", "x", false, true},
-        {"useformatspeech=yes", "x", false, true},  {"useformatspeech=10", "x", true, true},
+        {"UseFormatSpeech = 1", "x", true, true},
+        {"useformatspeech=0", "x", false, true},
+        {"useformatspeech=yes", "x", false, true},
+        {"useformatspeech=10", "x", true, true},
         {"useformatcomment=0", "useformatspeech=0", true, true},
         {"x", "USEFORMATCOMMENT=0", true, false},
     };

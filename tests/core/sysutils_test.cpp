@@ -6,9 +6,16 @@ TEST(StrToInt, AcceptsDecimalSignAndHex) {
     const struct {
         const char* text;
         int value;
-    } cases[] = {{"12", 12},        {"-1", -1},         {"+7", 7},       {"  42", 42},
-                 {"$FF", 255},      {"0x10", 16},       {"-0x10", -16},  {"2147483647", 2147483647},
-                 {"-2147483648", -2147483647 - 1},      {"$FFFFFFFF", -1}};
+    } cases[] = {{"12", 12},
+                 {"-1", -1},
+                 {"+7", 7},
+                 {"  42", 42},
+                 {"$FF", 255},
+                 {"0x10", 16},
+                 {"-0x10", -16},
+                 {"2147483647", 2147483647},
+                 {"-2147483648", -2147483647 - 1},
+                 {"$FFFFFFFF", -1}};
     for (const auto& c : cases)
         EXPECT_EQ(StrToInt(c.text), c.value) << c.text;
 }
@@ -39,16 +46,11 @@ TEST(FloatToStr, FifteenDigitsGeneralFormat) {
     const struct {
         double value;
         const char* text;
-    } cases[] = {{4.0, "4"},
-                 {2.5, "2.5"},
-                 {static_cast<double>(1.1f), "1.10000002384186"},
-                 {-0.5, "-0.5"},
-                 {0.0, "0"},
-                 {0.00001, "0.00001"},
-                 {0.000001, "1E-6"},
-                 {1e15, "1E15"},
-                 {123456789012345.0, "123456789012345"},
-                 {100.0, "100"}};
+    } cases[] = {
+        {4.0, "4"},         {2.5, "2.5"},   {static_cast<double>(1.1f), "1.10000002384186"},
+        {-0.5, "-0.5"},     {0.0, "0"},     {0.00001, "0.00001"},
+        {0.000001, "1E-6"}, {1e15, "1E15"}, {123456789012345.0, "123456789012345"},
+        {100.0, "100"}};
     for (const auto& c : cases)
         EXPECT_EQ(FloatToStr(c.value), c.text) << c.value;
 }
