@@ -73,16 +73,21 @@ void CheckPage(const TQKNFile& doc, const TMarkerEntry& page, const TReport& rep
     const long long end = static_cast<long long>(page.Line) + page.PageLineCount;
     for (int line = page.Line + 1; line < end && line < doc.Lines().Count(); ++line) {
         const std::string_view s = doc.Lines()[line];
-        if (s.starts_with(DirTitle))
-            continue;
-        if (traits.ImageLines && s.starts_with(DirImage)) {
+        switch (ClassifyLine(s, traits.ImageLines)) {
+        case TLineKind::Image:
             if (const std::string error = CheckImageLine(s, storyDir); !error.empty())
                 report(line, true, error);
-        } else if (s.starts_with(DirSelect)) {
+            break;
+        case TLineKind::ChoiceBlock:
             if (const TQKNSwitch* block = doc.SwitchAtLine(line); block && block->ChoiceCount() > 0)
                 line += block->ChoiceCount() - 1;
-        } else if (!s.starts_with(DirPos) && !s.starts_with(DirBlockEnd)) {
+            break;
+        case TLineKind::Title:
+        case TLineKind::ChoiceOrEnd:
+            break;
+        case TLineKind::Text:
             speech.Text(s, line);
+            break;
         }
     }
     speech.End(page.Name, report);

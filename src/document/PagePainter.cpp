@@ -47,17 +47,22 @@ void TPagePainter::DrawPage() {
 int TPagePainter::DrawLine(int& line, TPoint p) {
     const std::string_view s = FDoc.FLines.Get(line);
     int y = p.y;
-    if (s.starts_with(DirTitle)) {
+    switch (ClassifyLine(s, FTraits.ImageLines)) {
+    case TLineKind::Title:
         y = DrawTitle(s.substr(DirTitle.size()), p);
-    } else if (FTraits.ImageLines && s.starts_with(DirImage)) {
+        break;
+    case TLineKind::Image:
         DrawImageLine(s);
-    } else if (s.starts_with(DirSelect)) {
+        break;
+    case TLineKind::ChoiceBlock:
         y = DrawChoiceBlock(line, p);
-    } else if (s.starts_with(DirPos) || s.starts_with(DirBlockEnd)) {
-        // Already drawn with their block.
-    } else {
+        break;
+    case TLineKind::ChoiceOrEnd:
+        break; // already drawn with their block
+    case TLineKind::Text:
         DrawTextLine(s, p);
         y = ClampToInt(static_cast<long long>(p.y) + FCanvas.TextHeight(s));
+        break;
     }
     ++line;
     return y;

@@ -49,16 +49,19 @@ private:
     // Adds one line and returns the index of the last line it used.
     int Line(int line) {
         const std::string_view s = d.Lines()[line];
-        if (s.starts_with(DirTitle))
+        switch (ClassifyLine(s, d.Traits().ImageLines)) {
+        case TLineKind::Title:
             Add(Plain(s.substr(DirTitle.size())));
-        else if (d.Traits().ImageLines && s.starts_with(DirImage))
-            return line;
-        else if (s.starts_with(DirSelect))
+            break;
+        case TLineKind::ChoiceBlock:
             return Choices(line);
-        else if (s.starts_with(DirPos) || s.starts_with(DirBlockEnd))
-            return line;
-        else
+        case TLineKind::Image:
+        case TLineKind::ChoiceOrEnd:
+            break; // no words of their own
+        case TLineKind::Text:
             Add(Plain(s));
+            break;
+        }
         return line;
     }
 
