@@ -65,3 +65,7 @@ int TQKNFile::PageHeight() {
 int TQKNFile::PageWidth() {
     return MeasurePage(false);
 }
+
+TPageSize TQKNFile::PageExtent() {
+    return {PageWidth(), PageHeight()};
+}

@@ -4,6 +4,7 @@
 // differ only in the traits below.
 
 #include "document/Lines.h"
+#include "document/PageLayout.h"
 #include "document/QKNSwitch.h"
 #include "platform/Graphics.h"
 #include "util/ArrayList.h"
@@ -87,6 +88,12 @@ public:
     // Page measures for sizing the page bitmap.
     int PageHeight();
     int PageWidth();
+    // The size the page bitmap needs so that everything the page draws can be
+    // seen: at least PageWidth x PageHeight, more where the drawing reaches
+    // further. Leaves the drawing state (text modes, saved font) as it was.
+    TPageSize PageExtent();
+    // Where the last DrawPage put its labels and words.
+    const TPageLayout& Layout() const { return FLayout; }
 
     // Applies 'Name/Size/Styles/Colour' to the font.
     static void ParseFontSpec(TFont& font, std::string_view spec);
@@ -168,6 +175,8 @@ private:
     // Versions 3.0 and 4.0.
     std::uint8_t FScriptAction = saNone;
     std::string FLinkedFile;
+
+    TPageLayout FLayout;
 };
 
 // The four format versions, 1.0 to 4.0.

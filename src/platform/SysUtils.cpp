@@ -25,11 +25,22 @@ int HexValue(char c) {
     return -1;
 }
 
-std::string Quoted(std::string_view s) {
-    return "'" + std::string(s) + "'";
+} // namespace
+
+std::string Excerpt(std::string_view text) {
+    if (text.size() <= MessageExcerptLength)
+        return std::string(text);
+    std::string cut(text.substr(0, MessageExcerptLength));
+    cut.append("...");
+    return cut;
 }
 
-} // namespace
+std::string QuotedExcerpt(std::string_view text, char quote) {
+    std::string quoted(1, quote);
+    quoted.append(Excerpt(text));
+    quoted.push_back(quote);
+    return quoted;
+}
 
 bool TryStrToInt(std::string_view s, int& value) {
     std::size_t i = 0;
@@ -69,7 +80,7 @@ bool TryStrToInt(std::string_view s, int& value) {
 int StrToInt(std::string_view s) {
     int value = 0;
     if (!TryStrToInt(s, value))
-        throw EConvertError(Quoted(s) + " is not a valid integer value");
+        throw EConvertError(QuotedExcerpt(s) + " is not a valid integer value");
     return value;
 }
 
@@ -134,7 +145,7 @@ bool TryStrToFloat(std::string_view s, double& value) {
 double StrToFloat(std::string_view s) {
     double value = 0;
     if (!TryStrToFloat(s, value))
-        throw EConvertError(Quoted(s) + " is not a valid floating point value");
+        throw EConvertError(QuotedExcerpt(s) + " is not a valid floating point value");
     return value;
 }
 

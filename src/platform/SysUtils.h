@@ -2,6 +2,7 @@
 // The run-time library our story code was designed against: exceptions with a
 // message, number and string conversions, file-name helpers. Plain C++ only.
 
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <string>
@@ -69,6 +70,13 @@ std::string IntToStr(long long value);
 using TColor = std::int32_t; // 0x00BBGGRR
 // "$" + hex digits, a decimal number, or a colour name such as "clBlack".
 TColor StringToColor(std::string_view s);
+
+// Messages quote offending text: at most MessageExcerptLength characters of
+// it, then "...", so a broken file never turns into a megabyte of message.
+constexpr std::size_t MessageExcerptLength = 60;
+std::string Excerpt(std::string_view text);
+// The excerpt between the given quote characters.
+std::string QuotedExcerpt(std::string_view text, char quote = '\'');
 
 // Removes every character with a code up to 0x20 from both ends.
 std::string Trim(std::string_view s);
