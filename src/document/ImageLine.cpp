@@ -73,5 +73,9 @@ void TPagePainter::DrawImageLine(std::string_view line) {
     const TImageLine image = ParseImageLine(line, ExtractFilePath(FDoc.FFileName));
     TPicture picture;
     LoadImagePicture(image, picture);
-    FCanvas.Draw(image.Position.x, image.Position.y, picture.Bitmap());
+    const TBitmap& bitmap = picture.Bitmap();
+    FCanvas.Draw(image.Position.x, image.Position.y, bitmap);
+    if (bitmap.Width > 0 && bitmap.Height > 0)
+        Reach(static_cast<long long>(image.Position.x) + bitmap.Width,
+              static_cast<long long>(image.Position.y) + bitmap.Height);
 }
