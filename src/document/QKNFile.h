@@ -142,6 +142,7 @@ protected:
 private:
     friend class TQKNParser;
     friend class TPagePainter;
+    class TDrawingState;
 
     const TMarkerEntry& CurrentEntry() const; // the list's index error without markers
     int MeasurePage(bool height);
