@@ -156,6 +156,44 @@ TEST_F(ImageLineTest, FaultyImageStopsThePage) {
     EXPECT_EQ(Canvas.VisibleTexts(), (std::vector<std::string>{"above"}));
 }
 
+// Many pictures must not keep a page busy for long: after the page's budget
+// of picture pixels the remaining pictures raise, and the page stays as
+// drawn so far. Each picture counts its decoded pixels and those it covers
+// on the canvas.
+TEST_F(ImageLineTest, PicturesStopAtThePagesPixelBudget) {
+    Dir.Write("big.bmp", RleBmp(300, 200));
+    const long long decoded = 300 * 200;
+    struct {
+        const char* Where;
+        long long Covered; // of the 640 x 480 canvas
+    } placements[] = {{"[0/0]", 300 * 200}, {"[600/400]", 40 * 80}, {"[-1000/0]", 0}};
+    for (const auto& at : placements) {
+        const long long each = decoded + at.Covered;
+        for (const long long budget : {1LL, each, 3 * each, 3 * each + 1}) {
+            const long long drawable = (budget + each - 1) / each;
+            std::vector<std::string> body{"above"};
+            for (long long i = 0; i < drawable + 2; ++i)
+                body.push_back(Line(std::string("@IMAGE <{dir}/big.bmp> ") + at.Where));
+            body.insert(body.end(), {"below", "$$End"});
+            Doc = MakeDoc(Canvas, body);
+            Doc->SetPicturePixelBudget(budget);
+            for (int round = 0; round < 2; ++round) { // every drawing has the whole budget
+                Canvas.Clear();
+                try {
+                    Doc->DrawPage();
+                    ADD_FAILURE() << "no error";
+                } catch (const EQKNFileError& e) {
+                    EXPECT_EQ(e.Message(), "Too many picture pixels on this page: the pictures "
+                                           "from here on are not drawn.");
+                }
+                EXPECT_EQ(static_cast<long long>(Canvas.Draws.size()), drawable)
+                    << at.Where << " " << budget;
+                EXPECT_EQ(Canvas.VisibleTexts(), (std::vector<std::string>{"above"}));
+            }
+        }
+    }
+}
+
 // A story written on Windows names its pictures with backslashes and in any
 // case; they are found beside the story file.
 TEST_F(ImageLineTest, FindsPicturesBesideTheStory) {
