@@ -17,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -247,6 +248,42 @@ void CheckSamePicture() {
                 ours.width(), ours.height(), lit);
 }
 
+// A whole render of a story's first page, as --render does it: the page
+// measured, the bitmap sized to it, the page drawn.
+double RenderSeconds(const std::string& story) {
+    const double t0 = ThreadSeconds();
+    TBitmapCanvas canvas;
+    auto doc = CreateQKNFile(4, &canvas, TLines::FromBytes(story));
+    canvas.SetSize(doc->PageWidth(), doc->PageHeight());
+    doc->DrawPage();
+    benchmark::DoNotOptimize(canvas.Bits());
+    return ThreadSeconds() - t0;
+}
+
+// One line of `bytes` times the same character, which has no advance when it
+// is a soft hyphen, NUL or an unassigned code: the canvas must still stop
+// early. Reported in seconds per render; the goal is below 2 s.
+void ZeroWidthLine(benchmark::State& state, char c, std::size_t bytes) {
+    const std::string story = "QKN V4,0\r\n<BODY>\r\n$$A\r\n" + std::string(bytes, c) + "\r\n";
+    for (auto _ : state)
+        state.SetIterationTime(RenderSeconds(story));
+}
+
+// A page that uses each of `count` distinct user fonts once: names, sizes
+// and styles all differ. The goal for 100,000 is below 2 s per render.
+void DistinctUserFonts(benchmark::State& state, int count) {
+    std::string story = "QKN V4,0\r\n<UFONT>\r\n";
+    for (int i = 0; i < count; ++i)
+        story += "User Face " + std::to_string(i) + "/" + std::to_string(8 + i % 40) + "/" +
+                 "BIU"[i % 3] + "/" + std::to_string(i % 10) + "00000\r\n";
+    story += "<BODY>\r\n$$A\r\n";
+    for (int i = 1; i <= count; ++i)
+        story += "\xA7$" + std::to_string(i) + "a" + (i % 100 == 0 ? "\r\n" : "");
+    story += "\r\n";
+    for (auto _ : state)
+        state.SetIterationTime(RenderSeconds(story));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -257,6 +294,20 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("draw/again", DrawPage, 1)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("draw/new_pages", DrawPage, NewPages)
         ->Unit(benchmark::kMicrosecond);
+    for (const auto& [name, c, bytes] :
+         {std::tuple{"hostile/zero_width/AD/400KB", '\xAD', std::size_t{400000}},
+          std::tuple{"hostile/zero_width/AD/20MB", '\xAD', std::size_t{20000000}},
+          std::tuple{"hostile/zero_width/00/20MB", '\0', std::size_t{20000000}},
+          std::tuple{"hostile/zero_width/9D/20MB", '\x9D', std::size_t{20000000}},
+          std::tuple{"hostile/plain/x/400KB", 'x', std::size_t{400000}}})
+        benchmark::RegisterBenchmark(name, ZeroWidthLine, c, bytes)
+            ->UseManualTime()
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("hostile/user_fonts/100000", DistinctUserFonts, 100000)
+        ->UseManualTime()
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
     const std::string lines = std::to_string(TextLines) + " lines";
     return RunBenchmarks(argc, argv,
                          {{"DrawPage, text-heavy page (" + lines + "), drawn again",

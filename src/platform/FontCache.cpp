@@ -80,6 +80,23 @@ void AnsiToQString(std::string_view text, QString& out) {
         *p++ = QChar(AnsiCharToUnicode(static_cast<unsigned char>(c)));
 }
 
+const std::array<double, 256>& FontEntry::ByteAdvances() const {
+    if (!FByteAdvances) {
+        std::array<double, 256> table{};
+        const QFontMetricsF metrics(Font);
+        for (int c = 0; c < 256; ++c) {
+            table[static_cast<std::size_t>(c)] =
+                // Shaped as a string: a lone QChar would give the soft
+                // hyphen the width of its glyph, which text never shows.
+                Metrics ? metrics.horizontalAdvance(
+                              QString(QChar(AnsiCharToUnicode(static_cast<unsigned char>(c)))))
+                        : std::max(1, MaxAdvance / 2);
+        }
+        FByteAdvances = table;
+    }
+    return *FByteAdvances;
+}
+
 std::size_t FontCache::KeyHash::operator()(const Key& k) const {
     std::size_t h = std::hash<std::string>()(k.Name);
     h ^= std::hash<int>()(k.Size) + 0x9E3779B9u + (h << 6) + (h >> 2);

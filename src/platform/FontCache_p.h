@@ -10,6 +10,7 @@
 #include <QFontMetrics>
 #include <QString>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -44,8 +45,15 @@ struct FontEntry {
         }
     };
     mutable std::unordered_map<std::string, int, TextHash, std::equal_to<>> Widths;
-    static constexpr std::size_t MaxWidths = 4096;    // then it starts over
+    static constexpr std::size_t MaxWidths = 4096;   // then it starts over
     static constexpr std::size_t MaxWidthText = 256; // longer texts are not kept
+
+    // Advance of each Windows-1252 character on its own, for texts too long
+    // to shape whole; made when the first such text comes.
+    const std::array<double, 256>& ByteAdvances() const;
+
+private:
+    mutable std::optional<std::array<double, 256>> FByteAdvances;
 };
 
 class FontCache {
