@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -284,6 +285,37 @@ void DistinctUserFonts(benchmark::State& state, int count) {
         state.SetIterationTime(RenderSeconds(story));
 }
 
+// A page holding a 2000 x 1500 JPEG, drawn again and again as the window
+// repaints it; the first draw, which decodes, is left out. The goal is one
+// 60 Hz frame, 16 ms of CPU, per repaint.
+void PictureRepaint(benchmark::State& state) {
+    const QTemporaryDir dir;
+    QImage photo(2000, 1500, QImage::Format_RGB32);
+    for (int y = 0; y < photo.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(photo.scanLine(y));
+        for (int x = 0; x < photo.width(); ++x)
+            row[x] = qRgb(x * 255 / 2000, y * 255 / 1500, (x ^ y) & 0xFF);
+    }
+    const QString path = dir.filePath("photo.jpg");
+    if (!photo.save(path, "JPEG", 90)) {
+        state.SkipWithError("cannot write the picture");
+        return;
+    }
+    const std::string story = "QKN V4,0\r\n<BODY>\r\n$$A\r\nAbove the picture.\r\n\xA7IMAGE <" +
+                              path.toStdString() + "> [10/30]\r\nOver the picture.\r\n";
+    TBitmapCanvas canvas(2100, 1600);
+    auto doc = CreateQKNFile(4, &canvas, TLines::FromBytes(story));
+    doc->DrawPage();
+    for (auto _ : state) {
+        const double t0 = ThreadSeconds();
+        canvas.Brush.SetColor(clBlack);
+        canvas.Rectangle(0, 0, canvas.Width(), canvas.Height());
+        doc->DrawPage();
+        state.SetIterationTime(ThreadSeconds() - t0);
+    }
+    benchmark::DoNotOptimize(canvas.Bits());
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -307,6 +339,9 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("hostile/user_fonts/100000", DistinctUserFonts, 100000)
         ->UseManualTime()
         ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("picture/repaint/2000x1500_jpeg", PictureRepaint)
+        ->UseManualTime()
         ->Unit(benchmark::kMillisecond);
     const std::string lines = std::to_string(TextLines) + " lines";
     return RunBenchmarks(argc, argv,

@@ -4,6 +4,7 @@
 // pixel memory is allocated.
 #include "platform/BmpRle_p.h"
 #include "platform/Graphics.h"
+#include "platform/PictureCache_p.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -144,7 +145,7 @@ void DropAlpha(QImage& image) {
     }
 }
 
-QImage ReadImage(const std::string& fileName) {
+QImage ReadImage(const std::string& fileName, std::optional<TPicture::TFileStamp>& stamp) {
     const QString path = QFile::decodeName(QByteArray::fromStdString(fileName));
     if (!QFileInfo(path).isFile())
         throw EInvalidGraphic("Cannot open picture file " + Quoted(fileName) + ": no such file");
@@ -160,6 +161,7 @@ QImage ReadImage(const std::string& fileName) {
         throw EInvalidGraphic("Cannot open picture file " + Quoted(fileName) + ": " +
                               file.errorString().toStdString());
     }
+    stamp = StampOfDescriptor(fd);
     // Taken before the reader moves through the file.
     const QByteArray head = file.peek(54);
     QImageReader reader(&file);
@@ -193,8 +195,24 @@ QImage ReadImage(const std::string& fileName) {
 
 } // namespace
 
+TPicture::~TPicture() {
+    if (FKeep)
+        TPictureCache::Instance().Put(FFileName, FStamp, FBitmap);
+}
+
 void TPicture::LoadFromFile(const std::string& fileName) {
-    const QImage image = ReadImage(fileName).convertToFormat(QImage::Format_ARGB32);
+    if (FKeep)
+        TPictureCache::Instance().Put(FFileName, FStamp, FBitmap);
+    FKeep = false;
+    FBitmap = TBitmap();
+    if (const auto stamp = StampOfFile(fileName)) {
+        if (TPictureCache::Instance().Take(fileName, *stamp, FBitmap)) {
+            FFileName = fileName, FStamp = *stamp, FKeep = true;
+            return;
+        }
+    }
+    std::optional<TFileStamp> stamp;
+    const QImage image = ReadImage(fileName, stamp).convertToFormat(QImage::Format_ARGB32);
     if (image.isNull())
         throw EInvalidGraphic("Cannot read picture file " + Quoted(fileName) + ": out of memory");
     TBitmap bitmap;
@@ -205,4 +223,6 @@ void TPicture::LoadFromFile(const std::string& fileName) {
         std::memcpy(bitmap.Pixels.data() + static_cast<std::size_t>(y) * bitmap.Width,
                     image.constScanLine(y), static_cast<std::size_t>(bitmap.Width) * 4);
     FBitmap = std::move(bitmap);
+    if (stamp)
+        FFileName = fileName, FStamp = *stamp, FKeep = true;
 }

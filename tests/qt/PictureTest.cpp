@@ -6,7 +6,10 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fcntl.h>
 #include <malloc.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -249,6 +252,81 @@ TEST(Picture, BitmapsWithAnAlphaChannelAreOpaque) {
         EXPECT_EQ(px.pixel(0, 0), 0xFFFF0000);
         EXPECT_EQ(px.pixel(1, 0), 0xFF00FF00);
     }
+}
+
+// One pixel of the given colour (0xRRGGBB), as a 24-bit BMP; `pad` extra
+// bytes at the end change the file's size but not its picture.
+std::string OnePixelBmp(std::uint32_t rgb, int pad = 0) {
+    std::string row;
+    PutLe(row, rgb, 3);
+    row += '\0';
+    return Bmp(1, 1, 24, 0, {}, {}, row) + std::string(pad, '\0');
+}
+
+void SetModified(const std::string& path, long long seconds) {
+    const timespec times[2] = {{seconds, 0}, {seconds, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
+
+std::uint32_t LoadedPixel(const std::string& path) {
+    TPicture pic;
+    pic.LoadFromFile(path);
+    return pic.Bitmap().Pixels.at(0);
+}
+
+TEST(Picture, AChangedFileIsLoadedAgain) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    struct Case {
+        const char* what;
+        int pad;          // size change
+        long long moveTo; // new modification time
+        bool replace;     // a new file (another inode) under the same name
+    };
+    const Case cases[] = {
+        {"same size, new time", 0, 2000000, false},
+        {"new size, same time", 4, 1000000, false},
+        {"another file, same size and time", 0, 1000000, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = WriteFile(dir, "one.bmp", OnePixelBmp(0xFF0000));
+        SetModified(path, 1000000);
+        EXPECT_EQ(LoadedPixel(path), 0xFFFF0000u);
+        EXPECT_EQ(LoadedPixel(path), 0xFFFF0000u); // unchanged: the same picture
+        std::string changed = WriteFile(dir, "new.bmp", OnePixelBmp(0x0000FF, c.pad));
+        if (c.replace)
+            ASSERT_EQ(std::rename(changed.c_str(), path.c_str()), 0);
+        else
+            changed = WriteFile(dir, "one.bmp", OnePixelBmp(0x0000FF, c.pad));
+        SetModified(path, c.moveTo);
+        EXPECT_EQ(LoadedPixel(path), 0xFF0000FFu);
+    }
+}
+
+TEST(Picture, AReusedPictureComesWithoutTheLastUsersSettings) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string path = WriteFile(dir, "one.bmp", OnePixelBmp(0x00FF00));
+    {
+        TPicture first;
+        first.LoadFromFile(path);
+        first.Bitmap().Transparent = true;
+        first.Bitmap().TransparentColor = clLime;
+        // A second picture of the same file while the first is in use.
+        TPicture second;
+        second.LoadFromFile(path);
+        EXPECT_EQ(second.Bitmap().Pixels, first.Bitmap().Pixels);
+        EXPECT_FALSE(second.Bitmap().Transparent);
+    }
+    TPicture again;
+    again.LoadFromFile(path);
+    EXPECT_FALSE(again.Bitmap().Transparent);
+    EXPECT_EQ(again.Bitmap().Pixels, std::vector<std::uint32_t>{0xFF00FF00u});
+    // Loading another file into the same picture gives back the first one.
+    again.LoadFromFile(Fixture("tiny.bmp"));
+    EXPECT_EQ(again.Bitmap().Width, 3);
+    EXPECT_EQ(LoadedPixel(path), 0xFF00FF00u);
 }
 
 TEST(Picture, ACutOffPngIsRefused) {
