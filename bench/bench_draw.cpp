@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -247,6 +249,73 @@ void CheckSamePicture() {
                 ours.width(), ours.height(), lit);
 }
 
+// A whole render of a story's first page, as --render does it: the page
+// measured, the bitmap sized to it, the page drawn.
+double RenderSeconds(const std::string& story) {
+    const double t0 = ThreadSeconds();
+    TBitmapCanvas canvas;
+    auto doc = CreateQKNFile(4, &canvas, TLines::FromBytes(story));
+    canvas.SetSize(doc->PageWidth(), doc->PageHeight());
+    doc->DrawPage();
+    benchmark::DoNotOptimize(canvas.Bits());
+    return ThreadSeconds() - t0;
+}
+
+// One line of `bytes` times the same character, which has no advance when it
+// is a soft hyphen, NUL or an unassigned code: the canvas must still stop
+// early. Reported in seconds per render; the goal is below 2 s.
+void ZeroWidthLine(benchmark::State& state, char c, std::size_t bytes) {
+    const std::string story = "QKN V4,0\r\n<BODY>\r\n$$A\r\n" + std::string(bytes, c) + "\r\n";
+    for (auto _ : state)
+        state.SetIterationTime(RenderSeconds(story));
+}
+
+// A page that uses each of `count` distinct user fonts once: names, sizes
+// and styles all differ. The goal for 100,000 is below 2 s per render.
+void DistinctUserFonts(benchmark::State& state, int count) {
+    std::string story = "QKN V4,0\r\n<UFONT>\r\n";
+    for (int i = 0; i < count; ++i)
+        story += "User Face " + std::to_string(i) + "/" + std::to_string(8 + i % 40) + "/" +
+                 "BIU"[i % 3] + "/" + std::to_string(i % 10) + "00000\r\n";
+    story += "<BODY>\r\n$$A\r\n";
+    for (int i = 1; i <= count; ++i)
+        story += "\xA7$" + std::to_string(i) + "a" + (i % 100 == 0 ? "\r\n" : "");
+    story += "\r\n";
+    for (auto _ : state)
+        state.SetIterationTime(RenderSeconds(story));
+}
+
+// A page holding a 2000 x 1500 JPEG, drawn again and again as the window
+// repaints it; the first draw, which decodes, is left out. The goal is one
+// 60 Hz frame, 16 ms of CPU, per repaint.
+void PictureRepaint(benchmark::State& state) {
+    const QTemporaryDir dir;
+    QImage photo(2000, 1500, QImage::Format_RGB32);
+    for (int y = 0; y < photo.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(photo.scanLine(y));
+        for (int x = 0; x < photo.width(); ++x)
+            row[x] = qRgb(x * 255 / 2000, y * 255 / 1500, (x ^ y) & 0xFF);
+    }
+    const QString path = dir.filePath("photo.jpg");
+    if (!photo.save(path, "JPEG", 90)) {
+        state.SkipWithError("cannot write the picture");
+        return;
+    }
+    const std::string story = "QKN V4,0\r\n<BODY>\r\n$$A\r\nAbove the picture.\r\n\xA7IMAGE <" +
+                              path.toStdString() + "> [10/30]\r\nOver the picture.\r\n";
+    TBitmapCanvas canvas(2100, 1600);
+    auto doc = CreateQKNFile(4, &canvas, TLines::FromBytes(story));
+    doc->DrawPage();
+    for (auto _ : state) {
+        const double t0 = ThreadSeconds();
+        canvas.Brush.SetColor(clBlack);
+        canvas.Rectangle(0, 0, canvas.Width(), canvas.Height());
+        doc->DrawPage();
+        state.SetIterationTime(ThreadSeconds() - t0);
+    }
+    benchmark::DoNotOptimize(canvas.Bits());
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -257,6 +326,23 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("draw/again", DrawPage, 1)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("draw/new_pages", DrawPage, NewPages)
         ->Unit(benchmark::kMicrosecond);
+    for (const auto& [name, c, bytes] :
+         {std::tuple{"hostile/zero_width/AD/400KB", '\xAD', std::size_t{400000}},
+          std::tuple{"hostile/zero_width/AD/20MB", '\xAD', std::size_t{20000000}},
+          std::tuple{"hostile/zero_width/00/20MB", '\0', std::size_t{20000000}},
+          std::tuple{"hostile/zero_width/9D/20MB", '\x9D', std::size_t{20000000}},
+          std::tuple{"hostile/plain/x/400KB", 'x', std::size_t{400000}}})
+        benchmark::RegisterBenchmark(name, ZeroWidthLine, c, bytes)
+            ->UseManualTime()
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("hostile/user_fonts/100000", DistinctUserFonts, 100000)
+        ->UseManualTime()
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("picture/repaint/2000x1500_jpeg", PictureRepaint)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
     const std::string lines = std::to_string(TextLines) + " lines";
     return RunBenchmarks(argc, argv,
                          {{"DrawPage, text-heavy page (" + lines + "), drawn again",

@@ -1,5 +1,6 @@
 // The page canvas: a QImage drawn on through one QPainter that stays open
 // between calls and is closed whenever the image is resized or handed out.
+#include "platform/Codepage.h"
 #include "platform/FontCache_p.h"
 #include "platform/Graphics.h"
 
@@ -28,6 +29,22 @@ long long RunAdvance(const FontEntry& e, const QChar* chars, qsizetype n) {
     if (!e.Metrics)
         return static_cast<long long>(n) * std::max(1, e.MaxAdvance / 2);
     return e.Metrics->horizontalAdvance(QString::fromRawData(chars, n));
+}
+
+// Texts longer than this many characters (a hostile line of megabytes) are
+// not shaped whole: HarfBuzz takes superlinear time on long runs of some
+// characters, and nothing past the page's edge is ever seen. They are
+// measured by the advances of their characters and drawn in pieces of at
+// most this length, without the characters that advance nothing, until the
+// page's right edge.
+constexpr std::size_t LongText = 8192;
+
+long long LongTextWidth(const FontEntry& e, std::string_view text) {
+    const std::array<double, 256>& advances = e.ByteAdvances();
+    double total = 0;
+    for (char c : text)
+        total += advances[static_cast<unsigned char>(c)];
+    return std::llround(std::min(total, 1e18));
 }
 
 long long TextAdvance(const FontEntry& e, const QString& text) {
@@ -150,7 +167,37 @@ struct TBitmapCanvas::Impl {
     void Resize(int width, int height, double ratio);
     void DrawRun(const FontEntry& e, const TCanvas& c, long long x, long long y, const QChar* s,
                  qsizetype n, long long advance);
+    void DrawLongText(const FontEntry& e, const TCanvas& c, long long x, long long y,
+                      std::string_view text);
 };
+
+void TBitmapCanvas::Impl::DrawLongText(const FontEntry& e, const TCanvas& c, long long x,
+                                       long long y, std::string_view text) {
+    const std::array<double, 256>& advances = e.ByteAdvances();
+    const qsizetype pieceLength = std::min<qsizetype>(RunLength(e), LongText);
+    QString piece;
+    double cx = static_cast<double>(x);
+    std::size_t i = 0;
+    while (i < text.size() && cx < Width) {
+        piece.clear();
+        double advance = 0;
+        for (; i < text.size() && piece.size() < pieceLength; ++i) {
+            const auto byte = static_cast<unsigned char>(text[i]);
+            if (advances[byte] > 0) {
+                piece += QChar(AnsiCharToUnicode(byte));
+                advance += advances[byte];
+            }
+        }
+        // A piece that reaches into the page is shaped, so that its box
+        // and the next piece's place include its kerning.
+        if (cx + advance > 0 && !piece.isEmpty()) {
+            advance = static_cast<double>(RunAdvance(e, piece.constData(), piece.size()));
+            DrawRun(e, c, std::llround(cx), y, piece.constData(), piece.size(),
+                    static_cast<long long>(advance));
+        }
+        cx += advance;
+    }
+}
 
 void TBitmapCanvas::Impl::Resize(int width, int height, double ratio) {
     const Extent e = FitExtent(width, height, ratio);
@@ -216,6 +263,10 @@ void TBitmapCanvas::TextOut(int x, int y, std::string_view text) {
         return;
     if (!d->BeginPaint())
         return;
+    if (text.size() > LongText) {
+        d->DrawLongText(e, *this, x, y, text);
+        return;
+    }
     AnsiToQString(text, d->TextBuffer);
     const QString& s = d->TextBuffer;
     const qsizetype run = RunLength(e);
@@ -242,8 +293,13 @@ int TBitmapCanvas::TextWidth(std::string_view text) {
         if (auto it = e.Widths.find(text); it != e.Widths.end())
             return it->second;
     }
-    AnsiToQString(text, d->TextBuffer);
-    const int width = ClampToInt(TextAdvance(e, d->TextBuffer));
+    int width = 0;
+    if (text.size() > LongText) {
+        width = ClampToInt(LongTextWidth(e, text));
+    } else {
+        AnsiToQString(text, d->TextBuffer);
+        width = ClampToInt(TextAdvance(e, d->TextBuffer));
+    }
     if (keep) {
         if (e.Widths.size() >= FontEntry::MaxWidths)
             e.Widths.clear();

@@ -2,13 +2,9 @@
 
 #include "platform/Codepage.h"
 
-#include <QCoreApplication>
-#include <QGuiApplication>
-
 #include <algorithm>
 #include <cmath>
 #include <functional>
-#include <mutex>
 
 namespace {
 
@@ -19,39 +15,25 @@ constexpr int DefaultPixelSize = 11;
 // as outlines without huge glyph caches; 100000 pt must not become 133333 px.
 constexpr int MaxPixelSize = 2000;
 
-// The face names story files use come from another system. fontconfig already
-// aliases the metric-compatible Liberation faces for most of them; naming
-// them here as well keeps the result the same wherever fontconfig's
-// configuration differs, and covers "MS Sans Serif", which it does not know.
-void InstallSubstitutions() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        QFont::insertSubstitution(QStringLiteral("MS Sans Serif"),
-                                  QStringLiteral("Liberation Sans"));
-        QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
-        QFont::insertSubstitution(QStringLiteral("Times New Roman"),
-                                  QStringLiteral("Liberation Serif"));
-        QFont::insertSubstitution(QStringLiteral("Courier New"), QStringLiteral("Liberation Mono"));
-    });
-}
-
-// Fonts can only be resolved through the font database of a QGuiApplication;
-// core tools and fuzzers run without one.
-bool HaveFontDatabase() {
-    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
-}
-
 } // namespace
 
 int FontPixelSize(int size) {
-    long long px = 0;
     if (size == 0)
         return DefaultPixelSize;
-    if (size < 0)
-        px = -static_cast<long long>(size);
-    else
-        px = (static_cast<long long>(size) * 96 + 36) / 72; // MulDiv rounds halves up
+    // MulDiv(|Size|, 96, 72), rounding halves away from zero, in 64 bits.
+    const long long px = (std::llabs(static_cast<long long>(size)) * 96 + 36) / 72;
     return static_cast<int>(std::clamp<long long>(px, 1, MaxPixelSize));
+}
+
+int FontEmPixels(const TFont& font, const QString& family) {
+    const int px = FontPixelSize(font.Size);
+    if (font.Size >= 0)
+        return px;
+    // Height := -MulDiv(Size, 96, 72) is positive here: the cell height,
+    // internal leading included, which the em is a part of.
+    const double em =
+        px / CellPerEm(family, (font.Style & fsBold) != 0, (font.Style & fsItalic) != 0);
+    return std::clamp(static_cast<int>(std::lround(em)), 1, MaxPixelSize);
 }
 
 QColor ToQColor(TColor color) {
@@ -59,14 +41,11 @@ QColor ToQColor(TColor color) {
 }
 
 QFont MakeQFont(const TFont& font) {
-    InstallSubstitutions();
+    const QString family = ResolveFamily(font.Name);
     QFont f;
-    if (!font.Name.empty()) {
-        QString family;
-        AnsiToQString(font.Name, family);
+    if (!family.isEmpty())
         f.setFamily(family);
-    }
-    f.setPixelSize(FontPixelSize(font.Size));
+    f.setPixelSize(FontEmPixels(font, family));
     f.setBold((font.Style & fsBold) != 0);
     f.setItalic((font.Style & fsItalic) != 0);
     f.setUnderline((font.Style & fsUnderline) != 0);
@@ -80,33 +59,53 @@ void AnsiToQString(std::string_view text, QString& out) {
         *p++ = QChar(AnsiCharToUnicode(static_cast<unsigned char>(c)));
 }
 
+const std::array<double, 256>& FontEntry::ByteAdvances() const {
+    if (!FByteAdvances) {
+        std::array<double, 256> table{};
+        const QFontMetricsF metrics(Font);
+        for (int c = 0; c < 256; ++c) {
+            table[static_cast<std::size_t>(c)] =
+                // Shaped as a string: a lone QChar would give the soft
+                // hyphen the width of its glyph, which text never shows.
+                Metrics ? metrics.horizontalAdvance(
+                              QString(QChar(AnsiCharToUnicode(static_cast<unsigned char>(c)))))
+                        : std::max(1, MaxAdvance / 2);
+        }
+        FByteAdvances = table;
+    }
+    return *FByteAdvances;
+}
+
 std::size_t FontCache::KeyHash::operator()(const Key& k) const {
-    std::size_t h = std::hash<std::string>()(k.Name);
-    h ^= std::hash<int>()(k.Size) + 0x9E3779B9u + (h << 6) + (h >> 2);
+    std::size_t h = qHash(k.Family);
+    h ^= std::hash<int>()(k.Pixels) + 0x9E3779B9u + (h << 6) + (h >> 2);
     h ^= std::hash<int>()(k.Style) + 0x9E3779B9u + (h << 6) + (h >> 2);
     return h;
 }
 
 const FontEntry& FontCache::Get(const TFont& font) {
-    if (FLast && FLastKey.Size == font.Size && FLastKey.Style == font.Style &&
-        FLastKey.Name == font.Name)
+    if (FLast && FLastFont.Size == font.Size && FLastFont.Style == font.Style &&
+        FLastFont.Name == font.Name)
         return *FLast;
-    Key key{font.Name, font.Size, font.Style};
+    // Faces that stand for the same family share one entry, however many
+    // names a story gives them.
+    QFont qfont = MakeQFont(font);
+    Key key{qfont.family(), qfont.pixelSize(), font.Style};
     auto it = FEntries.find(key);
     if (it == FEntries.end()) {
         if (FEntries.size() >= MaxEntries)
             FEntries.clear();
-        it = FEntries.emplace(key, MakeEntry(font)).first;
+        it = FEntries.emplace(std::move(key), MakeEntry(std::move(qfont))).first;
     }
     FLast = &it->second;
-    FLastKey = std::move(key);
+    FLastFont = font;
     return *FLast;
 }
 
-FontEntry FontCache::MakeEntry(const TFont& font) {
+FontEntry FontCache::MakeEntry(QFont font) {
     FontEntry e;
     e.Serial = FNextSerial++;
-    e.Font = MakeQFont(font);
+    e.Font = std::move(font);
     if (HaveFontDatabase()) {
         e.Metrics.emplace(e.Font);
         e.Ascent = e.Metrics->ascent();

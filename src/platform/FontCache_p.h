@@ -10,6 +10,7 @@
 #include <QFontMetrics>
 #include <QString>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -17,9 +18,21 @@
 #include <string_view>
 #include <unordered_map>
 
-// The font's em height in pixels: points at 96 dpi rounded like MulDiv, or the
-// pixel height itself for a negative size; clamped to a sane range.
+// The font's height in pixels as the classic platform sets it from a size in
+// points, Height := -MulDiv(Size, 96, 72), without its sign: the em height of
+// a positive size, the cell height (em plus internal leading) of a negative
+// one. 0 gives the default font's 11; clamped to a sane range.
 int FontPixelSize(int size);
+// The em height in pixels to ask Qt for, given the resolved family.
+int FontEmPixels(const TFont& font, const QString& family);
+// Fonts can only be resolved through the font database of a QGuiApplication;
+// core tools and fuzzers run without one.
+bool HaveFontDatabase();
+// The installed family that a face name stands for, resolved once per name
+// (empty for an empty name: Qt's default face).
+QString ResolveFamily(const std::string& name);
+// Ascent plus descent per pixel of em, of the family in that style.
+double CellPerEm(const QString& family, bool bold, bool italic);
 // 0x00BBGGRR -> QColor; the high byte is ignored.
 QColor ToQColor(TColor color);
 QFont MakeQFont(const TFont& font);
@@ -44,8 +57,15 @@ struct FontEntry {
         }
     };
     mutable std::unordered_map<std::string, int, TextHash, std::equal_to<>> Widths;
-    static constexpr std::size_t MaxWidths = 4096;    // then it starts over
+    static constexpr std::size_t MaxWidths = 4096;   // then it starts over
     static constexpr std::size_t MaxWidthText = 256; // longer texts are not kept
+
+    // Advance of each Windows-1252 character on its own, for texts too long
+    // to shape whole; made when the first such text comes.
+    const std::array<double, 256>& ByteAdvances() const;
+
+private:
+    mutable std::optional<std::array<double, 256>> FByteAdvances;
 };
 
 class FontCache {
@@ -60,8 +80,8 @@ public:
 
 private:
     struct Key {
-        std::string Name;
-        int Size = 0;
+        QString Family;
+        int Pixels = 0;
         TFontStyles Style = 0;
         bool operator==(const Key&) const = default;
     };
@@ -69,10 +89,10 @@ private:
         std::size_t operator()(const Key& k) const;
     };
 
-    FontEntry MakeEntry(const TFont& font);
+    FontEntry MakeEntry(QFont font);
 
     std::unordered_map<Key, FontEntry, KeyHash> FEntries;
     const FontEntry* FLast = nullptr;
-    Key FLastKey;
+    TFont FLastFont;
     std::uint64_t FNextSerial = 1;
 };

@@ -77,17 +77,44 @@ public:
 
 // A picture file loaded into its bitmap form. BMP, PNG, JPEG and GIF are read;
 // corrupt files and absurd sizes raise EInvalidGraphic.
+//
+// A picture file is decoded once and reused while the file stays the same
+// (device, inode, size and modification time): a page repainted again and
+// again, or naming one picture many times, costs one decode. A changed file
+// is loaded again. The pixels of a loaded picture are the cache's: read them,
+// do not change them.
 class TPicture {
 public:
+    TPicture() = default;
+    TPicture(const TPicture&) = delete;
+    TPicture& operator=(const TPicture&) = delete;
+    ~TPicture();
+
     void LoadFromFile(const std::string& fileName);
     TBitmap& Bitmap() { return FBitmap; }
 
     // Largest picture accepted, in pixels per side and in total.
     static constexpr int MaxSide = 16384;
     static constexpr long long MaxPixels = 64LL * 1024 * 1024;
+    // Decoded pixels kept for reuse, in all; larger pictures are not kept.
+    static constexpr long long MaxCachedPixels = 32LL * 1024 * 1024;
+
+    // What identifies one version of a file.
+    struct TFileStamp {
+        std::uint64_t Device = 0;
+        std::uint64_t Inode = 0;
+        long long Size = 0;
+        long long ModifiedSeconds = 0;
+        long long ModifiedNanoseconds = 0;
+        bool operator==(const TFileStamp&) const = default;
+    };
 
 private:
     TBitmap FBitmap;
+    // Where the pixels go back to when the picture is freed.
+    std::string FFileName;
+    TFileStamp FStamp;
+    bool FKeep = false;
 };
 
 class TCanvas {

@@ -2,7 +2,9 @@
 // QGuiApplication (the core tools and fuzzers have none). The format is taken
 // from the file's content; the size from its header is checked before any
 // pixel memory is allocated.
+#include "platform/BmpRle_p.h"
 #include "platform/Graphics.h"
+#include "platform/PictureCache_p.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -100,8 +102,9 @@ void CheckAmplification(const std::string& fileName, long long width, long long 
 // The checks that need no decoding. Qt's BMP reader refuses some absurd
 // headers without saying why, and accepts a file that ends before its last
 // rows, leaving them undefined; the header tells both, so look at it first.
-void CheckHeader(QFile& file, QImageReader& reader, const std::string& fileName) {
-    if (const auto bmp = ParseBmpHeader(file.peek(54))) {
+void CheckHeader(QFile& file, const QByteArray& head, QImageReader& reader,
+                 const std::string& fileName) {
+    if (const auto bmp = ParseBmpHeader(head)) {
         if (IsTooLarge(bmp->Width, bmp->Height))
             throw EInvalidGraphic(TooLarge(fileName, bmp->Width, bmp->Height));
         if (file.size() < bmp->DataOffset + bmp->RowBytes * bmp->Height)
@@ -115,7 +118,34 @@ void CheckHeader(QFile& file, QImageReader& reader, const std::string& fileName)
         CheckAmplification(fileName, size.width(), size.height(), file.size());
 }
 
-QImage ReadImage(const std::string& fileName) {
+// No run-length code takes more than four bytes a pixel (a one-pixel jump),
+// plus an end of line for each row: the rest of a file cannot matter.
+QImage ReadRleBmp(QFile& file, const QByteArray& head, const std::string& fileName) {
+    const auto bmp = ParseBmpHeader(head);
+    const long long needed = bmp->DataOffset + 4 * (bmp->Width * bmp->Height + bmp->Height) + 16;
+    const std::optional<QImage> image =
+        file.seek(0) ? DecodeRleBmp(file.read(std::min(file.size(), needed))) : std::nullopt;
+    if (!image)
+        throw EInvalidGraphic("Cannot read picture file " + Quoted(fileName) +
+                              ": invalid run-length bitmap");
+    return *image;
+}
+
+// A bitmap file is drawn opaque: only an image line's transparent colour
+// leaves pixels out, whatever alpha channel a newer header declares.
+void DropAlpha(QImage& image) {
+    if (!image.hasAlphaChannel())
+        return;
+    if (image.format() != QImage::Format_ARGB32)
+        image = image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            row[x] |= 0xFF000000u;
+    }
+}
+
+QImage ReadImage(const std::string& fileName, std::optional<TPicture::TFileStamp>& stamp) {
     const QString path = QFile::decodeName(QByteArray::fromStdString(fileName));
     if (!QFileInfo(path).isFile())
         throw EInvalidGraphic("Cannot open picture file " + Quoted(fileName) + ": no such file");
@@ -131,12 +161,15 @@ QImage ReadImage(const std::string& fileName) {
         throw EInvalidGraphic("Cannot open picture file " + Quoted(fileName) + ": " +
                               file.errorString().toStdString());
     }
+    stamp = StampOfDescriptor(fd);
+    // Taken before the reader moves through the file.
+    const QByteArray head = file.peek(54);
     QImageReader reader(&file);
     const QByteArray format = reader.format();
     if (!IsAcceptedFormat(format))
         throw EInvalidGraphic("Picture file " + Quoted(fileName) +
                               " is not a BMP, PNG, JPEG or GIF picture");
-    CheckHeader(file, reader, fileName);
+    CheckHeader(file, head, reader, fileName);
     // A header that understates its size still meets this limit (in MiB, at
     // four bytes a pixel): the largest accepted picture, or what a small file
     // may claim.
@@ -144,9 +177,14 @@ QImage ReadImage(const std::string& fileName) {
         std::min(TPicture::MaxPixels, std::max(FreePixels, file.size() * PixelsPerByte));
     reader.setAllocationLimit(static_cast<int>(budget * 4 / (1024 * 1024)) + 1);
     QImage image;
-    if (!reader.read(&image) || image.isNull())
+    if (IsRleBmp(head)) {
+        image = ReadRleBmp(file, head, fileName);
+    } else if (!reader.read(&image) || image.isNull()) {
         throw EInvalidGraphic("Cannot read picture file " + Quoted(fileName) + ": " +
                               reader.errorString().toStdString());
+    }
+    if (format == "bmp")
+        DropAlpha(image);
     if (IsTooLarge(image.width(), image.height()))
         throw EInvalidGraphic(TooLarge(fileName, image.width(), image.height()));
     // Some headers (a GIF's screen and frame) understate what the decoder
@@ -157,8 +195,24 @@ QImage ReadImage(const std::string& fileName) {
 
 } // namespace
 
+TPicture::~TPicture() {
+    if (FKeep)
+        TPictureCache::Instance().Put(FFileName, FStamp, FBitmap);
+}
+
 void TPicture::LoadFromFile(const std::string& fileName) {
-    const QImage image = ReadImage(fileName).convertToFormat(QImage::Format_ARGB32);
+    if (FKeep)
+        TPictureCache::Instance().Put(FFileName, FStamp, FBitmap);
+    FKeep = false;
+    FBitmap = TBitmap();
+    if (const auto stamp = StampOfFile(fileName)) {
+        if (TPictureCache::Instance().Take(fileName, *stamp, FBitmap)) {
+            FFileName = fileName, FStamp = *stamp, FKeep = true;
+            return;
+        }
+    }
+    std::optional<TFileStamp> stamp;
+    const QImage image = ReadImage(fileName, stamp).convertToFormat(QImage::Format_ARGB32);
     if (image.isNull())
         throw EInvalidGraphic("Cannot read picture file " + Quoted(fileName) + ": out of memory");
     TBitmap bitmap;
@@ -169,4 +223,6 @@ void TPicture::LoadFromFile(const std::string& fileName) {
         std::memcpy(bitmap.Pixels.data() + static_cast<std::size_t>(y) * bitmap.Width,
                     image.constScanLine(y), static_cast<std::size_t>(bitmap.Width) * 4);
     FBitmap = std::move(bitmap);
+    if (stamp)
+        FFileName = fileName, FStamp = *stamp, FKeep = true;
 }

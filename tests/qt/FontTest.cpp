@@ -28,9 +28,9 @@ TEST(Fonts, ClassicFaceNamesResolveToLiberationFaces) {
 
 TEST(Fonts, PointsBecomePixelsAt96DpiRoundedLikeMulDiv) {
     const std::pair<int, int> cases[] = {
-        {12, 16}, {8, 11}, {9, 12},  {10, 13},
-        {11, 15}, {1, 1},  {72, 96}, {-20, 20}, // a negative size is a pixel height
-        {-1, 1},  {0, 11},                      // no size at all: the default 8 pt
+        {12, 16}, {8, 11},  {9, 12},  {10, 13},
+        {11, 15}, {1, 1},   {72, 96}, {-20, 27}, // a negative size is a cell height
+        {-1, 1},  {-9, 12}, {0, 11},             // no size at all: the default 8 pt
     };
     for (const auto& [points, pixels] : cases)
         EXPECT_EQ(FontPixelSize(points), pixels) << points << " pt";
@@ -49,12 +49,51 @@ TEST(Fonts, StylesAndPixelSizeReachTheQtFont) {
     EXPECT_EQ(plain.pixelSize(), 16);
     EXPECT_FALSE(plain.bold() || plain.italic() || plain.underline());
     const QFont styled = MakeQFont(Font("Arial", -30, fsBold | fsItalic | fsUnderline));
-    EXPECT_EQ(styled.pixelSize(), 30);
+    EXPECT_LT(styled.pixelSize(), 40); // 40 px of cell height, leading included
     EXPECT_TRUE(styled.bold());
     EXPECT_TRUE(styled.italic());
     EXPECT_TRUE(styled.underline());
     EXPECT_TRUE(QFontInfo(styled).bold());
     EXPECT_TRUE(QFontInfo(styled).italic());
+}
+
+// Height := -MulDiv(Size, 96, 72): a positive size asks for an em height, a
+// negative one for a cell height (ascent plus descent), so -12 is smaller
+// than 12 and its text height is exactly the converted size.
+TEST(Fonts, NegativeSizesGiveTheCellHeightPositiveSizesTheEm) {
+    TBitmapCanvas canvas(10, 10);
+    for (const char* name : {"Arial", "Times New Roman", "Courier New", "No Such Face"}) {
+        for (int size : {8, 12, 20, 48}) {
+            SCOPED_TRACE(std::string(name) + " " + std::to_string(size));
+            const int pixels = FontPixelSize(size);
+            canvas.Font = Font(name, -size);
+            const int cell = canvas.TextHeight("x");
+            EXPECT_NEAR(cell, pixels, 1);
+            canvas.Font = Font(name, size);
+            EXPECT_GT(canvas.TextHeight("x"), cell);
+            EXPECT_EQ(MakeQFont(Font(name, size)).pixelSize(), pixels);
+        }
+    }
+}
+
+TEST(Fonts, FacesThatStandForOneFamilyMeasureAlike) {
+    // Many names, few families: names resolve once each, and every name of a
+    // family must still measure as that family.
+    TBitmapCanvas canvas(10, 10);
+    canvas.Font = Font("Liberation Sans", 14);
+    const int sans = canvas.TextWidth("Hamburgefonstiv");
+    canvas.Font = Font("Liberation Mono", 14);
+    const int mono = canvas.TextWidth("Hamburgefonstiv");
+    ASSERT_NE(sans, mono);
+    const std::pair<const char*, int> cases[] = {
+        {"Arial", sans},           {"arial", sans},       {"LIBERATION SANS", sans},
+        {"MS Sans Serif", sans},   {"Courier New", mono}, {"liberation mono", mono},
+        {"Liberation Sans", sans},
+    };
+    for (const auto& [name, width] : cases) {
+        canvas.Font = Font(name, 14);
+        EXPECT_EQ(canvas.TextWidth("Hamburgefonstiv"), width) << name;
+    }
 }
 
 TEST(Fonts, ColoursAreBlueGreenRed) {

@@ -4,6 +4,7 @@
 #include "document/QKNFile.h"
 #include "platform/Graphics.h"
 
+#include <QImage>
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <string>
@@ -73,6 +74,63 @@ TEST(HostileCanvas, LongLinesMeasureAndDrawInPieces) {
     FitAndDraw(*doc, canvas);
     EXPECT_EQ(canvas.Width(), TBitmapCanvas::MaxSide);
     ExpectWithinLimits(canvas);
+}
+
+QImage TextImage(const TFont& font, TBrushStyle brush, int x, const std::string& text) {
+    TBitmapCanvas canvas(300, 40);
+    canvas.Font = font;
+    canvas.Brush.Color = clBlue;
+    canvas.Brush.Style = brush;
+    canvas.TextOut(x, 5, text);
+    return QImage(canvas.Bits(), canvas.DeviceWidth(), canvas.DeviceHeight(), canvas.BytesPerLine(),
+                  QImage::Format_ARGB32_Premultiplied)
+        .copy();
+}
+
+TFont WhiteFont(const char* name, int size) {
+    TFont f;
+    f.Name = name;
+    f.Size = size;
+    f.Color = clWhite;
+    return f;
+}
+
+// Megabyte lines are drawn and measured in pieces, without the characters
+// that advance nothing; what the page shows must not change.
+TEST(HostileCanvas, VeryLongTextsDrawWhatTheirVisiblePartWouldDraw) {
+    const std::string hyphens(20000, '\xAD');
+    struct Case {
+        const char* what;
+        TFont font;
+        int x;
+        std::string longText;
+        std::string visible;
+    };
+    const Case cases[] = {
+        {"soft hyphens around words", WhiteFont("Arial", 12), 3, "Hello" + hyphens + "World",
+         "HelloWorld"},
+        {"soft hyphens between every letter", WhiteFont("Arial", 12), 3,
+         "W" + hyphens + "a" + hyphens + "v" + hyphens + "e", "Wave"},
+        {"a line far past the right edge", WhiteFont("Courier New", 12), -50,
+         std::string(100000, 'm'), std::string(60, 'm')},
+    };
+    for (const Case& c : cases) {
+        for (TBrushStyle brush : {TBrushStyle::bsClear, TBrushStyle::bsSolid}) {
+            SCOPED_TRACE(c.what);
+            SCOPED_TRACE(brush == TBrushStyle::bsSolid ? "solid brush" : "clear brush");
+            EXPECT_TRUE(TextImage(c.font, brush, c.x, c.longText) ==
+                        TextImage(c.font, brush, c.x, c.visible));
+        }
+    }
+}
+
+TEST(HostileCanvas, CharactersWithoutAdvanceAddNoWidthToLongTexts) {
+    TBitmapCanvas canvas(10, 10);
+    canvas.Font = WhiteFont("Arial", 12);
+    const std::string hyphens(50000, '\xAD');
+    EXPECT_EQ(canvas.TextWidth(hyphens), 0);
+    const int words = canvas.TextWidth("Hello") + canvas.TextWidth("World");
+    EXPECT_NEAR(canvas.TextWidth("Hello" + hyphens + "World"), words, 1);
 }
 
 } // namespace

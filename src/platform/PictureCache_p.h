@@ -1,0 +1,42 @@
+#pragma once
+// Decoded pictures kept between loads, by file name, for as long as the file
+// stays the same. One user-interface thread uses it; a picture in use is
+// taken out of the cache and put back when it is freed, so nothing is copied.
+// Private to the platform's implementation files.
+
+#include "platform/Graphics.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <unordered_map>
+
+// The stamp of a regular file, or nothing (no such file, not a regular one).
+std::optional<TPicture::TFileStamp> StampOfFile(const std::string& fileName);
+std::optional<TPicture::TFileStamp> StampOfDescriptor(int fd);
+
+class TPictureCache {
+public:
+    static TPictureCache& Instance();
+
+    // Moves the kept pixels into `bitmap` when the file still has `stamp`;
+    // drops a picture of an older version of the file.
+    bool Take(const std::string& fileName, const TPicture::TFileStamp& stamp, TBitmap& bitmap);
+    // Keeps the bitmap's pixels (moved out of it), dropping the least recently
+    // used pictures beyond the limit.
+    void Put(const std::string& fileName, const TPicture::TFileStamp& stamp, TBitmap& bitmap);
+
+private:
+    struct Entry {
+        TPicture::TFileStamp Stamp;
+        int Width = 0;
+        int Height = 0;
+        std::vector<std::uint32_t> Pixels;
+        std::uint64_t LastUse = 0;
+    };
+    void MakeRoom(long long pixels);
+
+    std::unordered_map<std::string, Entry> FEntries;
+    long long FPixels = 0;
+    std::uint64_t FClock = 0;
+};
