@@ -57,7 +57,7 @@ int PhysicalLine(const TFileLines& file, int loadedLine) {
 
 class TStoryChecker {
 public:
-    TStoryChecker(TQKNFile& doc, const TFileLines& file, const TParseTrace& trace)
+    TStoryChecker(const TQKNFile& doc, const TFileLines& file, const TParseTrace& trace)
         : FDoc(doc), FFile(file), FTrace(trace), FMap(MapStory(doc)) {}
 
     std::vector<TFinding> Run() {
@@ -77,8 +77,9 @@ public:
 
 private:
     void Report(int loadedLine, bool error, std::string message) {
-        FFindings.push_back({PhysicalLine(FFile, loadedLine), error, std::move(message)});
+        FFindings.push_back({EditorLine(loadedLine), error, std::move(message)});
     }
+    int EditorLine(int loadedLine) const { return PhysicalLine(FFile, loadedLine); }
 
     void CheckChoice(const TChoiceInfo& c) {
         if (!c.ScriptError.empty())
@@ -90,12 +91,23 @@ private:
             Report(c.Line, true, "QKN-Skript: Linked File (" + c.LinkedFile + ") cannot be found!");
         if (!c.Stays && c.TargetPage < 0)
             Report(c.Line, true,
-                   "choice target " + Quoted(c.Target) + " names no marker" + Suggestion(c.Target));
+                   "choice target " + Quoted(c.Target) + " names no marker" + Suggestion(c));
+        if (c.Fate == TChoiceFate::AfterBroken && c.TargetPage >= 0)
+            NoteCut(c.TargetPage, c.Page, c.ByLine);
+    }
+
+    // A page that only a broken choice would reach: its warning names the
+    // choice, the one fault to fix.
+    void NoteCut(int page, int from, int brokenLine) {
+        if (!FMap.Reachable[static_cast<std::size_t>(from)])
+            return;
+        FOnlyThroughBroken.emplace(page, brokenLine);
     }
 
     // A marker name close to the one written, for a typo in a target. A story
     // full of broken targets gets suggestions for the first ones only.
-    std::string Suggestion(const std::string& target) {
+    std::string Suggestion(const TChoiceInfo& c) {
+        const std::string& target = c.Target;
         if (FSuggestionsLeft == 0 || target.size() > 200)
             return {};
         --FSuggestionsLeft;
@@ -117,7 +129,11 @@ private:
                 best = &FDoc.Markers()[i];
             }
         }
-        return best ? "; did you mean " + Quoted(best->Name) + "?" : std::string();
+        if (!best)
+            return {};
+        if (c.Fate == TChoiceFate::Broken && c.Page < FDoc.MarkerCount())
+            NoteCut(static_cast<int>(best - FDoc.Markers().data()), c.Page, c.Line);
+        return "; did you mean " + Quoted(best->Name) + "?";
     }
 
     void CheckDirectiveCase(const TChoiceInfo& c) {
@@ -132,7 +148,6 @@ private:
     }
 
     void CheckKeysOfBlocks() {
-        std::map<std::pair<int, unsigned char>, int> firstLine; // (block, key) -> choice line
         for (const TChoiceInfo& c : FMap.Choices) {
             if (Trim(c.RawTarget) == ".")
                 continue; // stays on the page; no key is bound
@@ -144,12 +159,37 @@ private:
                 Report(c.Line, false,
                        "choice key " + KeyName(c.Key) +
                            " is not a letter, digit or blank: no key a reader types selects it");
-            const auto [it, fresh] = firstLine.emplace(std::pair{c.Block, c.Key}, c.Line);
-            if (!fresh)
+            CheckKeyTaken(c);
+        }
+    }
+
+    // What the key scan does on this page decides, not the order of lines.
+    void CheckKeyTaken(const TChoiceInfo& c) {
+        const std::string key = "choice key " + KeyName(c.Key);
+        const std::string at = std::to_string(EditorLine(c.ByLine));
+        switch (c.Fate) {
+        case TChoiceFate::TakenBefore:
+            if (c.ByBlock == c.Block)
                 Report(c.Line, false,
-                       "choice key " + KeyName(c.Key) + " is already bound in this block at line " +
-                           std::to_string(PhysicalLine(FFile, it->second)) +
+                       key + " is already bound in this block at line " + at +
                            "; the first choice takes the key");
+            else
+                Report(c.Line, false,
+                       key + " is already taken on this page by the choice at line " + at +
+                           "; this choice is never selected");
+            break;
+        case TChoiceFate::AfterBroken:
+            Report(c.Line, false,
+                   key + " is never selected: the broken choice at line " + at +
+                       " with the same key ends the scan of this block");
+            break;
+        case TChoiceFate::AfterError:
+            Report(c.Line, false,
+                   key + " is never selected: the refused directive at line " + at +
+                       " with the same key ends the scan");
+            break;
+        default:
+            break;
         }
     }
 
@@ -160,11 +200,15 @@ private:
             const int line = FDoc.Markers()[static_cast<std::size_t>(first)].Line;
             Report(m.Line, false,
                    "marker " + Quoted(m.Name) + " is already defined at line " +
-                       std::to_string(PhysicalLine(FFile, line)) + "; only the first is reached");
+                       std::to_string(EditorLine(line)) + "; only the first is reached");
         } else if (!FMap.Reachable[static_cast<std::size_t>(i)]) {
+            std::string cause;
+            if (const auto it = FOnlyThroughBroken.find(i); it != FOnlyThroughBroken.end())
+                cause = "; only reached through the broken choice at line " +
+                        std::to_string(EditorLine(it->second));
             Report(m.Line, false,
                    "page " + Quoted(m.Name) + " cannot be reached from the first page " +
-                       Quoted(FDoc.Markers().front().Name));
+                       Quoted(FDoc.Markers().front().Name) + cause);
         }
         if (i + 1 < FDoc.MarkerCount() && !HasChoices(i))
             Report(m.Line, false,
@@ -189,7 +233,7 @@ private:
                 Report(i, false, "\"\xA7SELECT\" without a blank after it opens no choice block");
     }
 
-    TQKNFile& FDoc;
+    const TQKNFile& FDoc;
     const TFileLines& FFile;
     const TParseTrace& FTrace;
     const TStoryMap FMap;
@@ -197,6 +241,7 @@ private:
     std::vector<bool> FPagesWithChoices;
     std::vector<std::string> FNamesToSuggest; // upper case, trimmed
     int FSuggestionsLeft = 20;
+    std::map<int, int> FOnlyThroughBroken; // page -> loaded line of the broken choice
 };
 
 // The line a load error belongs to: where the parser stopped, else the

@@ -53,6 +53,37 @@ constexpr std::uint8_t saOpen = 1;
 constexpr std::uint8_t saClose = 2;
 constexpr std::uint8_t saEnd = 3;
 
+// What the key scan does with a choice when the choice's key is released on
+// its page.
+enum class TChoiceFate : std::uint8_t {
+    NoKey,       // key character 0: no key selects it
+    Jumps,       // its target names a marker: the scan ends there
+    Stays,       // its target is "." (after any directive): the scan goes on
+    Broken,      // its target names no marker: the scan leaves the block
+    ScriptError, // its directive is refused: the scan ends with the error
+    TakenBefore, // an earlier choice of the page jumps on the same key
+    AfterBroken, // a broken choice of the block ended the block's scan first
+    AfterError,  // a refused directive ended the scan first
+};
+
+struct TChoiceOutcome {
+    int Block = 0;         // index of the choice block
+    int Index = 0;         // index of the choice in its block
+    unsigned char Key = 0; // ChoiceKey
+    TChoiceFate Fate = TChoiceFate::NoKey;
+    // For a choice the scan looked at: the target after its directive, the
+    // directive's action and file, the marker it reaches (-1: none), and the
+    // directive's error message.
+    std::string Target;
+    std::uint8_t Action = 0;
+    std::string LinkedFile;
+    int Marker = -1;
+    std::string Error;
+    // For a choice the scan never reached: the outcome (position in the
+    // page's list) of the choice that took the key or cut the scan; else -1.
+    int By = -1;
+};
+
 // One entry of the marker index: a page.
 struct TMarkerEntry {
     int Line = 0;          // index of the marker line
@@ -72,6 +103,10 @@ public:
     virtual float GetVersion() const { return FTraits.Version; }
     virtual void DrawPage();
     virtual bool SelectByKey(std::uint16_t key);
+    // The key scan of a page, every key at once (or only `key`), in the order
+    // the scan visits the choices. Changes nothing: SelectByKey acts on it,
+    // and the tools read it.
+    std::vector<TChoiceOutcome> ScanKeys(int marker, int key = -1) const;
 
     // Marker index.
     int MarkerLine(std::string_view entry) const;
@@ -101,6 +136,8 @@ public:
     int TextOutFormatted(std::string_view text, TPoint p);
     // Cuts a script directive off a choice target (versions 3.0 and 4.0).
     void ParseScript(std::string& target, std::string& fileName);
+    // The same without the document: returns the action (saNone without one).
+    static std::uint8_t CutScript(std::string& target, std::string& fileName);
 
     // Read access for the shell and the tools.
     const TVersionTraits& Traits() const { return FTraits; }

@@ -48,7 +48,8 @@ TEST(Check, ReportsEachProblemAtItsFileLine) {
         {"speech-unformatted", {}, "0 error(s), 0 warning(s) in 1 file(s)"},
         {"target-typo",
          {"21: error: choice target \"Forst\" names no marker; did you mean \"Forest\"?",
-          "23: warning: page \"Forest\" cannot be reached from the first page \"Start\""},
+          "23: warning: page \"Forest\" cannot be reached from the first page \"Start\"; only "
+          "reached through the broken choice at line 21"},
          "1 error(s), 1 warning(s) in 1 file(s)"},
         {"select-broken", {"20: error: SELECT broken!"}, "1 error(s), 0 warning(s) in 1 file(s)"},
         {"invalid-token", {"10: error: Invalid Token!"}, "1 error(s), 0 warning(s) in 1 file(s)"},
