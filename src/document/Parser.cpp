@@ -97,9 +97,11 @@ private:
         int mode = 0;
         if (!TryStrToFloat(FLines.Get(FLine + 1), version))
             throw EQKNFileError("Fields in Data-Header invalid!");
+        // Stored in single precision before the file mode is read: an
+        // overflow is reported first.
+        d.FDataHeader.Version = ToSingle(version);
         if (!TryStrToInt(FLines.Get(FLine + 2), mode))
             throw EQKNFileError("Fields in Data-Header invalid!");
-        d.FDataHeader.Version = ToSingle(version);
         d.FDataHeader.FileMode = static_cast<std::uint8_t>(mode);
         FLine += 2;
     }
