@@ -6,6 +6,7 @@
 #include "document/Lines.h"
 #include "document/PageLayout.h"
 #include "document/QKNSwitch.h"
+#include "document/Sections.h"
 #include "platform/Graphics.h"
 #include "util/ArrayList.h"
 
@@ -174,7 +175,10 @@ protected:
     // Loads the file and parses it; a document exists complete or not at all.
     TQKNFile(TCanvas* canvas, const std::string& fileName, const TVersionTraits& traits);
     // Parses lines already loaded (tests, fuzzing, tools).
-    TQKNFile(TCanvas* canvas, TLines lines, const TVersionTraits& traits);
+    TQKNFile(TCanvas* canvas, TLines lines, const TVersionTraits& traits,
+             TParseObserver* observer = nullptr);
+    // Loads the file and parses it with an observer (the story check).
+    TQKNFile(const std::string& fileName, const TVersionTraits& traits, TParseObserver& observer);
 
 private:
     friend class TQKNParser;
@@ -186,6 +190,7 @@ private:
 
     TVersionTraits FTraits;
     std::string FFileName;
+    TParseObserver* FObserver = nullptr; // only while parsing
 
     TLines FLines;
     std::vector<TMarkerEntry> FMarkers;
@@ -232,6 +237,8 @@ public:
         : TQKNFile(canvas, fileName, VersionTraits[V - 1]) {}
     TQKNFileVersion(TCanvas* canvas, TLines lines)
         : TQKNFile(canvas, std::move(lines), VersionTraits[V - 1]) {}
+    TQKNFileVersion(const std::string& fileName, TParseObserver& observer)
+        : TQKNFile(fileName, VersionTraits[V - 1], observer) {}
 };
 
 using TQKNFileV1 = TQKNFileVersion<1>;
@@ -242,3 +249,7 @@ using TQKNFileV4 = TQKNFileVersion<4>;
 // Builds the document class of format version 1 to 4.
 std::unique_ptr<TQKNFile> CreateQKNFile(int version, TCanvas* canvas, const std::string& fileName);
 std::unique_ptr<TQKNFile> CreateQKNFile(int version, TCanvas* canvas, TLines lines);
+// Without a canvas, for the tools: the observer follows the parse and may let
+// it go on past errors.
+std::unique_ptr<TQKNFile> CreateQKNFile(int version, const std::string& fileName,
+                                        TParseObserver& observer);
