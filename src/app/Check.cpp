@@ -45,7 +45,7 @@ int RunCheck(const TOptions& o) {
     for (const std::string& file : o.Files) {
         for (const TFinding& f : CheckStoryFile(file, o.FormatVersion)) {
             Print(file, f);
-            ++(f.Error ? errors : warnings);
+            (f.Error ? errors : warnings) += f.Count;
         }
     }
     // The summary is a contract with authors' scripts: keep its wording.

@@ -1,39 +1,26 @@
 #pragma once
-// Where the loaded lines of a story stand in its file, and where the parser
-// gives up: the story check reports file lines as an editor numbers them.
+// Line numbers as an editor shows them. The loader drops comment lines, gives
+// an empty line two entries and keeps a lone line feed inside a line; an
+// editor counts every CR, CR LF and lone LF as one line break.
 
-#include <string>
-#include <string_view>
+#include <cstdint>
 #include <vector>
 
 class TLines;
-struct TVersionTraits;
 
-struct TFileLines {
-    // Per loaded line: its 1-based line in the file. Comment lines have no
-    // loaded line; an empty line has two (itself and the blank after it).
-    std::vector<int> Physical;
-    // 1-based line of the first line feed that does not follow a carriage
-    // return (such a line feed does not end a line); 0 when there is none.
-    int FirstLoneLineFeed = 0;
+class TEditorLines {
+public:
+    explicit TEditorLines(const TLines& lines);
+
+    // The 1-based editor line of a loaded line; past the end, the last line.
+    int Of(int loadedLine) const;
+    // Editor lines that end in a line feed the loader keeps as text.
+    const std::vector<int>& LoneLineFeeds() const { return FLoneLineFeeds; }
+
+private:
+    int OfOffset(std::uint64_t offset) const;
+
+    const TLines& FLines;
+    std::vector<std::uint32_t> FBreaks; // offset of each line break
+    std::vector<int> FLoneLineFeeds;
 };
-
-// Splits with the loader's rules: CR or CR LF end a line, a lone LF does not,
-// 0x1A ends the text.
-TFileLines MapFileLines(std::string_view bytes);
-
-// The file's bytes as the loader reads them (up to its size limit); empty when
-// the file cannot be read.
-std::string ReadStoryBytes(const std::string& fileName);
-
-struct TParseTrace {
-    // Loaded line at which the parser stops with an error; -1 when it does not.
-    int FailedLine = -1;
-    // Per loaded line: read by the parser as a body line (markers, prompts,
-    // choices and text).
-    std::vector<bool> Body;
-};
-
-// Walks the lines the way the parser does, step for step, to find the line a
-// load error belongs to and which lines are body lines.
-TParseTrace TraceParse(const TLines& lines, const TVersionTraits& traits);

@@ -8,6 +8,7 @@ struct TFinding {
     int Line = 1; // 1-based line in the file
     bool Error = false;
     std::string Message; // Windows-1252, as the story's own text
+    long Count = 1;      // more than one: stands for that many of a kind
 };
 
 // Loads the file with the document class of that version, as the viewer

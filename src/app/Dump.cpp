@@ -3,18 +3,127 @@
 #include "document/QKNFile.h"
 #include "platform/Codepage.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
+#include <QByteArray>
+#include <QLocale>
+#include <rapidjson/filewritestream.h>
+#include <rapidjson/prettywriter.h>
+
+#include <cmath>
+#include <string>
 
 namespace {
 
-QString Text(std::string_view ansi) {
-    return QString::fromStdString(AnsiToUtf8(ansi));
-}
+using TStream = rapidjson::FileWriteStream;
+using TWriter = rapidjson::PrettyWriter<TStream>;
 
-QString StyleLetters(TFontStyles style) {
-    QString s;
+// Keys are written in alphabetical order and text, numbers and empty lists in
+// the shapes the first version of this dump had (it came from Qt's JSON
+// document): scripts compare the output byte for byte.
+class TJson {
+public:
+    explicit TJson(TStream& stream) : FStream(stream), FWriter(stream) { FWriter.SetIndent(' ', 4); }
+
+    void BeginObject() {
+        FWriter.StartObject();
+        ++FDepth;
+    }
+    void EndObject() {
+        FWriter.EndObject();
+        --FDepth;
+    }
+    void BeginArray(bool empty) {
+        if (empty) {
+            // An empty list still opens a line of its own.
+            const std::string raw =
+                "[\n" + std::string(static_cast<std::size_t>(FDepth) * 4, ' ') + "]";
+            FWriter.RawValue(raw.c_str(), raw.size(), rapidjson::kArrayType);
+            FSkipEnd = true;
+            return;
+        }
+        FWriter.StartArray();
+        ++FDepth;
+    }
+    void EndArray() {
+        if (FSkipEnd) {
+            FSkipEnd = false;
+            return;
+        }
+        FWriter.EndArray();
+        --FDepth;
+    }
+    void Key(const char* key) { FWriter.Key(key); }
+    void Int(long long value) { FWriter.Int64(value); }
+    void Bool(bool value) { FWriter.Bool(value); }
+    void Double(double value) {
+        const QByteArray text = Number(value);
+        FWriter.RawValue(text.constData(), static_cast<std::size_t>(text.size()),
+                         rapidjson::kNumberType);
+    }
+    // Story text, decoded to UTF-8.
+    void Text(std::string_view ansi) {
+        FText.clear();
+        FText += '"';
+        for (const char c : AnsiToUtf8(ansi))
+            Escape(c);
+        FText += '"';
+        FWriter.RawValue(FText.c_str(), FText.size(), rapidjson::kStringType);
+    }
+    void Finish() { FStream.Flush(); }
+
+private:
+    void Escape(char c) {
+        static const char Hex[] = "0123456789abcdef";
+        const auto u = static_cast<unsigned char>(c);
+        switch (c) {
+        case '"':
+            FText += "\\\"";
+            return;
+        case '\\':
+            FText += "\\\\";
+            return;
+        case '\b':
+            FText += "\\b";
+            return;
+        case '\f':
+            FText += "\\f";
+            return;
+        case '\n':
+            FText += "\\n";
+            return;
+        case '\r':
+            FText += "\\r";
+            return;
+        case '\t':
+            FText += "\\t";
+            return;
+        default:
+            break;
+        }
+        if (u < 0x20) {
+            FText += "\\u00";
+            FText += Hex[u >> 4];
+            FText += Hex[u & 15];
+        } else {
+            FText += c;
+        }
+    }
+    static QByteArray Number(double d) {
+        if (!std::isfinite(d))
+            return "null";
+        if (d == std::trunc(d) && std::abs(d) < 9007199254740992.0)
+            return QByteArray::number(static_cast<qint64>(d));
+        return QByteArray::number(d, 'g', QLocale::FloatingPointShortest);
+    }
+
+    TStream& FStream;
+    TWriter FWriter;
+    std::string FText;
+    int FDepth = 0;
+    bool FSkipEnd = false;
+};
+
+std::string StyleLetters(TFontStyles style) {
+    std::string s;
     if (style & fsBold)
         s += 'B';
     if (style & fsItalic)
@@ -24,81 +133,143 @@ QString StyleLetters(TFontStyles style) {
     return s;
 }
 
-QJsonObject FontJson(const TFont& f) {
-    return {{"name", Text(f.Name)},
-            {"size", f.Size},
-            {"style", StyleLetters(f.Style)},
-            {"color", static_cast<qint64>(f.Color)}};
+void Font(TJson& j, const char* key, const TFont& f) {
+    if (key)
+        j.Key(key);
+    j.BeginObject();
+    j.Key("color");
+    j.Int(static_cast<long long>(f.Color));
+    j.Key("name");
+    j.Text(f.Name);
+    j.Key("size");
+    j.Int(f.Size);
+    j.Key("style");
+    j.Text(StyleLetters(f.Style));
+    j.EndObject();
 }
 
-QJsonArray LinesJson(const TLines& lines) {
-    QJsonArray a;
+void Fonts(TJson& j, const TQKNFile& doc) {
+    j.Key("fonts");
+    j.BeginObject();
+    Font(j, "comment", doc.CommentFont());
+    Font(j, "pos", doc.PosFont());
+    Font(j, "select", doc.SelectFont());
+    Font(j, "speech", doc.SpeechFont());
+    Font(j, "text", doc.TextFont());
+    Font(j, "title", doc.TitleFont());
+    j.EndObject();
+}
+
+void Header(TJson& j, const TDataHeader& h) {
+    j.Key("header");
+    j.BeginObject();
+    j.Key("author");
+    j.Text(h.Author);
+    j.Key("file_mode");
+    j.Int(h.FileMode);
+    j.Key("version");
+    j.Double(static_cast<double>(h.Version));
+    j.EndObject();
+}
+
+void Lines(TJson& j, const TLines& lines) {
+    j.Key("lines");
+    j.BeginArray(lines.Empty());
     for (int i = 0; i < lines.Count(); ++i)
-        a.append(Text(lines[i]));
-    return a;
+        j.Text(lines[i]);
+    j.EndArray();
 }
 
-QJsonArray MarkersJson(const TQKNFile& doc) {
-    QJsonArray a;
+void Markers(TJson& j, const TQKNFile& doc) {
+    j.Key("markers");
+    j.BeginArray(doc.MarkerCount() == 0);
     for (int i = 0; i < doc.MarkerCount(); ++i) {
         const TMarkerEntry& m = doc.Markers()[static_cast<std::size_t>(i)];
-        a.append(QJsonObject{{"entry", Text(doc.MarkerEntry(i))},
-                             {"line", m.Line},
-                             {"name", Text(m.Name)},
-                             {"page_line_count", m.PageLineCount}});
+        j.BeginObject();
+        j.Key("entry");
+        j.Text(doc.MarkerEntry(i));
+        j.Key("line");
+        j.Int(m.Line);
+        j.Key("name");
+        j.Text(m.Name);
+        j.Key("page_line_count");
+        j.Int(m.PageLineCount);
+        j.EndObject();
     }
-    return a;
+    j.EndArray();
 }
 
-QJsonArray SwitchesJson(const TQKNFile& doc) {
-    QJsonArray a;
+void Switches(TJson& j, const TQKNFile& doc) {
+    j.Key("switches");
+    j.BeginArray(doc.Switches().empty());
     for (const auto& s : doc.Switches()) {
-        QJsonArray choices;
-        for (int i = 0; i < s->ChoiceCount(); ++i)
-            choices.append(QJsonObject{{"line", Text(s->FChoices[static_cast<std::size_t>(i)])},
-                                       {"text", Text(s->ChoiceText(i))},
-                                       {"target", Text(s->ChoiceTarget(i))},
-                                       {"key", static_cast<int>(s->ChoiceKey(i))}});
-        a.append(QJsonObject{{"line", s->FLine},
-                             {"marker", s->FMarker},
-                             {"prompt", Text(s->FPrompt)},
-                             {"choices", choices}});
+        j.BeginObject();
+        j.Key("choices");
+        j.BeginArray(s->ChoiceCount() == 0);
+        for (int i = 0; i < s->ChoiceCount(); ++i) {
+            j.BeginObject();
+            j.Key("key");
+            j.Int(s->ChoiceKey(i));
+            j.Key("line");
+            j.Text(s->FChoices[static_cast<std::size_t>(i)]);
+            j.Key("target");
+            j.Text(s->ChoiceTarget(i));
+            j.Key("text");
+            j.Text(s->ChoiceText(i));
+            j.EndObject();
+        }
+        j.EndArray();
+        j.Key("line");
+        j.Int(s->FLine);
+        j.Key("marker");
+        j.Int(s->FMarker);
+        j.Key("prompt");
+        j.Text(s->FPrompt);
+        j.EndObject();
     }
-    return a;
+    j.EndArray();
 }
 
 } // namespace
 
-QByteArray DumpDocument(const TQKNFile& doc) {
-    const TDataHeader& h = doc.DataHeader();
-    QJsonObject o{
-        {"class", doc.ClassName()},
-        {"lines", LinesJson(doc.Lines())},
-        {"header", QJsonObject{{"author", Text(h.Author)},
-                               {"version", static_cast<double>(h.Version)},
-                               {"file_mode", h.FileMode}}},
-        {"title", Text(doc.Title())},
-        {"fonts", QJsonObject{{"text", FontJson(doc.TextFont())},
-                              {"title", FontJson(doc.TitleFont())},
-                              {"speech", FontJson(doc.SpeechFont())},
-                              {"pos", FontJson(doc.PosFont())},
-                              {"select", FontJson(doc.SelectFont())},
-                              {"comment", FontJson(doc.CommentFont())}}},
-        {"markers", MarkersJson(doc)},
-        {"current_marker", doc.CurrentMarker()},
-        {"switches", SwitchesJson(doc)},
-    };
-    if (doc.Traits().UserFonts) {
-        QJsonArray fonts;
+void WriteDump(const TQKNFile& doc, std::FILE* out) {
+    char buffer[65536];
+    TStream stream(out, buffer, sizeof buffer);
+    TJson j(stream);
+    const bool userFonts = doc.Traits().UserFonts;
+    const bool scripts = doc.Traits().Scripts;
+    j.BeginObject();
+    j.Key("class");
+    j.Text(doc.ClassName());
+    j.Key("current_marker");
+    j.Int(doc.CurrentMarker());
+    Fonts(j, doc);
+    Header(j, doc.DataHeader());
+    Lines(j, doc.Lines());
+    if (scripts) {
+        j.Key("linked_file");
+        j.Text(doc.LinkedFile());
+    }
+    Markers(j, doc);
+    if (scripts) {
+        j.Key("script_action");
+        j.Int(doc.ScriptAction());
+    }
+    Switches(j, doc);
+    j.Key("title");
+    j.Text(doc.Title());
+    if (userFonts) {
+        j.Key("use_format_comment");
+        j.Bool(doc.UseFormatComment());
+        j.Key("use_format_speech");
+        j.Bool(doc.UseFormatSpeech());
+        j.Key("user_fonts");
+        j.BeginArray(doc.UserFonts().Count() == 0);
         for (int i = 0; i < doc.UserFonts().Count(); ++i)
-            fonts.append(FontJson(*doc.UserFonts().GetItem(i)));
-        o["user_fonts"] = fonts;
-        o["use_format_speech"] = doc.UseFormatSpeech();
-        o["use_format_comment"] = doc.UseFormatComment();
+            Font(j, nullptr, *doc.UserFonts().GetItem(i));
+        j.EndArray();
     }
-    if (doc.Traits().Scripts) {
-        o["script_action"] = doc.ScriptAction();
-        o["linked_file"] = Text(doc.LinkedFile());
-    }
-    return QJsonDocument(o).toJson(QJsonDocument::Indented);
+    j.EndObject();
+    j.Finish();
+    std::fputc('\n', out);
 }

@@ -70,7 +70,7 @@ std::string EdgeLabel(const TChoiceInfo& c) {
 
 class TGraphWriter {
 public:
-    explicit TGraphWriter(TQKNFile& doc) : FDoc(doc), FMap(MapStory(doc)) {}
+    explicit TGraphWriter(const TQKNFile& doc) : FDoc(doc), FMap(MapStory(doc)) {}
 
     std::string Write() {
         // The file name is UTF-8; the title, like all story text, Windows-1252.
@@ -125,12 +125,17 @@ private:
             return;
         }
         // "." keeps the reader on the page.
-        const std::string to = c.Stays ? from : PageId(c.TargetPage);
+        if (c.Stays) {
+            FOut += "  " + from + " -> " + from + " [label=" + EdgeLabel(c) + ", style=dashed];\n";
+            return;
+        }
+        // A choice no key reaches: its key is taken first, or it has none.
+        const std::string to = PageId(c.TargetPage);
         FOut += "  " + from + " -> " + to + " [label=" + EdgeLabel(c) +
-                (c.Stays ? ", style=dashed" : "") + "];\n";
+                (IsUnusable(c) ? ", style=dashed, color=gray60, fontcolor=gray60" : "") + "];\n";
     }
 
-    TQKNFile& FDoc;
+    const TQKNFile& FDoc;
     const TStoryMap FMap;
     std::map<std::string, std::string> FMissing;
     std::string FOut;

@@ -32,8 +32,8 @@ void PlayKeys(TQKNFile& doc, const std::vector<std::uint16_t>& keys) {
 int Dump(const TOptions& o) {
     auto doc = CreateQKNFile(o.FormatVersion, nullptr, o.Files[0]);
     PlayKeys(*doc, o.Keys);
-    const QByteArray json = DumpDocument(*doc);
-    std::fwrite(json.constData(), 1, static_cast<std::size_t>(json.size()), stdout);
+    WriteDump(*doc, stdout);
+    std::fflush(stdout);
     return 0;
 }
 

@@ -1,7 +1,5 @@
 #include "app/StoryMap.h"
 
-#include "document/QKNFile.h"
-
 #include <deque>
 
 namespace {
@@ -19,28 +17,55 @@ TDirective DirectiveOf(std::uint8_t action) {
     }
 }
 
-// Follows the targets as the key scan reads them in this version.
-void ResolveTarget(TQKNFile& doc, TChoiceInfo& c) {
+int ChoiceLine(const TQKNFile& doc, const TChoiceOutcome& o) {
+    // The choices are the lines right after the prompt, in order.
+    return doc.Switches()[static_cast<std::size_t>(o.Block)]->FLine + 1 + o.Index;
+}
+
+// What a choice would do if the scan reached it: choices the scan never looks
+// at are still drawn and checked with their own target.
+void ReadOwnTarget(const TQKNFile& doc, TChoiceInfo& c) {
     c.Target = c.RawTarget;
     if (doc.Traits().Scripts) {
         try {
-            doc.ParseScript(c.Target, c.LinkedFile);
+            c.Directive = DirectiveOf(TQKNFile::CutScript(c.Target, c.LinkedFile));
         } catch (const Exception& e) {
             c.ScriptError = e.Message();
             return;
         }
-        c.Directive = DirectiveOf(doc.ScriptAction());
     }
     c.Stays = c.Target == ".";
     if (!c.Stays)
         c.TargetPage = doc.FindMarker(c.Target);
 }
 
+void AddPage(const TQKNFile& doc, int page, std::vector<TChoiceInfo>& out) {
+    const std::vector<TChoiceOutcome> scan = doc.ScanKeys(page);
+    for (const TChoiceOutcome& o : scan) {
+        const TQKNSwitch& block = *doc.Switches()[static_cast<std::size_t>(o.Block)];
+        TChoiceInfo c;
+        c.Block = o.Block;
+        c.Index = o.Index;
+        c.Line = ChoiceLine(doc, o);
+        c.Page = block.FMarker;
+        c.Text = block.ChoiceText(o.Index);
+        c.RawTarget = block.ChoiceTarget(o.Index);
+        c.Key = o.Key;
+        c.Fate = o.Fate;
+        if (o.By >= 0) {
+            c.ByLine = ChoiceLine(doc, scan[static_cast<std::size_t>(o.By)]);
+            c.ByBlock = scan[static_cast<std::size_t>(o.By)].Block;
+        }
+        ReadOwnTarget(doc, c);
+        out.push_back(std::move(c));
+    }
+}
+
 std::vector<bool> ReachableFromFirst(const TQKNFile& doc, const std::vector<TChoiceInfo>& choices) {
     const int pages = doc.MarkerCount();
     std::vector<std::vector<int>> next(static_cast<std::size_t>(pages));
     for (const TChoiceInfo& c : choices)
-        if (c.TargetPage >= 0 && c.Page < pages)
+        if (c.Fate == TChoiceFate::Jumps && c.Page < pages)
             next[static_cast<std::size_t>(c.Page)].push_back(c.TargetPage);
     std::vector<bool> reached(static_cast<std::size_t>(pages), false);
     if (pages == 0)
@@ -61,29 +86,24 @@ std::vector<bool> ReachableFromFirst(const TQKNFile& doc, const std::vector<TCho
 
 } // namespace
 
-TStoryMap MapStory(TQKNFile& doc) {
+TStoryMap MapStory(const TQKNFile& doc) {
     TStoryMap map;
-    const auto& blocks = doc.Switches();
-    for (std::size_t b = 0; b < blocks.size(); ++b) {
-        const TQKNSwitch& block = *blocks[b];
-        for (int i = 0; i < block.ChoiceCount(); ++i) {
-            TChoiceInfo c;
-            c.Block = static_cast<int>(b);
-            c.Index = i;
-            // The choices are the lines right after the prompt, in order.
-            c.Line = block.FLine + 1 + i;
-            c.Page = block.FMarker;
-            c.Text = block.ChoiceText(i);
-            c.RawTarget = block.ChoiceTarget(i);
-            c.Key = block.ChoiceKey(i);
-            ResolveTarget(doc, c);
-            map.Choices.push_back(std::move(c));
-        }
-    }
+    // Blocks before the first marker belong to it; blocks of a story without
+    // markers belong to no page and no key reaches them.
+    const int pages = std::max(doc.MarkerCount(), 1);
+    for (int page = 0; page < pages; ++page)
+        AddPage(doc, page, map.Choices);
     map.Reachable = ReachableFromFirst(doc, map.Choices);
     return map;
 }
 
 bool IsBroken(const TChoiceInfo& c) {
-    return !c.ScriptError.empty() || (!c.Stays && c.TargetPage < 0);
+    return c.Fate == TChoiceFate::Broken || c.Fate == TChoiceFate::ScriptError ||
+           (!c.ScriptError.empty() && c.Fate == TChoiceFate::NoKey) ||
+           (c.Fate == TChoiceFate::NoKey && !c.Stays && c.TargetPage < 0);
+}
+
+bool IsUnusable(const TChoiceInfo& c) {
+    return c.Fate == TChoiceFate::TakenBefore || c.Fate == TChoiceFate::AfterBroken ||
+           c.Fate == TChoiceFate::AfterError || (c.Fate == TChoiceFate::NoKey && !IsBroken(c));
 }

@@ -1,12 +1,12 @@
 #pragma once
-// What the choices of a story lead to, worked out the way the key scan does
-// it: directives cut off the target, then the first marker of that name. The
-// story check and the story map both read it; neither changes the story.
+// What the choices of a story lead to, as the document's own key scan finds
+// them. The story check and the story map both read it; neither changes the
+// story.
+
+#include "document/QKNFile.h"
 
 #include <string>
 #include <vector>
-
-class TQKNFile;
 
 enum class TDirective { None, Open, Close, End };
 
@@ -24,6 +24,9 @@ struct TChoiceInfo {
     std::string ScriptError; // the directive was refused; nothing else is known
     bool Stays = false;      // target "." : no page change
     int TargetPage = -1;     // first marker of that name, or -1
+    TChoiceFate Fate = TChoiceFate::NoKey;
+    int ByLine = -1; // the choice that took the key or cut the scan first
+    int ByBlock = -1;
 };
 
 struct TStoryMap {
@@ -31,8 +34,11 @@ struct TStoryMap {
     std::vector<bool> Reachable; // per marker: reached from the first by choices
 };
 
-// The document's script state is the tools' own copy and may change here.
-TStoryMap MapStory(TQKNFile& doc);
+TStoryMap MapStory(const TQKNFile& doc);
 
-// A choice leads to a page, stays, or names a marker that does not exist.
+// A choice the reader's key reaches whose target names no marker, or whose
+// directive is refused.
 bool IsBroken(const TChoiceInfo& c);
+// A choice no key release ever reaches: no key, or an earlier choice takes
+// its key or ends the scan first.
+bool IsUnusable(const TChoiceInfo& c);

@@ -1,32 +1,106 @@
 // Choosing by key and the script directives a choice may carry.
 #include "document/QKNFile.h"
 
-bool TQKNFile::SelectByKey(std::uint16_t key) {
-    const auto [first, last] = SwitchesOfMarker(FCurrentMarker);
+#include <array>
+
+namespace {
+
+// What the scan finds when it reaches a choice whose key was released.
+void Visit(const TQKNFile& doc, const TQKNSwitch& block, TChoiceOutcome& o) {
+    o.Target = block.ChoiceTarget(o.Index);
+    if (doc.Traits().Scripts) {
+        try {
+            o.Action = TQKNFile::CutScript(o.Target, o.LinkedFile);
+        } catch (const EQKNFileError& e) {
+            o.Fate = TChoiceFate::ScriptError;
+            o.Error = e.Message();
+            return;
+        }
+    }
+    if (o.Target == ".") {
+        o.Fate = TChoiceFate::Stays;
+        return;
+    }
+    o.Marker = doc.FindMarker(o.Target);
+    o.Fate = o.Marker < 0 ? TChoiceFate::Broken : TChoiceFate::Jumps;
+}
+
+} // namespace
+
+std::vector<TChoiceOutcome> TQKNFile::ScanKeys(int marker, int key) const {
+    std::vector<TChoiceOutcome> out;
+    // Per key: the outcome that ended the scan, and the broken choice that
+    // ended the scan of the current block.
+    std::array<int, 256> ended;
+    std::array<int, 256> leftBlock;
+    ended.fill(-1);
+    const auto [first, last] = SwitchesOfMarker(marker);
     for (int b = first; b < last; ++b) {
+        leftBlock.fill(-1);
         const TQKNSwitch& block = *FSwitches[static_cast<std::size_t>(b)];
         for (int i = 0; i < block.ChoiceCount(); ++i) {
-            if (block.ChoiceKey(i) != key)
+            const unsigned char k = block.ChoiceKey(i);
+            if (key >= 0 && k != key)
                 continue;
-            std::string target = block.ChoiceTarget(i);
-            if (FTraits.Scripts) {
-                std::string linked;
-                ParseScript(target, linked);
-                FLinkedFile = std::move(linked);
+            TChoiceOutcome& o = out.emplace_back();
+            o.Block = b;
+            o.Index = i;
+            o.Key = k;
+            const int self = static_cast<int>(out.size()) - 1;
+            if (k == 0) {
+                o.Fate = TChoiceFate::NoKey;
+            } else if (ended[k] >= 0) {
+                o.Fate = out[static_cast<std::size_t>(ended[k])].Fate == TChoiceFate::Jumps
+                             ? TChoiceFate::TakenBefore
+                             : TChoiceFate::AfterError;
+                o.By = ended[k];
+            } else if (leftBlock[k] >= 0) {
+                o.Fate = TChoiceFate::AfterBroken;
+                o.By = leftBlock[k];
+            } else {
+                Visit(*this, block, o);
+                if (o.Fate == TChoiceFate::Jumps || o.Fate == TChoiceFate::ScriptError)
+                    ended[k] = self;
+                else if (o.Fate == TChoiceFate::Broken)
+                    leftBlock[k] = self;
             }
-            if (target == ".")
-                continue;
-            const int marker = FindMarker(target);
-            if (marker < 0)
-                break; // a broken target ends this block, not the scan
-            FCurrentMarker = marker;
-            return true;
+        }
+    }
+    return out;
+}
+
+bool TQKNFile::SelectByKey(std::uint16_t key) {
+    if (key == 0 || key > 0xFF)
+        return false; // no key character has that code
+    for (const TChoiceOutcome& o : ScanKeys(FCurrentMarker, key)) {
+        switch (o.Fate) {
+        case TChoiceFate::ScriptError:
+            throw EQKNFileError(o.Error);
+        case TChoiceFate::Jumps:
+        case TChoiceFate::Stays:
+        case TChoiceFate::Broken:
+            // Every choice the scan reaches records its directive.
+            if (FTraits.Scripts) {
+                FScriptAction = o.Action;
+                FLinkedFile = o.LinkedFile;
+            }
+            if (o.Fate == TChoiceFate::Jumps) {
+                FCurrentMarker = o.Marker;
+                return true;
+            }
+            break;
+        default:
+            break;
         }
     }
     return false;
 }
 
 void TQKNFile::ParseScript(std::string& target, std::string& fileName) {
+    FScriptAction = CutScript(target, fileName);
+}
+
+std::uint8_t TQKNFile::CutScript(std::string& target, std::string& fileName) {
     fileName.clear();
     // Everything up to the directive goes, and the one character after it.
     auto cutThrough = [&target](std::size_t pos, std::size_t wordLength) {
@@ -38,21 +112,18 @@ void TQKNFile::ParseScript(std::string& target, std::string& fileName) {
         const std::size_t close = target.find('>');
         if (open == std::string::npos || close == std::string::npos)
             throw EQKNFileError("QKN-Script Error: Filename-Delimeters invalid!");
-        FScriptAction = saOpen;
         if (close > open + 1)
             fileName = target.substr(open + 1, close - open - 1);
         target = Trim(std::string_view(target).substr(close + 1));
-        return;
+        return saOpen;
     }
     if (const std::size_t p = target.find("%%CLOSE"); p != std::string::npos) {
-        FScriptAction = saClose;
         cutThrough(p, 7);
-        return;
+        return saClose;
     }
     if (const std::size_t p = target.find("%%END"); p != std::string::npos) {
-        FScriptAction = saEnd;
         cutThrough(p, 5);
-        return;
+        return saEnd;
     }
-    FScriptAction = saNone;
+    return saNone;
 }

@@ -143,6 +143,13 @@ void TLines::Split() {
     const void* eof = std::memchr(base, 0x1A, FBuffer.size());
     const std::size_t end =
         eof ? static_cast<std::size_t>(static_cast<const char*>(eof) - base) : FBuffer.size();
+    FEnd = end;
+    // A file without a single carriage return was written with line feeds
+    // alone (a Linux editor): read as it is, it would be one long line. Such a
+    // file cannot mean a line feed to be text, so there a line feed ends the
+    // line. Any carriage return keeps the classic rule.
+    FLineFeedOnly = std::memchr(base, '\r', end) == nullptr && std::memchr(base, '\n', end);
+    const char lineEnd = FLineFeedOnly ? '\n' : '\r';
     const auto blank = static_cast<std::uint32_t>(FBuffer.size());
     FBuffer.push_back(' ');
     base = FBuffer.data();
@@ -155,7 +162,7 @@ void TLines::Split() {
     AdviseHugePages(FSpans.data(), FSpans.capacity() * sizeof(Span));
     std::size_t pos = 0;
     while (pos < end) {
-        const void* cr = std::memchr(base + pos, '\r', end - pos);
+        const void* cr = std::memchr(base + pos, lineEnd, end - pos);
         const std::size_t stop =
             cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - base) : end;
         const std::size_t length = stop - pos;
@@ -171,7 +178,7 @@ void TLines::Split() {
         if (!cr)
             break;
         pos = stop + 1;
-        if (pos < end && base[pos] == '\n')
+        if (!FLineFeedOnly && pos < end && base[pos] == '\n')
             ++pos;
     }
 }

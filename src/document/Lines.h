@@ -27,6 +27,15 @@ public:
     // Raises EListError for an index outside the list.
     std::string_view Get(int index) const;
 
+    // Where a line starts in the file's text, for tools that number lines as
+    // an editor does. The blank that stands for the second half of an empty
+    // line sits after the text.
+    std::size_t Offset(int index) const { return FSpans[static_cast<std::size_t>(index)].Offset; }
+    // The file's text as read, up to the end mark.
+    std::string_view Text() const { return std::string_view(FBuffer.data(), FEnd); }
+    // The file holds no carriage return: a line feed ends its lines.
+    bool LineFeedOnly() const { return FLineFeedOnly; }
+
     // Limits that keep a hostile file from exhausting memory: the largest story
     // file read and the most lines kept (an empty line takes two).
     static constexpr std::uint64_t MaxFileSize = 256ULL * 1024 * 1024;
@@ -41,6 +50,8 @@ private:
 
     std::string FBuffer;
     std::vector<Span> FSpans;
+    std::size_t FEnd = 0;
+    bool FLineFeedOnly = false;
 };
 
 // The list's own index error, as a list of strings reports it.

@@ -3,6 +3,8 @@
 #include "document/QKNFile.h"
 #include "document/Sections.h"
 
+#include <algorithm>
+
 namespace {
 
 bool Contains(std::string_view s, std::string_view what) {
@@ -16,17 +18,62 @@ bool Contains(std::string_view s, char what) {
 
 class TQKNParser {
 public:
-    explicit TQKNParser(TQKNFile& doc) : d(doc), FLines(doc.FLines) {}
+    TQKNParser(TQKNFile& doc, TParseObserver* observer)
+        : d(doc), FLines(doc.FLines), FObserver(observer) {}
 
     void Run() {
-        CheckIdentification();
+        if (!FObserver) {
+            CheckIdentification();
+        } else {
+            try {
+                CheckIdentification();
+            } catch (const Exception& e) {
+                if (!FObserver->OnError(0, e))
+                    throw;
+            }
+        }
         Scan();
         d.BuildIndexes();
     }
 
 private:
+    // The line the parser reads; where an error belongs.
+    std::string_view At(int line) {
+        FAt = line;
+        return FLines.Get(line);
+    }
+
+    void Act(std::string_view t) {
+        if (!FObserver)
+            return ActOn(t);
+        const int start = FLine;
+        FAt = start;
+        try {
+            ActOn(t);
+        } catch (const Exception& e) {
+            const int at = std::clamp(FAt, 0, std::max(FLines.Count() - 1, 0));
+            if (!FObserver->OnError(at, e))
+                throw;
+            GoOnAfter(start, at);
+        }
+    }
+
+    // After a faulty section or block the scan goes on with the line that
+    // broke it when that line starts something new (a tag, a marker, the end
+    // of a block), else with the line after it.
+    void GoOnAfter(int start, int at) {
+        if (FState != TSection::Body)
+            FState = TSection::None;
+        FLine = at;
+        if (at > start && at < FLines.Count()) {
+            const std::string_view t = FLines[at];
+            if (Contains(t, '<') || t.starts_with("$$"))
+                FLine = at - 1;
+        }
+    }
+
     void CheckIdentification() {
-        const std::string_view t = FLines.Get(0);
+        const std::string_view t = At(0);
         if (!Contains(t, "QKN"))
             throw EQKNFileError("Invalid File Type!");
         const std::size_t v = t.find('V');
@@ -49,7 +96,7 @@ private:
             // tag: one search instead of two.
             const std::size_t open = t.find('<');
             if (open == std::string_view::npos) {
-                ActOn(t);
+                Act(t);
                 continue;
             }
             if (t.find("<END>", open) != std::string_view::npos)
@@ -57,7 +104,7 @@ private:
             if (Contains(t, '>'))
                 SelectSection(t);
             else
-                ActOn(t);
+                Act(t);
         }
     }
 
@@ -66,6 +113,8 @@ private:
     }
 
     void ActOn(std::string_view t) {
+        if (FObserver)
+            FObserver->OnLine(FLine, FState);
         switch (FState) {
         case TSection::None:
             return;
@@ -95,11 +144,13 @@ private:
         d.FDataHeader.Author = std::string(t.substr(0, 30));
         double version = 0;
         int mode = 0;
-        if (!TryStrToFloat(FLines.Get(FLine + 1), version))
+        if (!TryStrToFloat(At(FLine + 1), version))
             throw EQKNFileError("Fields in Data-Header invalid!");
-        if (!TryStrToInt(FLines.Get(FLine + 2), mode))
-            throw EQKNFileError("Fields in Data-Header invalid!");
+        // Stored in single precision before the file mode is read: an
+        // overflow is reported first.
         d.FDataHeader.Version = ToSingle(version);
+        if (!TryStrToInt(At(FLine + 2), mode))
+            throw EQKNFileError("Fields in Data-Header invalid!");
         d.FDataHeader.FileMode = static_cast<std::uint8_t>(mode);
         FLine += 2;
     }
@@ -111,7 +162,7 @@ private:
         TFont* const rest[] = {&d.FTitleFont, &d.FSpeechFont, &d.FPosFont, &d.FSelectFont,
                                &d.FCommentFont};
         for (int i = 0; i < 5; ++i)
-            TQKNFile::ParseFontSpec(*rest[i], FLines.Get(FLine + 1 + i));
+            TQKNFile::ParseFontSpec(*rest[i], At(FLine + 1 + i));
         FLine += 5;
     }
 
@@ -132,10 +183,14 @@ private:
         int j = FLine + 1;
         for (; j < FLines.Count(); ++j) {
             const std::string_view c = FLines[j];
+            if (FObserver)
+                FObserver->OnLine(j, TSection::Body);
             if (Contains(c, DirBlockEnd))
                 break;
-            if (!Contains(c, DirPos))
+            if (!Contains(c, DirPos)) {
+                FAt = j;
                 throw EQKNFileError("SELECT broken!");
+            }
         }
         // The block is sound: the list gets its size at once instead of
         // growing choice by choice.
@@ -149,7 +204,7 @@ private:
     }
 
     void ReadUserFonts() {
-        while (!Contains(FLines.Get(FLine), '<')) {
+        while (!Contains(At(FLine), '<')) {
             auto font = std::make_unique<TFont>();
             TQKNFile::ParseFontSpec(*font, FLines[FLine]);
             d.FUserFonts.Add(std::move(font));
@@ -168,7 +223,7 @@ private:
                 throw EQKNFileError("Control-Section >UseFormatSpeech< corrupted!");
             d.FUseFormatSpeech = FlagValue(t);
         }
-        const std::string_view u = FLines.Get(FLine + 1);
+        const std::string_view u = At(FLine + 1);
         if (Contains(LowerCase(u), "useformatcomment")) {
             if (!Contains(u, '='))
                 throw EQKNFileError("Control-Section >UseFormatComment< corrupted!");
@@ -179,6 +234,8 @@ private:
 
     TQKNFile& d;
     const TLines& FLines;
+    TParseObserver* FObserver;
+    int FAt = 0;
     TSection FState = TSection::None;
     int FLine = 0;
     int FMarker = 0;
@@ -201,5 +258,5 @@ TSection SectionOfTag(std::string_view tag, TSection current, bool userFonts) {
 }
 
 void TQKNFile::Parse() {
-    TQKNParser(*this).Run();
+    TQKNParser(*this, FObserver).Run();
 }

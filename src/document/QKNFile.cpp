@@ -24,11 +24,19 @@ TQKNFile::TQKNFile(TCanvas* canvas, const std::string& fileName, const TVersionT
     FFileName = fileName;
 }
 
-TQKNFile::TQKNFile(TCanvas* canvas, TLines lines, const TVersionTraits& traits)
-    : FTraits(traits), FLines(std::move(lines)), FCanvas(canvas) {
+TQKNFile::TQKNFile(TCanvas* canvas, TLines lines, const TVersionTraits& traits,
+                   TParseObserver* observer)
+    : FTraits(traits), FObserver(observer), FLines(std::move(lines)), FCanvas(canvas) {
     // Every member is already in its initial state; a parse error unwinds the
     // members it filled, so no half-built document survives.
     TQKNFile::Parse();
+    FObserver = nullptr;
+}
+
+TQKNFile::TQKNFile(const std::string& fileName, const TVersionTraits& traits,
+                   TParseObserver& observer)
+    : TQKNFile(nullptr, TLines::LoadFromFile(fileName), traits, &observer) {
+    FFileName = fileName;
 }
 
 TQKNFile::~TQKNFile() = default;
@@ -149,6 +157,20 @@ std::unique_ptr<TQKNFile> CreateQKNFile(int version, TCanvas* canvas, const std:
         return Make<3>(canvas, fileName);
     default:
         return Make<4>(canvas, fileName);
+    }
+}
+
+std::unique_ptr<TQKNFile> CreateQKNFile(int version, const std::string& fileName,
+                                        TParseObserver& observer) {
+    switch (version) {
+    case 1:
+        return std::make_unique<TQKNFileV1>(fileName, observer);
+    case 2:
+        return std::make_unique<TQKNFileV2>(fileName, observer);
+    case 3:
+        return std::make_unique<TQKNFileV3>(fileName, observer);
+    default:
+        return std::make_unique<TQKNFileV4>(fileName, observer);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "document/Lines.h"
 #include "document/PageLayout.h"
 #include "document/QKNSwitch.h"
+#include "document/Sections.h"
 #include "platform/Graphics.h"
 #include "util/ArrayList.h"
 
@@ -53,6 +54,37 @@ constexpr std::uint8_t saOpen = 1;
 constexpr std::uint8_t saClose = 2;
 constexpr std::uint8_t saEnd = 3;
 
+// What the key scan does with a choice when the choice's key is released on
+// its page.
+enum class TChoiceFate : std::uint8_t {
+    NoKey,       // key character 0: no key selects it
+    Jumps,       // its target names a marker: the scan ends there
+    Stays,       // its target is "." (after any directive): the scan goes on
+    Broken,      // its target names no marker: the scan leaves the block
+    ScriptError, // its directive is refused: the scan ends with the error
+    TakenBefore, // an earlier choice of the page jumps on the same key
+    AfterBroken, // a broken choice of the block ended the block's scan first
+    AfterError,  // a refused directive ended the scan first
+};
+
+struct TChoiceOutcome {
+    int Block = 0;         // index of the choice block
+    int Index = 0;         // index of the choice in its block
+    unsigned char Key = 0; // ChoiceKey
+    TChoiceFate Fate = TChoiceFate::NoKey;
+    // For a choice the scan looked at: the target after its directive, the
+    // directive's action and file, the marker it reaches (-1: none), and the
+    // directive's error message.
+    std::string Target;
+    std::uint8_t Action = 0;
+    std::string LinkedFile;
+    int Marker = -1;
+    std::string Error;
+    // For a choice the scan never reached: the outcome (position in the
+    // page's list) of the choice that took the key or cut the scan; else -1.
+    int By = -1;
+};
+
 // One entry of the marker index: a page.
 struct TMarkerEntry {
     int Line = 0;          // index of the marker line
@@ -72,6 +104,10 @@ public:
     virtual float GetVersion() const { return FTraits.Version; }
     virtual void DrawPage();
     virtual bool SelectByKey(std::uint16_t key);
+    // The key scan of a page, every key at once (or only `key`), in the order
+    // the scan visits the choices. Changes nothing: SelectByKey acts on it,
+    // and the tools read it.
+    std::vector<TChoiceOutcome> ScanKeys(int marker, int key = -1) const;
 
     // Marker index.
     int MarkerLine(std::string_view entry) const;
@@ -105,6 +141,8 @@ public:
     int TextOutFormatted(std::string_view text, TPoint p);
     // Cuts a script directive off a choice target (versions 3.0 and 4.0).
     void ParseScript(std::string& target, std::string& fileName);
+    // The same without the document: returns the action (saNone without one).
+    static std::uint8_t CutScript(std::string& target, std::string& fileName);
 
     // Read access for the shell and the tools.
     const TVersionTraits& Traits() const { return FTraits; }
@@ -141,7 +179,10 @@ protected:
     // Loads the file and parses it; a document exists complete or not at all.
     TQKNFile(TCanvas* canvas, const std::string& fileName, const TVersionTraits& traits);
     // Parses lines already loaded (tests, fuzzing, tools).
-    TQKNFile(TCanvas* canvas, TLines lines, const TVersionTraits& traits);
+    TQKNFile(TCanvas* canvas, TLines lines, const TVersionTraits& traits,
+             TParseObserver* observer = nullptr);
+    // Loads the file and parses it with an observer (the story check).
+    TQKNFile(const std::string& fileName, const TVersionTraits& traits, TParseObserver& observer);
 
 private:
     friend class TQKNParser;
@@ -154,6 +195,7 @@ private:
 
     TVersionTraits FTraits;
     std::string FFileName;
+    TParseObserver* FObserver = nullptr; // only while parsing
 
     TLines FLines;
     std::vector<TMarkerEntry> FMarkers;
@@ -201,6 +243,8 @@ public:
         : TQKNFile(canvas, fileName, VersionTraits[V - 1]) {}
     TQKNFileVersion(TCanvas* canvas, TLines lines)
         : TQKNFile(canvas, std::move(lines), VersionTraits[V - 1]) {}
+    TQKNFileVersion(const std::string& fileName, TParseObserver& observer)
+        : TQKNFile(fileName, VersionTraits[V - 1], observer) {}
 };
 
 using TQKNFileV1 = TQKNFileVersion<1>;
@@ -211,3 +255,7 @@ using TQKNFileV4 = TQKNFileVersion<4>;
 // Builds the document class of format version 1 to 4.
 std::unique_ptr<TQKNFile> CreateQKNFile(int version, TCanvas* canvas, const std::string& fileName);
 std::unique_ptr<TQKNFile> CreateQKNFile(int version, TCanvas* canvas, TLines lines);
+// Without a canvas, for the tools: the observer follows the parse and may let
+// it go on past errors.
+std::unique_ptr<TQKNFile> CreateQKNFile(int version, const std::string& fileName,
+                                        TParseObserver& observer);

@@ -9,3 +9,18 @@ enum class TSection { None, Data, Font, Title, Body, UFont, Controls };
 // fixed order; an unknown tag keeps the current section. <UFONT> and
 // <CONTROLS> are known only to readers of user fonts.
 TSection SectionOfTag(std::string_view tag, TSection current, bool userFonts);
+
+class Exception;
+
+// Follows the parser line by line, for tools that explain a story: which
+// section each line is read in, and where the parse fails.
+class TParseObserver {
+public:
+    virtual ~TParseObserver() = default;
+    // The parser reads this line as part of that section.
+    virtual void OnLine(int line, TSection section) = 0;
+    // The parse failed at this line. True goes on after the faulty part, with
+    // the defaults in place of what it would have set; false stops the load
+    // with the error, as the viewer does.
+    virtual bool OnError(int line, const Exception& error) = 0;
+};

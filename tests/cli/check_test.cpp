@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <sstream>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -48,7 +49,8 @@ TEST(Check, ReportsEachProblemAtItsFileLine) {
         {"speech-unformatted", {}, "0 error(s), 0 warning(s) in 1 file(s)"},
         {"target-typo",
          {"21: error: choice target \"Forst\" names no marker; did you mean \"Forest\"?",
-          "23: warning: page \"Forest\" cannot be reached from the first page \"Start\""},
+          "23: warning: page \"Forest\" cannot be reached from the first page \"Start\"; only "
+          "reached through the broken choice at line 21"},
          "1 error(s), 1 warning(s) in 1 file(s)"},
         {"select-broken", {"20: error: SELECT broken!"}, "1 error(s), 0 warning(s) in 1 file(s)"},
         {"invalid-token", {"10: error: Invalid Token!"}, "1 error(s), 0 warning(s) in 1 file(s)"},
@@ -70,8 +72,13 @@ TEST(Check, ReportsEachProblemAtItsFileLine) {
         {"lone-line-feed",
          {"1: error: '4,0\\n<BODY>\\n$$Start\\nText.\\n<END>' is not a valid floating point value",
           "1: warning: line feed without carriage return: the viewer reads it as part of the line, "
-          "not as a line break"},
-         "1 error(s), 1 warning(s) in 1 file(s)"},
+          "not as a line break",
+          "2: warning: line feed without carriage return: the viewer reads it as part of the line, "
+          "not as a line break (found after an earlier error)",
+          "3: warning: line feed without carriage return: the viewer reads it as part of the line, "
+          "not as a line break (found after an earlier error)",
+          "3: warning: ... and 1 more"},
+         "1 error(s), 4 warning(s) in 1 file(s)"},
         {"open-delimiters",
          {"19: error: QKN-Script Error: Filename-Delimeters invalid!"},
          "1 error(s), 0 warning(s) in 1 file(s)"},
@@ -141,7 +148,9 @@ TEST(Check, ReportsEachProblemAtItsFileLine) {
 }
 
 // Comment lines, empty lines (two loaded lines each), a bare CR, a line feed
-// inside a line and the 0x1A end mark all shift loaded lines against file lines.
+// inside a line and the 0x1A end mark all shift loaded lines against file
+// lines. Lines are numbered as an editor shows them: a lone line feed breaks
+// the line there too.
 TEST(Check, CountsFileLinesAsTheLoaderSplitsThem) {
     TTempDir dir;
     const std::string file = dir.Write("lines.qkn", "// one\r\n"
@@ -160,7 +169,7 @@ TEST(Check, CountsFileLinesAsTheLoaderSplitsThem) {
               (std::vector<std::string>{
                   file + ":6: warning: line feed without carriage return: the viewer reads it as "
                          "part of the line, not as a line break",
-                  file + ":9: error: choice target \"Nope\" names no marker",
+                  file + ":10: error: choice target \"Nope\" names no marker",
                   "1 error(s), 1 warning(s) in 1 file(s)"}));
     EXPECT_EQ(r.ExitCode, 1);
 }
@@ -230,4 +239,78 @@ TEST(Check, UsageErrorsExitTwo) {
         EXPECT_EQ(r.ExitCode, 2) << args.back();
         EXPECT_EQ(r.Out, "");
     }
+}
+
+// The check goes on after a load error: what the rest of the file holds is
+// reported too, marked as found after the first error.
+TEST(Check, KeepsGoingAfterALoadError) {
+    TTempDir dir;
+    const std::string file =
+        dir.Write("two.qkn", Crlf({"QKN V4,0", "<FONT>", "Arial/12/B", "A/1//0", "A/1//0", "A/1//0",
+                                   "A/1//0", "A/1//0", "<BODY>", "$$A", "\xA7SELECT ?",
+                                   "\xA7POS x ?= A #x", "no choice here", "\xA7&", "$$B",
+                                   "\xA7SELECT ?", "\xA7POS y ?= Gone #y", "\xA7&"}));
+    const TRunResult r = RunViewer({"--check", file});
+    EXPECT_EQ(OutputLines(r.Out),
+              (std::vector<std::string>{
+                  file + ":3: error: Invalid Token!",
+                  file + ":13: error: SELECT broken! (found after an earlier error)",
+                  file + ":17: error: choice target \"Gone\" names no marker (found after an "
+                         "earlier error)",
+                  "3 error(s), 0 warning(s) in 1 file(s)"}));
+    EXPECT_EQ(r.ExitCode, 1);
+}
+
+// A finding that repeats is shown a few times, then counted; the summary still
+// counts every one.
+TEST(Check, CountsRepeatedFindingsInsteadOfListingThem) {
+    TTempDir dir;
+    std::vector<std::string> body{"$$A", "\xA7SELECT ?"};
+    for (int i = 0; i < 50; ++i)
+        body.push_back("\xA7POS x ?= Gone" + std::to_string(i) + " #x");
+    body.push_back("\xA7&");
+    std::string bytes = Story({});
+    for (const auto& l : body)
+        bytes += l + "\r\n";
+    const TRunResult r = RunViewer({"--check", dir.Write("many.qkn", bytes)});
+    std::vector<std::string> errors;
+    for (const std::string& line : OutputLines(r.Out))
+        if (line.find(": error: ") != std::string::npos)
+            errors.push_back(line);
+    ASSERT_EQ(errors.size(), 4u) << r.Out;
+    EXPECT_NE(errors[3].find(": error: ... and 47 more"), std::string::npos) << errors[3];
+    EXPECT_EQ(OutputLines(r.Out).back().rfind("50 error(s), ", 0), 0u) << r.Out;
+}
+
+// The check opens the story as the loader does: what is no regular file is
+// refused at once instead of read (a FIFO without a writer would block).
+TEST(Check, RefusesWhatTheLoaderRefuses) {
+    TTempDir dir;
+    const std::string fifo = dir.Path() + "/fifo.qkn";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& file : {fifo, dir.Path()}) {
+        const TRunResult r = RunViewer({"--check", file});
+        const std::vector<std::string> lines = OutputLines(r.Out);
+        ASSERT_EQ(lines.size(), 2u) << r.Out;
+        EXPECT_EQ(lines[0].rfind(file + ":1: error: Cannot open file", 0), 0u) << lines[0];
+    }
+}
+
+// A story saved with line feeds alone reads as its CR LF twin.
+TEST(Check, ReadsLineFeedOnlyStories) {
+    TTempDir dir;
+    std::string crlf = Story({"$$A", "\xA7SELECT ?", "\xA7POS x ?= Gone #x", "\xA7&"});
+    std::string lf;
+    for (char c : crlf)
+        if (c != '\r')
+            lf += c;
+    const TRunResult a = RunViewer({"--check", dir.Write("a.qkn", crlf)});
+    const TRunResult b = RunViewer({"--check", dir.Write("b.qkn", lf)});
+    EXPECT_NE(a.Out.find("a.qkn:5: error: choice target \"Gone\" names no marker"),
+              std::string::npos)
+        << a.Out;
+    EXPECT_NE(b.Out.find("b.qkn:5: error: choice target \"Gone\" names no marker"),
+              std::string::npos)
+        << b.Out;
+    EXPECT_EQ(b.Out.find("line feed"), std::string::npos) << b.Out;
 }

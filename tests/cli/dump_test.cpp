@@ -116,3 +116,21 @@ TEST(Dump, HelpAndVersionNeedNoDisplay) {
     EXPECT_EQ(version.ExitCode, 0);
     EXPECT_NE(version.Out.find("4.0"), std::string::npos);
 }
+
+// Scripts compare the dump byte for byte: control characters are escaped with
+// lower-case hex digits, DEL and the undefined code-page bytes pass as text, an
+// empty list opens a line of its own, and a float prints in its shortest form.
+TEST(Dump, KeepsItsExactTextShapes) {
+    TTempDir dir;
+    const std::string story = dir.Write(
+        "s.qkn", Crlf({"QKN", "<DATA>", "a\x1B\x0B\x7F\x81", "0,1", "0", "<BODY>", "x\x01\t\"\\"}));
+    const TRunResult r = RunViewer({"--dump", "--format-version", "1", story});
+    ASSERT_EQ(r.ExitCode, 0) << r.Err;
+    EXPECT_NE(r.Out.find("\"author\": \"a\\u001b\\u000b\x7F\xC2\x81\""), std::string::npos)
+        << r.Out;
+    EXPECT_NE(r.Out.find("\"version\": 0.10000000149011612\n"), std::string::npos) << r.Out;
+    EXPECT_NE(r.Out.find("        \"x\\u0001\\t\\\"\\\\\"\n    ],"), std::string::npos) << r.Out;
+    EXPECT_NE(r.Out.find("    \"markers\": [\n    ],\n"), std::string::npos) << r.Out;
+    EXPECT_EQ(r.Out.back(), '\n');
+    EXPECT_EQ(r.Out.rfind("}\n"), r.Out.size() - 2);
+}

@@ -232,3 +232,40 @@ TEST(Graph, ErrorsAndUsage) {
     EXPECT_EQ(RunViewer({"--graph", Example, Example}).ExitCode, 2);
     EXPECT_EQ(RunViewer({"--graph"}).ExitCode, 2);
 }
+
+// The map, the check and the key scan of --dump --keys read one scan: a choice
+// the key never reaches is drawn unusable and its page left unreached, and a
+// choice that passes the key on does not take it.
+TEST(Graph, AgreesWithTheKeyScanAndTheCheck) {
+    TTempDir dir;
+    const struct {
+        const char* name;
+        std::string choice; // the first choice on key A; the second leads to T
+        bool reachesT;
+    } cases[] = {
+        {"broken target leaves the block", "\xA7POS a ?= Nowhere #a", false},
+        {"dot after a directive passes the key on", "\xA7POS a ?= %%CLOSE . #a", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string story =
+            dir.Write("k.qkn", Story({"$$S", "\xA7SELECT ?", c.choice, "\xA7POS b ?= T #a", "\xA7&",
+                                      "$$T", "\xA7SELECT ?", "\xA7POS c ?= S #c", "\xA7&"}));
+        const TRunResult dump = RunViewer({"--dump", "--keys", "A", story});
+        EXPECT_NE(dump.Out.find(c.reachesT ? "\"current_marker\": 1" : "\"current_marker\": 0"),
+                  std::string::npos);
+
+        const TDotGraph g = ReadDot(RunViewer({"--graph", story}));
+        std::map<std::string, TDotGraph::TEdge> byLabel;
+        for (const auto& e : g.Edges)
+            byLabel[e.Attributes.at("label")] = e;
+        const auto& second = byLabel.at("A: b").Attributes;
+        EXPECT_EQ(second.contains("style"), !c.reachesT);
+        EXPECT_EQ(g.Nodes.at(NodeLabelled(g, "T")).contains("color"), !c.reachesT);
+
+        const TRunResult check = RunViewer({"--check", story});
+        EXPECT_EQ(check.Out.find("already bound"), std::string::npos) << check.Out;
+        EXPECT_EQ(check.Out.find("\"T\" cannot be reached") == std::string::npos, c.reachesT)
+            << check.Out;
+    }
+}

@@ -174,3 +174,69 @@ TEST(ParseScript, Table) {
         EXPECT_THROW(doc->ParseScript(target, file), EQKNFileError) << broken;
     }
 }
+
+// The tools read the scan's verdict on every choice; SelectByKey acts on the
+// same scan, so both must tell the same story for each key.
+TEST(ScanKeys, FateOfEachChoiceAgreesWithSelectByKey) {
+    using F = TChoiceFate;
+    const struct {
+        const char* name;
+        std::vector<std::string> body; // page S, then page T
+        std::vector<F> fates;          // in scan order
+    } cases[] = {
+        {"a broken target cuts the later choice of its key",
+         {Select, Pos("a ?= Nowhere #a"), Pos("b ?= T #a"), Pos("c ?= T #c"), End},
+         {F::Broken, F::AfterBroken, F::Jumps}},
+        {"the cut ends with the block",
+         {Select, Pos("a ?= Nowhere #a"), End, Select, Pos("b ?= T #a"), End},
+         {F::Broken, F::Jumps}},
+        {"a dot after a directive passes the key on",
+         {Select, Pos("a ?= %%CLOSE . #a"), Pos("b ?= T #a"), End},
+         {F::Stays, F::Jumps}},
+        {"the first jump takes the key for the page",
+         {Select, Pos("a ?= T #a"), End, Select, Pos("b ?= S #a"), End},
+         {F::Jumps, F::TakenBefore}},
+        {"a refused directive ends the scan",
+         {Select, Pos("a ?= %%OPEN x #a"), Pos("b ?= T #a"), End},
+         {F::ScriptError, F::AfterError}},
+        {"no key character",
+         {Select, Pos("a ?= T #"), Pos("b ?= . #b"), Pos(std::string("c ?= T #\0", 9)), End},
+         {F::NoKey, F::NoKey, F::NoKey}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string bytes = Story({}) + "$$S\r\n";
+        for (const auto& l : c.body)
+            bytes += l + "\r\n";
+        bytes += "$$T\r\n";
+        auto doc = CreateQKNFile(4, nullptr, TLines::FromBytes(bytes));
+        const std::vector<TChoiceOutcome> scan = doc->ScanKeys(0);
+        std::vector<F> fates;
+        for (const auto& o : scan)
+            fates.push_back(o.Fate);
+        EXPECT_EQ(fates, c.fates);
+        for (const auto& o : scan) {
+            if (o.Key == 0)
+                continue;
+            doc->GotoMarker("S");
+            bool jumps = false;
+            try {
+                jumps = doc->SelectByKey(o.Key);
+            } catch (const EQKNFileError&) {
+            }
+            // The key jumps exactly when some choice of that key jumps.
+            bool expected = false;
+            for (const auto& p : scan)
+                expected |= p.Key == o.Key && p.Fate == F::Jumps;
+            EXPECT_EQ(jumps, expected) << o.Key;
+        }
+    }
+}
+
+// A key code of 0 is no key, even when a choice line carries a NUL byte after
+// its "#".
+TEST(SelectByKey, KeyZeroSelectsNothing) {
+    auto doc = Load(4, {"$$S", Select, std::string("\xA7POS a ?= T #\0", 13), End, "$$T"});
+    EXPECT_FALSE(doc->SelectByKey(0));
+    EXPECT_EQ(doc->CurrentMarker(), 0);
+}

@@ -39,9 +39,30 @@ TEST(Lines, ByteRules) {
         {"nothing", "", {}},
         {"only comments", "//a\r\n//b", {}},
         {"cr lf cr", "a\r\n\r", {"a", "", " "}},
+        // A file without any carriage return ends its lines at line feeds.
+        {"lf only", "a\nb\n", {"a", "b"}},
+        {"lf only, empty line and comment", "a\n\n//c\nb", {"a", "", " ", "b"}},
+        {"lf only, two breaks in a row", "a\n\n\n", {"a", "", " ", "", " "}},
+        {"one cr keeps lf as text", "a\nb\nc\r", {"a\nb\nc"}},
+        {"lf only, 0x1A ends the text", "a\nb\x1A\r\nc\n", {"a", "b"}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(All(TLines::FromBytes(c.bytes)), c.lines) << c.name;
+}
+
+// An LF-only story reads as its CR LF twin, line for line.
+TEST(Lines, LineFeedOnlyStoryMatchesItsCrLfTwin) {
+    const std::string crlf =
+        Story({"$$Start", "", "//c", "\xA7SELECT ?", "\xA7POS a ?= B #a", "\xA7&", "$$B"});
+    std::string lf;
+    for (char c : crlf)
+        if (c != '\r')
+            lf += c;
+    const TLines a = TLines::FromBytes(crlf);
+    const TLines b = TLines::FromBytes(lf);
+    EXPECT_EQ(All(a), All(b));
+    EXPECT_FALSE(a.LineFeedOnly());
+    EXPECT_TRUE(b.LineFeedOnly());
 }
 
 TEST(Lines, CheckedAccessRaisesTheListError) {

@@ -93,6 +93,9 @@ TEST(Parser, FailureTable) {
         {4, Crlf({"QKN", "<DATA>", "a", "4,0", "x"}), "Fields in Data-Header invalid!"},
         {4, Crlf({"QKN", "<DATA>", "", "4,0", "0"}), "Fields in Data-Header invalid!"},
         {4, Crlf({"QKN", "<DATA>", "a", "1e39", "0"}), "Floating point overflow"},
+        // The version overflows before the file mode is read.
+        {4, Crlf({"QKN", "<DATA>", "A", "1" + std::string(39, '0'), "x"}),
+         "Floating point overflow"},
         {4, Crlf({"QKN", "<DATA>", "a", "4,0"}), lfe},
         {4, Crlf({"QKN", "<FONT>", "A/1//0", "A/1//0", "A/1//0", "A/1//0", "A/1//0"}), lfe},
         {4, Crlf({"QKN", "<FONT>", "Arial/12/B"}), "Invalid Token!"},
