@@ -7,29 +7,39 @@ JOBS     ?= $(shell nproc)
 STORY    ?= examples/forest.qkn
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: all setup build run test ci asan-test fuzz bench clean
+.PHONY: all setup configure viewer run build test-setup test ci asan-test fuzz-setup fuzz \
+	bench-setup bench deb clean
 
 all: build
 
 setup:
-	@sh scripts/setup.sh
+	@sh scripts/setup.sh run
 
-$(BUILD)/CMakeCache.txt:
+# Configured on every call: a GoogleTest installed since the last run brings
+# the test suites in (configuring an up-to-date tree takes seconds).
+configure:
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
 
-build: setup $(BUILD)/CMakeCache.txt
+# Just the program and its libraries: reading a story needs no test suite.
+viewer: setup configure
+	cmake --build $(BUILD) -j $(JOBS) --target qkn-viewer
+
+run: viewer
+	$(BUILD)/qkn-viewer $(STORY)
+
+build: test-setup configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
-	$(BUILD)/qkn-viewer $(STORY)
+test-setup:
+	@sh scripts/setup.sh test
 
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
-$(ASAN)/CMakeCache.txt:
+$(ASAN)/CMakeCache.txt: | test-setup
 	cmake -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DQKN_SANITIZE=ON
 
-asan-test: setup $(ASAN)/CMakeCache.txt
+asan-test: test-setup $(ASAN)/CMakeCache.txt
 	cmake --build $(ASAN) -j $(JOBS)
 	cd $(ASAN) && QT_QPA_PLATFORM=offscreen \
 	  ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
@@ -37,14 +47,28 @@ asan-test: setup $(ASAN)/CMakeCache.txt
 
 ci: test
 
+# --- Debian package: a Release build of its own, packed by CPack into
+# $(DEB_BUILD)/qkn-viewer_<version>_<arch>.deb.
+DEB_BUILD ?= build-release
+
+deb:
+	@sh scripts/setup.sh deb
+	cmake -S . -B $(DEB_BUILD) -DCMAKE_BUILD_TYPE=Release -DQKN_BUILD_TESTS=OFF
+	cmake --build $(DEB_BUILD) -j $(JOBS) --target qkn-viewer
+	cd $(DEB_BUILD) && cpack -G DEB
+	@ls $(DEB_BUILD)/qkn-viewer_*.deb
+
 # --- fuzzing: libFuzzer targets built with clang 14, each run FUZZ_SECONDS.
 FUZZ_TARGETS = parse draw keys fontspec imageline picture
 
-$(FUZZ_BUILD)/CMakeCache.txt:
+$(FUZZ_BUILD)/CMakeCache.txt: | fuzz-setup
 	CC=clang-14 CXX=clang++-14 cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DQKN_BUILD_FUZZ=ON
 
-fuzz: setup $(FUZZ_BUILD)/CMakeCache.txt
+fuzz-setup:
+	@sh scripts/setup.sh fuzz
+
+fuzz: fuzz-setup $(FUZZ_BUILD)/CMakeCache.txt
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $(addprefix fuzz_,$(FUZZ_TARGETS))
 	FUZZ_SECONDS=$(FUZZ_SECONDS) sh fuzz/run_fuzzers.sh $(FUZZ_BUILD) $(FUZZ_TARGETS)
 # --- end fuzzing
@@ -54,14 +78,17 @@ fuzz: setup $(FUZZ_BUILD)/CMakeCache.txt
 BENCH_BUILD ?= build-bench
 BENCH_TARGETS = qkn_storygen qkn_loadpeak qkn_bench_core qkn_bench_draw qkn_bench_pictures qkn_bench_window
 
-$(BENCH_BUILD)/CMakeCache.txt:
+$(BENCH_BUILD)/CMakeCache.txt: | bench-setup
 	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DQKN_BUILD_BENCH=ON \
 	  -DQKN_BUILD_TESTS=OFF
 
-bench: setup $(BENCH_BUILD)/CMakeCache.txt
+bench-setup:
+	@sh scripts/setup.sh bench
+
+bench: bench-setup $(BENCH_BUILD)/CMakeCache.txt
 	cmake --build $(BENCH_BUILD) -j $(JOBS) --target $(BENCH_TARGETS)
 	sh bench/run_bench.sh $(BENCH_BUILD)
 # --- end benchmarks
 
 clean:
-	rm -rf $(BUILD) $(ASAN) $(FUZZ_BUILD) $(BENCH_BUILD)
+	rm -rf $(BUILD) $(ASAN) $(FUZZ_BUILD) $(BENCH_BUILD) $(DEB_BUILD)

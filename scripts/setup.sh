@@ -1,15 +1,43 @@
 #!/bin/sh
-# Installs whatever the build, the tests and the tools need and is not there yet.
+# Installs the Debian packages one job needs and that are not there yet, and
+# says which before it starts. Usage: sh scripts/setup.sh [JOB...]
+#   run    build and run the viewer (the default)
+#   test   run + GoogleTest and the tools the test suite calls
+#   deb    run + what `make deb` needs to build and check the package
+#   fuzz   run + clang and its sanitizer runtime for the libFuzzer targets
+#   bench  run + Google Benchmark and /usr/bin/time
 set -e
-PKGS="cmake g++ make pkg-config qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-liberation \
-clang libclang-rt-14-dev xvfb xauth time"
+
+RUN="cmake g++ make pkg-config qt6-base-dev fonts-liberation"
+TEST="libgtest-dev libgmock-dev xvfb xauth"
+DEB="dpkg-dev file lintian"
+FUZZ="clang libclang-rt-14-dev"
+BENCH="libbenchmark-dev time"
+
+[ $# -eq 0 ] && set -- run
+pkgs="$RUN"
+for job in "$@"; do
+    case "$job" in
+    run) ;;
+    test) pkgs="$pkgs $TEST" ;;
+    deb) pkgs="$pkgs $DEB" ;;
+    fuzz) pkgs="$pkgs $FUZZ" ;;
+    bench) pkgs="$pkgs $BENCH" ;;
+    *)
+        echo "setup.sh: unknown job '$job' (run, test, deb, fuzz or bench)" >&2
+        exit 2
+        ;;
+    esac
+done
+
 missing=""
-for p in $PKGS; do
+for p in $pkgs; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
 done
 [ -z "$missing" ] && exit 0
+
 SUDO=""
 [ "$(id -u)" -ne 0 ] && SUDO="sudo"
-echo "installing:$missing"
+echo "setup.sh ($*): installing$missing"
 $SUDO apt-get update -qq
 DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq $missing

@@ -13,6 +13,21 @@ const char* const Usage =
     "       qkn-viewer --check [--format-version N] FILE...\n"
     "       qkn-viewer --graph [--format-version N] FILE\n";
 
+// Arguments reach the parser as Latin-1 text: every byte stands for itself,
+// so file names that are not valid in the user's encoding come back unchanged
+// (Bytes) and are only decoded where they are shown or compared as text (Text).
+QString FromArgument(const std::string& arg) {
+    return QString::fromLatin1(arg.data(), static_cast<qsizetype>(arg.size()));
+}
+
+std::string Bytes(const QString& value) {
+    return value.toLatin1().toStdString();
+}
+
+QString Text(const QString& value) {
+    return QString::fromLocal8Bit(value.toLatin1());
+}
+
 TOptions UsageError(const std::string& why) {
     TOptions o;
     o.Mode = TRunMode::UsageError;
@@ -71,14 +86,18 @@ TOptions ParseCommandLine(const std::vector<std::string>& args) {
 
     QStringList qargs{QStringLiteral("qkn-viewer")}; // the parser skips the program name
     for (const std::string& a : args)
-        qargs << QString::fromLocal8Bit(a.c_str());
+        qargs << FromArgument(a);
     if (!p.parse(qargs))
-        return UsageError(p.errorText().toStdString());
+        return UsageError(Bytes(p.errorText()));
 
     TOptions o;
     if (p.isSet(help)) {
         o.Mode = TRunMode::Help;
-        o.Message = std::string(Usage) + "\n" + p.helpText().toStdString();
+        // Without an application object the parser cannot know our name.
+        o.Message = std::string(Usage) + "\n" +
+                    p.helpText()
+                        .replace(QStringLiteral("<executable_name>"), QStringLiteral("qkn-viewer"))
+                        .toStdString();
         return o;
     }
     if (p.isSet(version)) {
@@ -101,7 +120,7 @@ TOptions ParseCommandLine(const std::vector<std::string>& args) {
         o.Mode = TRunMode::Graph;
 
     for (const QString& f : p.positionalArguments())
-        o.Files.push_back(f.toLocal8Bit().toStdString());
+        o.Files.push_back(Bytes(f));
     if (o.Mode == TRunMode::Window) {
         if (p.isSet(format) || p.isSet(keys) || p.isSet(page) || p.isSet(size) || p.isSet(output))
             return UsageError("options need --dump or --render");
@@ -120,7 +139,7 @@ TOptions ParseCommandLine(const std::vector<std::string>& args) {
         for (const QString& k : p.value(keys).split(',', Qt::SkipEmptyParts)) {
             std::uint16_t code = 0;
             if (!ParseKeyName(k.trimmed().toStdString(), code))
-                return UsageError("not a key: " + k.toStdString());
+                return UsageError("not a key: " + Bytes(k));
             o.Keys.push_back(code);
         }
     }
@@ -128,14 +147,14 @@ TOptions ParseCommandLine(const std::vector<std::string>& args) {
         return UsageError("--page, --size and -o go with --render");
     if (p.isSet(page)) {
         o.HasPage = true;
-        o.Page = p.value(page).toStdString(); // re-encoded for the story below
+        o.Page = Text(p.value(page)).toStdString(); // re-encoded for the story below
     }
     if (p.isSet(size) && !ParseSize(p.value(size), o.Width, o.Height))
         return UsageError("--size takes WxH, for example 684x422");
     if (o.Mode == TRunMode::Render) {
         if (!p.isSet(output))
             return UsageError("--render needs -o OUT.png");
-        o.Output = p.value(output).toLocal8Bit().toStdString();
+        o.Output = Bytes(p.value(output));
     }
     if (o.Files.empty())
         return UsageError("no story file given");

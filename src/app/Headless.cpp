@@ -3,13 +3,19 @@
 #include "app/CommandLine.h"
 #include "app/Dump.h"
 #include "app/Graph.h"
+#include "app/HeadlessOutput.h"
 #include "document/QKNFile.h"
 #include "platform/Codepage.h"
 #include "ui/FillCanvas.h"
 
+#include <QBuffer>
 #include <QGuiApplication>
+#include <QImage>
+#include <QImageWriter>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
+#include <filesystem>
 #include <new>
 
 namespace {
@@ -19,6 +25,35 @@ void QuietMessages(QtMsgType type, const QMessageLogContext&, const QString& mes
     if (type == QtCriticalMsg || type == QtFatalMsg)
         std::fprintf(stderr, "qkn-viewer: %s\n", qPrintable(message));
 }
+
+// Qt makes $TMPDIR/runtime-<user> and leaves it behind when XDG_RUNTIME_DIR is
+// unset. A render creates nothing but its output, so Qt gets a private folder
+// for the run that goes again when the run ends.
+class TPrivateRuntimeDir {
+public:
+    TPrivateRuntimeDir() {
+        if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
+            return;
+        std::error_code error;
+        std::string dir = (std::filesystem::temp_directory_path(error) / "qkn-viewer-XXXXXX");
+        if (!error && ::mkdtemp(dir.data())) {
+            FDir = dir;
+            qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(dir));
+        }
+    }
+    ~TPrivateRuntimeDir() {
+        if (FDir.empty())
+            return;
+        std::error_code error;
+        std::filesystem::remove_all(FDir, error);
+        qunsetenv("XDG_RUNTIME_DIR");
+    }
+    TPrivateRuntimeDir(const TPrivateRuntimeDir&) = delete;
+    TPrivateRuntimeDir& operator=(const TPrivateRuntimeDir&) = delete;
+
+private:
+    std::string FDir;
+};
 
 void ReportError(const std::string& file, const std::string& message) {
     std::fprintf(stderr, "qkn-viewer: %s: %s\n", file.c_str(), message.c_str());
@@ -37,7 +72,25 @@ int Dump(const TOptions& o) {
     return 0;
 }
 
+// The page as PNG bytes, encoded in memory: only the write can fail, and it
+// reports the system's reason rather than an image library's.
+QByteArray EncodePng(const TBitmapCanvas& canvas) {
+    const std::uint8_t* bits = canvas.Bits();
+    if (!bits)
+        throw Exception("the page is empty");
+    const QImage image(bits, canvas.DeviceWidth(), canvas.DeviceHeight(), canvas.BytesPerLine(),
+                       QImage::Format_ARGB32_Premultiplied);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "png");
+    if (!writer.write(image))
+        throw Exception(writer.errorString().toStdString());
+    return png;
+}
+
 int Render(const TOptions& o) {
+    CheckOutputPath(o.Output, o.Files[0]);
     TBitmapCanvas canvas(o.Width, o.Height);
     auto doc = CreateQKNFile(o.FormatVersion, &canvas, o.Files[0]);
     if (o.HasPage) {
@@ -54,7 +107,8 @@ int Render(const TOptions& o) {
     canvas.Brush.Style = TBrushStyle::bsClear;
     FillCanvas(canvas, clBlack);
     doc->DrawPage();
-    canvas.SaveToPng(o.Output);
+    const QByteArray png = EncodePng(canvas);
+    WriteOutputFile(o.Output, png.constData(), static_cast<std::size_t>(png.size()));
     return 0;
 }
 
@@ -62,6 +116,7 @@ int Render(const TOptions& o) {
 
 int RunHeadless(const TOptions& o, int& argc, char** argv) {
     const std::string shownFile = o.Files.empty() ? std::string() : o.Files[0];
+    qInstallMessageHandler(QuietMessages);
     try {
         if (o.Mode == TRunMode::Dump)
             return Dump(o);
@@ -74,10 +129,13 @@ int RunHeadless(const TOptions& o, int& argc, char** argv) {
             // Fonts need a GUI application object; the offscreen platform needs
             // no display.
             qputenv("QT_QPA_PLATFORM", "offscreen");
-            qInstallMessageHandler(QuietMessages);
+            const TPrivateRuntimeDir runtimeDir;
             QGuiApplication app(argc, argv);
             return Render(o);
         }
+    } catch (const EOutputError& e) {
+        ReportError(e.File(), e.what());
+        return 1;
     } catch (const Exception& e) {
         ReportError(shownFile, AnsiToUtf8(e.Message()));
         return 1;

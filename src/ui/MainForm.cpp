@@ -4,6 +4,7 @@
 #include "platform/SysUtils.h"
 #include "ui/ErrorGuard.h"
 #include "ui/FillCanvas.h"
+#include "ui/NativePath.h"
 #include "ui/NavForm.h"
 #include "ui/PageView.h"
 
@@ -29,15 +30,15 @@ QString NativeFileName(const QString& path) {
     return path.mid(path.lastIndexOf(u'/') + 1);
 }
 
-// The one local story file being dragged, or an empty string.
-QString DraggedStory(const QMimeData* data) {
+// The one local story file being dragged, as the system spells its name, or an
+// empty string.
+std::string DraggedStory(const QMimeData* data) {
     if (!data || !data->hasUrls() || data->urls().size() != 1)
         return {};
-    const QUrl url = data->urls().constFirst();
-    if (!url.isLocalFile())
-        return {};
-    const QString path = url.toLocalFile();
-    return QFileInfo(path).suffix().compare(u"qkn", Qt::CaseInsensitive) == 0 ? path : QString();
+    const std::string path = NativePath(data->urls().constFirst());
+    return QFileInfo(DisplayPath(path)).suffix().compare(u"qkn", Qt::CaseInsensitive) == 0
+               ? path
+               : std::string();
 }
 
 } // namespace
@@ -173,18 +174,18 @@ void TMainForm::FormCreate(const std::vector<std::string>& args) {
 void TMainForm::Open1Click() {
     if (!OpenDialog1.Execute(this))
         return;
-    OpenFile(OpenDialog1.FileName);
+    OpenFile(NativePath(OpenDialog1.FileName));
 }
 
-void TMainForm::OpenFile(const QString& fileName) {
+void TMainForm::OpenFile(const std::string& fileName) {
     CurrentFile.reset();
     try {
-        CreateDocument(QFile::encodeName(fileName).toStdString());
+        CreateDocument(fileName);
     } catch (...) {
         ShowNoDocument();
         throw;
     }
-    CurrentFileName = NativeFileName(fileName);
+    CurrentFileName = NativeFileName(DisplayPath(fileName));
     ShowDocumentCaption();
     FitImageToPage();
     RepaintPage();
@@ -277,13 +278,13 @@ void TMainForm::changeEvent(QEvent* event) {
 }
 
 void TMainForm::dragEnterEvent(QDragEnterEvent* event) {
-    if (!DraggedStory(event->mimeData()).isEmpty())
+    if (!DraggedStory(event->mimeData()).empty())
         event->acceptProposedAction();
 }
 
 void TMainForm::dropEvent(QDropEvent* event) {
-    const QString story = DraggedStory(event->mimeData());
-    if (story.isEmpty())
+    const std::string story = DraggedStory(event->mimeData());
+    if (story.empty())
         return;
     event->acceptProposedAction();
     // Opened after the drop has finished, so an error box does not hold up the

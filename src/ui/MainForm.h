@@ -82,7 +82,7 @@ public:
     // Clears the bitmap to black and draws the current page on it.
     void RepaintPage();
     // Opens a story as the Open command does once a file is chosen.
-    void OpenFile(const QString& fileName);
+    void OpenFile(const std::string& fileName); // native bytes
 
     // The format version, 1 to 4, that reads the next story.
     int SelectedVersion() const;

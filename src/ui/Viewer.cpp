@@ -32,7 +32,7 @@ void UseLocaleDecimalSeparator() {
 int RunViewerWindow(int& argc, char** argv, const std::vector<std::string>& args) {
     if (!DisplayAvailable()) {
         std::fputs("qkn-viewer: cannot open the window: no display (DISPLAY is not set); "
-                   "--dump and --render work without one\n",
+                   "--dump, --render, --check and --graph work without one\n",
                    stderr);
         return 1;
     }

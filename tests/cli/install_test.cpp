@@ -126,3 +126,87 @@ TEST_F(Install, ManPageFormatsWithoutWarnings) {
               0);
     EXPECT_EQ(Slurp(log), "");
 }
+
+namespace {
+
+// The Debian package of this build, made once by CPack into a temporary folder
+// (stripped, dependencies from dpkg-shlibdeps) and shared by the tests.
+class Package : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        if (!OnPath("dpkg-deb") || !OnPath("dpkg-shlibdeps") || !OnPath("file"))
+            return;
+        Dir = new TTempDir;
+        Status = Shell(std::string("cd '") + Dir->Path() + "' && '" + QKN_CPACK_COMMAND +
+                           "' -G DEB --config '" + QKN_BUILD_DIR + "/CPackConfig.cmake'",
+                       Log());
+        for (const auto& e : fs::directory_iterator(Dir->Path()))
+            if (e.path().extension() == ".deb")
+                Deb = e.path();
+    }
+    static void TearDownTestSuite() {
+        delete Dir;
+        Dir = nullptr;
+        Deb.clear();
+    }
+    void SetUp() override {
+        if (!Dir)
+            GTEST_SKIP() << "dpkg-deb, dpkg-shlibdeps or file is not installed";
+        ASSERT_EQ(Status, 0) << Slurp(Log());
+        ASSERT_FALSE(Deb.empty()) << Slurp(Log());
+    }
+    // What the command prints on stdout and stderr.
+    static std::string Output(const std::string& command) {
+        const fs::path log = Dir->Path() + "/command.log";
+        Shell(command, log);
+        return Slurp(log);
+    }
+    static fs::path Log() {
+        return fs::temp_directory_path() / ("qkn-package-" + std::to_string(getpid()) + ".log");
+    }
+
+    static TTempDir* Dir;
+    static fs::path Deb;
+    static int Status;
+};
+
+TTempDir* Package::Dir = nullptr;
+fs::path Package::Deb;
+int Package::Status = -1;
+
+} // namespace
+
+TEST_F(Package, IsNamedByVersionAndArchitecture) {
+    std::string arch = Output("dpkg --print-architecture");
+    arch.erase(arch.find_last_not_of('\n') + 1);
+    EXPECT_EQ(Deb.filename().string(), "qkn-viewer_4.0.0_" + arch + ".deb");
+    const std::string fields = "\n" + Output("dpkg-deb --field '" + Deb.string() + "'");
+    EXPECT_NE(fields.find("\nArchitecture: " + arch + "\n"), std::string::npos) << fields;
+    // dpkg-shlibdeps found the Qt libraries the program links.
+    EXPECT_NE(fields.find("libqt6gui6"), std::string::npos) << fields;
+    EXPECT_NE(fields.find("libqt6widgets6"), std::string::npos) << fields;
+}
+
+TEST_F(Package, HoldsEveryInstalledFile) {
+    const std::string contents = Output("dpkg-deb --contents '" + Deb.string() + "'");
+    for (const char* file :
+         {"./usr/bin/qkn-viewer", "./usr/share/applications/qkn-viewer.desktop",
+          "./usr/share/mime/packages/qkn-viewer.xml",
+          "./usr/share/icons/hicolor/scalable/apps/qkn-viewer.svg",
+          "./usr/share/icons/hicolor/scalable/mimetypes/application-x-qkn-story.svg",
+          "./usr/share/man/man1/qkn-viewer.1.gz", "./usr/share/doc/qkn-viewer/copyright",
+          "./usr/share/doc/qkn-viewer/changelog.gz"})
+        EXPECT_NE(contents.find(std::string(file) + "\n"), std::string::npos) << file << "\n"
+                                                                              << contents;
+    // Every entry is owned by root, as dpkg installs it.
+    std::stringstream lines(contents);
+    for (std::string line; std::getline(lines, line);)
+        EXPECT_NE(line.find(" root/root "), std::string::npos) << line;
+}
+
+TEST_F(Package, LintianFindsNoError) {
+    if (!OnPath("lintian"))
+        GTEST_SKIP() << "lintian is not installed";
+    const std::string report = Output("lintian '" + Deb.string() + "'");
+    EXPECT_EQ(report.find("E: "), std::string::npos) << report;
+}

@@ -15,6 +15,11 @@ struct TCodeCase {
     const char* FontAfter;
 };
 
+// Test names and failure messages show the case by its name.
+void PrintTo(const TCodeCase& c, std::ostream* os) {
+    *os << c.Name;
+}
+
 const TCodeCase kCodeCases[] = {
     {"SwitchAndBack",
      "@$2word@%more",

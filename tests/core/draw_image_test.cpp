@@ -45,6 +45,11 @@ struct TImageError {
     const char* Message; // "{dir}" stands for the picture folder
 };
 
+// Test names and failure messages show the case by its name.
+void PrintTo(const TImageError& c, std::ostream* os) {
+    *os << c.Name;
+}
+
 const char* const kSyntax = "QKN-Image Import: Invalid \xA7IMAGE Syntax!";
 const char* const kPosition = "QKN-Image Import: Invalid Position or Numberic Format!";
 
@@ -110,6 +115,11 @@ struct TImagePlacement {
     const char* Where; // what follows the file name
     TRecordingCanvas::TDrawCall Expected;
 };
+
+// Test names and failure messages show the case by its name.
+void PrintTo(const TImagePlacement& c, std::ostream* os) {
+    *os << c.Name;
+}
 
 const TImagePlacement kPlacements[] = {
     {"Opaque", " [100/50]", {100, 50, 3, 2, false, clBlack}},

@@ -22,6 +22,11 @@ struct TLayoutCase {
     std::vector<TPiece> Expected;
 };
 
+// Test names and failure messages show the case by its name.
+void PrintTo(const TLayoutCase& c, std::ostream* os) {
+    *os << c.Name;
+}
+
 const TLayoutCase kLayoutCases[] = {
     {"PageStopsBeforeNextMarker",
      Sections({"one", "two", "$$Next", "three"}),

@@ -22,6 +22,11 @@ struct TWidthCase {
     int Width;
 };
 
+// Test names and failure messages show the case by its name.
+void PrintTo(const TWidthCase& c, std::ostream* os) {
+    *os << c.Name;
+}
+
 const TWidthCase kWidthCases[] = {
     // The title rule wins over the choice rule, wherever the words stand.
     {"TitleBeforePos", {"x\xA7POS y\xA7TITLE"}, 13 * kTitle},

@@ -16,6 +16,11 @@ struct TTextCase {
     std::string CommentControl = {};
 };
 
+// Test names and failure messages show the case by its name.
+void PrintTo(const TTextCase& c, std::ostream* os) {
+    *os << c.Name;
+}
+
 std::vector<std::string> Sections(const std::vector<std::string>& body) {
     std::vector<std::string> out;
     for (const std::string& line : body)

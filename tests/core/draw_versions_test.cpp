@@ -19,6 +19,11 @@ struct TVersionCase {
     std::array<std::vector<TPiece>, 4> Expected;
 };
 
+// Test names and failure messages show the case by its name.
+void PrintTo(const TVersionCase& c, std::ostream* os) {
+    *os << c.Name;
+}
+
 const std::vector<TPiece> kAsideInSpeechSaved = {
     {"\"Say", "Speech", 10, 10},          {"more ", "Speech", 10, 10 + hS},
     {"(aside)", "Comment", 65, 10 + hS},  {" words", "Speech", 128, 10 + hS},

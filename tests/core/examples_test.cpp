@@ -5,6 +5,7 @@
 #include "document/QKNFile.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace {
 
@@ -14,6 +15,11 @@ struct TExample {
     const char* file;
     int version;
 };
+
+// Test names and failure messages show the case by its name.
+void PrintTo(const TExample& c, std::ostream* os) {
+    *os << c.file;
+}
 
 std::string PrintExample(const testing::TestParamInfo<TExample>& info) {
     std::string name = info.param.file;

@@ -8,6 +8,7 @@
 #include "document/QKNFile.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
 
 #include <cctype>
 #include <cstdint>
@@ -53,6 +54,11 @@ struct TBadStory {
     std::function<std::string(const TTempDir&)> Make;
     const char* Message; // a part of the message every version class gives
 };
+
+// Test names and failure messages show the case by its name.
+void PrintTo(const TBadStory& c, std::ostream* os) {
+    *os << c.Name;
+}
 
 const TBadStory kBadStories[] = {
     {"directory", [](const TTempDir& d) { return d.Path(); }, "is not a regular file"},

@@ -5,6 +5,7 @@
 #include "document/PathResolver.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
 
 #include <filesystem>
 #include <unistd.h>
@@ -36,6 +37,11 @@ struct TFound {
     const char* Written;  // Windows-1252, as in the story
     const char* Expected; // below the story folder, or "" for not found
 };
+
+// Test names and failure messages show the case by its name.
+void PrintTo(const TFound& c, std::ostream* os) {
+    *os << c.Name;
+}
 
 const TFound kCases[] = {
     {"ExactName", "Pics/Cat.BMP", "Pics/Cat.BMP"},

@@ -68,5 +68,5 @@ TEST(ViewerTest, WithoutADisplayItSaysSoAndFails) {
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(code, 1);
     EXPECT_EQ(err, "qkn-viewer: cannot open the window: no display (DISPLAY is not set); "
-                   "--dump and --render work without one\n");
+                   "--dump, --render, --check and --graph work without one\n");
 }

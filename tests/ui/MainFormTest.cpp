@@ -3,9 +3,12 @@
 #include "UiTestSupport.h"
 
 #include <QActionGroup>
+#include <QFile>
+#include <QFileInfo>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QUrl>
+#include <functional>
 
 namespace {
 
@@ -233,6 +236,49 @@ TEST_F(UiTest, CaptionDecodesTheTitle) {
     EXPECT_EQ(Caption(), QString::fromUtf8("QKN-Viewer V4.0 Café €"));
 }
 
+// Qt decodes names that are not UTF-8 into replacement characters; the story
+// must still open by its own bytes, from the dialog as from a drop.
+TEST_F(UiTest, NamesThatAreNotUtf8OpenFromTheDialogAndByDrop) {
+    const std::string path =
+        Write("m\xe4rchen.qkn", Crlf({"QKN", "<TITLE>", "Old", "<BODY>", "$$A"}));
+    const QString lossy = QFile::decodeName(QByteArray::fromStdString(path));
+    ASSERT_NE(QFile::encodeName(lossy).toStdString(), path); // what Qt alone would open
+    Start();
+    const struct {
+        const char* how;
+        std::function<void()> open;
+    } ways[] = {
+        {"dialog",
+         [&] {
+             Recorder.OpenAnswers.push_back(lossy);
+             Form->Open1->trigger();
+         }},
+        {"drop",
+         [&] {
+             QMimeData data;
+             data.setUrls({QUrl::fromEncoded(
+                 "file://" + QByteArray::fromStdString(path).toPercentEncoding("/"))});
+             QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton,
+                                   Qt::NoModifier);
+             QApplication::sendEvent(Form.get(), &enter);
+             EXPECT_TRUE(enter.isAccepted());
+             QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton,
+                             Qt::NoModifier);
+             QApplication::sendEvent(Form.get(), &drop);
+             QCoreApplication::processEvents();
+         }},
+    };
+    for (const auto& way : ways) {
+        Form->Close1->trigger();
+        way.open();
+        EXPECT_TRUE(Recorder.Messages.empty()) << way.how;
+        Recorder.Messages.clear();
+        ASSERT_TRUE(Form->CurrentFile) << way.how;
+        EXPECT_EQ(Caption(), "QKN-Viewer V4.0 Old") << way.how;
+        EXPECT_EQ(Form->CurrentFileName, QFileInfo(lossy).fileName()) << way.how;
+    }
+}
+
 TEST_F(UiTest, DroppingAStoryOpensItLikeOpen) {
     const std::string path =
         Write("dropped.qkn", Crlf({"QKN", "<TITLE>", "Dropped", "<BODY>", "$$A"}));
@@ -264,9 +310,9 @@ TEST_F(UiTest, DroppingAStoryOpensItLikeOpen) {
 }
 
 TEST_F(UiTest, ThePageViewTellsScreenReadersThePageText) {
-    const std::string path = Write("story.qkn", Story({"$$A", "\xA7TITLE Gate", "Go \xA7$on.",
-                                                      "\xA7SELECT Where?", "\xA7POS In ?= B #i",
-                                                      "\xA7&", "$$B", "Inside.", "<END>"}));
+    const std::string path =
+        Write("story.qkn", Story({"$$A", "\xA7TITLE Gate", "Go \xA7$on.", "\xA7SELECT Where?",
+                                  "\xA7POS In ?= B #i", "\xA7&", "$$B", "Inside.", "<END>"}));
     Start({path});
     EXPECT_EQ(Form->Image1->accessibleName(), "Story page");
     EXPECT_EQ(Form->Image1->accessibleDescription(), "Gate\nGo on.\nWhere?\nIn  [I]");

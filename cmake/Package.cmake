@@ -1,0 +1,41 @@
+# `make deb`: CPack packs what `cmake --install` puts below /usr into
+# qkn-viewer_<version>_<arch>.deb. Library dependencies come from
+# dpkg-shlibdeps; desktops register the launcher, the .qkn type and the icon
+# through the triggers of their own packages, so no maintainer scripts.
+include(GNUInstallDirs)
+
+set(QKN_PACKAGE_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/qkn-viewer)
+set(QKN_PACKAGE_MAINTAINER "qkn-viewer developers <developers@qkn-viewer.invalid>")
+
+# Debian wants a copyright file and a compressed, timestamp-free changelog.
+set(QKN_CHANGELOG_GZ ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz)
+string(TIMESTAMP QKN_PACKAGE_DATE "%a, %d %b %Y %H:%M:%S +0000" UTC)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/../data/changelog.in
+               ${CMAKE_CURRENT_BINARY_DIR}/changelog @ONLY)
+execute_process(COMMAND gzip -9 -n -c ${CMAKE_CURRENT_BINARY_DIR}/changelog
+                OUTPUT_FILE ${QKN_CHANGELOG_GZ})
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/../data/copyright ${QKN_CHANGELOG_GZ}
+        DESTINATION ${QKN_PACKAGE_DOC_DIR})
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME qkn-viewer)
+set(CPACK_PACKAGE_VENDOR "qkn-viewer developers")
+set(CPACK_PACKAGE_CONTACT ${QKN_PACKAGE_MAINTAINER})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "viewer for interactive story documents (.qkn)")
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
+    "Shows .qkn story files (versions 1.0 to 4.0) one page at a time in the\n\
+story's own fonts, with speech, comments, pictures and choices that lead\n\
+from page to page. Its command line can also check a story, print it as\n\
+JSON or as a story map in Graphviz DOT, and draw a page into a PNG file.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION text)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Stories name Windows fonts; Liberation has metric-compatible ones.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation")
+set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
+# Debian ships manual pages compressed; `cmake --install` keeps them plain.
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/CompressManPages.cmake)
+include(CPack)

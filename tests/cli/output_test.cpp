@@ -1,0 +1,204 @@
+// What the command line does with the file system: names taken as the bytes
+// the system gave, and an output file that never harms the story, never
+// blocks, and appears whole or not at all.
+#include "RunViewer.h"
+#include "StoryText.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string Forest = std::string(QKN_EXAMPLES_DIR) + "/forest.qkn";
+
+std::string Slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::vector<std::string> Entries(const std::string& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Sets or unsets an environment variable for one test, then restores it.
+class TEnvVar {
+public:
+    TEnvVar(const char* name, const char* value) : FName(name) {
+        if (const char* old = std::getenv(name))
+            FOld = old;
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    ~TEnvVar() {
+        if (FOld)
+            setenv(FName, FOld->c_str(), 1);
+        else
+            unsetenv(FName);
+    }
+
+private:
+    const char* FName;
+    std::optional<std::string> FOld;
+};
+
+// Files larger than `bytes` cannot be written by the children started while
+// it lives; the write fails with EFBIG instead of killing the child.
+class TFileSizeLimit {
+public:
+    explicit TFileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &FOld);
+        FOldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = FOld;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~TFileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &FOld);
+        std::signal(SIGXFSZ, FOldHandler);
+    }
+
+private:
+    rlimit FOld{};
+    void (*FOldHandler)(int) = nullptr;
+};
+
+} // namespace
+
+// Stories unpacked from old archives carry names in a Windows code page.
+TEST(FileNames, BytesThatAreNotUtf8ReachTheFileSystemUnchanged) {
+    TTempDir dir;
+    const std::string story = dir.Write("st\xf6ry.qkn", Slurp(Forest));
+    dir.Write("lantern.bmp", Slurp(std::string(QKN_EXAMPLES_DIR) + "/lantern.bmp"));
+    const std::string out = dir.Path() + "/o\xff.png";
+    const struct {
+        std::vector<std::string> args;
+        std::string out;
+    } cases[] = {
+        {{"--dump", story}, "\"current_marker\""},
+        {{"--check", story}, "0 error(s), 0 warning(s) in 1 file(s)\n"},
+        {{"--graph", story}, "digraph"},
+        {{"--render", "-o", out, story}, ""},
+    };
+    for (const auto& c : cases) {
+        const TRunResult r = RunViewer(c.args);
+        EXPECT_EQ(r.ExitCode, 0) << c.args[0] << ": " << r.Err;
+        EXPECT_NE(r.Out.find(c.out), std::string::npos) << c.args[0] << ": " << r.Out;
+    }
+    EXPECT_TRUE(fs::is_regular_file(out));
+    EXPECT_EQ(Entries(dir.Path()),
+              (std::vector<std::string>{"lantern.bmp", "o\xff.png", "st\xf6ry.qkn"}));
+}
+
+TEST(FileNames, ErrorsShowTheNameAsGiven) {
+    TTempDir dir;
+    const std::string missing = dir.Path() + "/m\xe4rchen.qkn";
+    const TRunResult r = RunViewer({"--dump", missing});
+    EXPECT_EQ(r.ExitCode, 1);
+    EXPECT_EQ(r.Err.rfind("qkn-viewer: " + missing + ": ", 0), 0u) << r.Err;
+}
+
+// Every refusal names the output and gives one line of reason; the story and
+// any old output stay as they were.
+TEST(RenderOutput, RefusesWhatWouldHarmTheStoryOrBlock) {
+    TTempDir dir;
+    const std::string storyBytes = Slurp(Forest);
+    const std::string story = dir.Write("story.qkn", storyBytes);
+    const std::string hardLink = dir.Path() + "/hard.qkn";
+    const std::string softLink = dir.Path() + "/soft.qkn";
+    const std::string fifo = dir.Path() + "/fifo";
+    const std::string folder = dir.Path() + "/folder";
+    ASSERT_EQ(link(story.c_str(), hardLink.c_str()), 0);
+    ASSERT_EQ(symlink(story.c_str(), softLink.c_str()), 0);
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    fs::create_directory(folder);
+    const struct {
+        std::string output;
+        std::string reason;
+    } cases[] = {
+        {story, "is the story file itself"},
+        {hardLink, "is the story file itself"},
+        {softLink, "is the story file itself"},
+        {fifo, "not a regular file"},
+        {"/dev/null", "not a regular file"},
+        {folder, "Is a directory"},
+        {dir.Path() + "/no/such/folder/out.png", "No such file or directory"},
+    };
+    for (const auto& c : cases) {
+        const TRunResult r = RunViewer({"--render", "-o", c.output, story});
+        EXPECT_EQ(r.ExitCode, 1) << c.output;
+        EXPECT_EQ(r.Err, "qkn-viewer: " + c.output + ": " + c.reason + "\n");
+        EXPECT_EQ(Slurp(story), storyBytes) << c.output;
+    }
+    EXPECT_EQ(Entries(dir.Path()),
+              (std::vector<std::string>{"fifo", "folder", "hard.qkn", "soft.qkn", "story.qkn"}));
+}
+
+TEST(RenderOutput, ReplacesAnOldFileWholeAndKeepsItsPermissions) {
+    TTempDir dir;
+    const std::string out = dir.Write("page.png", "old");
+    ASSERT_EQ(chmod(out.c_str(), 0640), 0);
+    const TRunResult r = RunViewer({"--render", "-o", out, Forest});
+    ASSERT_EQ(r.ExitCode, 0) << r.Err;
+    EXPECT_EQ(Slurp(out).substr(1, 3), "PNG");
+    struct stat st {};
+    ASSERT_EQ(stat(out.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    EXPECT_EQ(Entries(dir.Path()), std::vector<std::string>{"page.png"});
+}
+
+// A disk that fills up midway: the old output survives, no partial file or
+// temporary file is left, and the reason is the system's.
+TEST(RenderOutput, AFailedWriteLeavesTheOldFile) {
+    TTempDir dir;
+    const std::string out = dir.Write("page.png", "old");
+    TRunResult r;
+    {
+        const TFileSizeLimit limit(2048);
+        r = RunViewer({"--render", "-o", out, Forest});
+    }
+    EXPECT_EQ(r.ExitCode, 1);
+    EXPECT_EQ(r.Err, "qkn-viewer: " + out + ": File too large\n");
+    EXPECT_EQ(Slurp(out), "old");
+    EXPECT_EQ(Entries(dir.Path()), std::vector<std::string>{"page.png"});
+}
+
+// Qt would leave $TMPDIR/runtime-<user> behind when XDG_RUNTIME_DIR is unset.
+TEST(RenderOutput, CreatesNothingButTheOutput) {
+    TTempDir tmp;
+    TTempDir dir;
+    const TEnvVar runtime("XDG_RUNTIME_DIR", nullptr);
+    const TEnvVar tmpdir("TMPDIR", tmp.Path().c_str());
+    const std::string out = dir.Path() + "/page.png";
+    const TRunResult r = RunViewer({"--render", "-o", out, Forest});
+    ASSERT_EQ(r.ExitCode, 0) << r.Err;
+    EXPECT_EQ(r.Err, "");
+    EXPECT_EQ(Entries(dir.Path()), std::vector<std::string>{"page.png"});
+    EXPECT_EQ(Entries(tmp.Path()), std::vector<std::string>{});
+}
+
+TEST(Help, NamesTheProgramInItsUsageLine) {
+    const TRunResult r = RunViewer({"--help"});
+    EXPECT_EQ(r.ExitCode, 0);
+    EXPECT_NE(r.Out.find("\nUsage: qkn-viewer [options] FILE\n"), std::string::npos) << r.Out;
+    EXPECT_EQ(r.Out.find("<executable_name>"), std::string::npos) << r.Out;
+}
