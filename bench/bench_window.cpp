@@ -7,8 +7,10 @@
 
 #include "ui/ErrorGuard.h"
 #include "ui/MainForm.h"
+#include "ui/NavForm.h"
 
 #include <QKeyEvent>
+#include <QListWidget>
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -111,7 +113,37 @@ void StartTime(benchmark::State& state) {
     times.Report(state, true);
 }
 
+// The navigator filled with a million marker names and shown, until its list
+// has laid out and painted. Goal: under 0.5 s.
+void NavigatorFill(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    std::vector<std::string> names;
+    names.reserve(std::size_t(count));
+    for (int i = 0; i < count; ++i)
+        names.push_back(TStoryGenerator::PageName(i));
+    TNavForm nav;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::vector<std::string> copy = names;
+        nav.SetItems({});
+        state.ResumeTiming();
+        nav.SetItems(std::move(copy));
+        nav.show();
+        nav.ListBox1->repaint();
+        QCoreApplication::processEvents();
+        state.PauseTiming();
+        nav.hide();
+        state.ResumeTiming();
+    }
+    if (nav.ListBox1->count() != count)
+        state.SkipWithError("not every name was listed");
+}
+
 void RegisterAll() {
+    benchmark::RegisterBenchmark("navigator/fill", NavigatorFill)
+        ->Arg(1'000'000)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
     if (StoryFileExists(StoryPath("story-100k-pages.qkn"))) {
         benchmark::RegisterBenchmark("key/100k", KeyRelease)->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark("key/walking/100k", KeyReleaseWalking)

@@ -9,6 +9,7 @@
 #include <QListWidget>
 #include <QPalette>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 
 namespace {
 
@@ -36,12 +37,25 @@ QLabel* MakeLabel(QWidget* parent, int x, int y, const QColor& color, const QStr
     return label;
 }
 
+// Neither button is the default: a dialog makes its first auto-default
+// button the default, and Enter would then act as OK.
 QPushButton* MakeButton(QWidget* parent, int x, int y, const QString& text) {
     auto* button = new QPushButton(text, parent);
     button->setGeometry(x, y, 75, 25);
+    button->setAutoDefault(false);
     button->setDefault(false);
     return button;
 }
+
+// Every entry is 16 pixels high. Set by a delegate rather than a style sheet,
+// which would style each of a million entries on its own.
+class TFixedHeightDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        return {QStyledItemDelegate::sizeHint(option, index).width(), 16};
+    }
+};
 
 } // namespace
 
@@ -67,13 +81,19 @@ TNavForm::TNavForm(QWidget* parent)
     ListBox1->setFont(PixelFont("Courier New", 13));
     ListBox1->setUniformItemSizes(true);
     SetColors(ListBox1, Qt::white, Qt::black);
-    ListBox1->setStyleSheet(QStringLiteral("QListWidget::item { height: 16px; }"));
-    ListBox1->addItem(QStringLiteral("XXX"));
+    ListBox1->setItemDelegate(new TFixedHeightDelegate(ListBox1));
+    AddItem("XXX");
 
     Button1 = MakeButton(this, 8, 176, QStringLiteral("OK"));
     Button2 = MakeButton(this, 168, 176, QStringLiteral("Abbruch"));
     connect(Button1, &QPushButton::clicked, this, [this] { done(mrOk); });
     connect(Button2, &QPushButton::clicked, this, [this] { done(mrCancel); });
+    // A double-click picks the entry, as selecting it and pressing OK does.
+    connect(ListBox1, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
+        ListBox1->setCurrentItem(item);
+        item->setSelected(true);
+        done(mrOk);
+    });
 
     setTabOrder(ListBox1, Button1);
     setTabOrder(Button1, Button2);
@@ -86,11 +106,24 @@ void TNavForm::SetCaption(QLabel* label, const QString& text) {
 
 void TNavForm::ClearItems() {
     ListBox1->clear();
+    FNames.clear();
 }
 
 void TNavForm::AddItem(const std::string& name) {
-    auto* item = new QListWidgetItem(QString::fromStdString(AnsiToUtf8(name)), ListBox1);
-    item->setData(Qt::UserRole, QByteArray::fromStdString(name));
+    ListBox1->addItem(QString::fromStdString(AnsiToUtf8(name)));
+    FNames.push_back(name);
+}
+
+void TNavForm::SetItems(std::vector<std::string> names) {
+    QStringList shown;
+    shown.reserve(qsizetype(names.size()));
+    for (const std::string& name : names)
+        shown.append(QString::fromStdString(AnsiToUtf8(name)));
+    ListBox1->setUpdatesEnabled(false);
+    ListBox1->clear();
+    ListBox1->addItems(shown);
+    ListBox1->setUpdatesEnabled(true);
+    FNames = std::move(names);
 }
 
 int TNavForm::ItemIndex() const {
@@ -99,9 +132,9 @@ int TNavForm::ItemIndex() const {
 }
 
 std::string TNavForm::Item(int index) const {
-    if (index < 0 || index >= ListBox1->count())
+    if (index < 0 || index >= ListBox1->count() || std::size_t(index) >= FNames.size())
         RaiseListIndexError(index);
-    return ListBox1->item(index)->data(Qt::UserRole).toByteArray().toStdString();
+    return FNames[std::size_t(index)];
 }
 
 void TNavForm::reject() {

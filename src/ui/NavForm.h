@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <string>
+#include <vector>
 
 class QLabel;
 class QListWidget;
@@ -29,6 +30,8 @@ public:
     void ClearItems();
     // Appends a marker name, kept as its story bytes and shown decoded.
     void AddItem(const std::string& name);
+    // Replaces the list by these names in one step; nothing is selected.
+    void SetItems(std::vector<std::string> names);
     // The selected row, -1 when nothing is selected.
     int ItemIndex() const;
     // The story bytes of the entry at index; the list's index error outside it.
@@ -39,4 +42,8 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    // The story bytes of the entries, row by row.
+    std::vector<std::string> FNames;
 };

@@ -151,3 +151,61 @@ TEST_F(UiTest, CtrlGOpensTheNavigator) {
     QTest::keyClick(Form.get(), Qt::Key_G, Qt::ControlModifier);
     EXPECT_EQ(Recorder.ModalRuns, 1);
 }
+
+TEST_F(UiTest, NeitherNavigatorButtonTakesEnter) {
+    Start({Write("nav.qkn", NavStory())});
+    Recorder.OnModal = [](TNavForm& nav) {
+        for (QPushButton* button : {nav.Button1, nav.Button2}) {
+            EXPECT_FALSE(button->isDefault());
+            EXPECT_FALSE(button->autoDefault());
+        }
+        // With and without an entry picked, and from every control.
+        for (QWidget* w : std::initializer_list<QWidget*>{nav.ListBox1, nav.Button2, &nav}) {
+            w->setFocus();
+            QTest::keyClick(w, Qt::Key_Return);
+            QTest::keyClick(w, Qt::Key_Enter, Qt::KeypadModifier);
+            nav.ListBox1->item(2)->setSelected(true);
+        }
+        EXPECT_TRUE(nav.isVisible());
+        EXPECT_EQ(nav.result(), 0);
+        nav.Button2->click();
+    };
+    Form->Goto1->trigger();
+    EXPECT_EQ(Marker(), "Start");
+    EXPECT_TRUE(Recorder.Messages.empty());
+}
+
+TEST_F(UiTest, ADoubleClickedNavigatorEntryIsPickedLikeOk) {
+    Start({Write("nav.qkn", NavStory())});
+    Recorder.OnModal = [](TNavForm& nav) {
+        const QRect entry = nav.ListBox1->visualItemRect(nav.ListBox1->item(2));
+        // As the window system sends it: a click, then the second press.
+        QTest::mouseClick(nav.ListBox1->viewport(), Qt::LeftButton, {}, entry.center());
+        QTest::mouseDClick(nav.ListBox1->viewport(), Qt::LeftButton, {}, entry.center());
+        EXPECT_EQ(nav.result(), mrOk);
+        EXPECT_EQ(nav.ItemIndex(), 2);
+    };
+    Form->Goto1->trigger();
+    EXPECT_EQ(Marker(), "Cellar");
+    EXPECT_TRUE(Recorder.Messages.empty());
+}
+
+TEST(NavFormTest, FilledInOneStepItListsTheNamesAndKeepsTheirBytes) {
+    TNavForm nav;
+    nav.AddItem("Old");
+    nav.SetItems({"A",
+                  "K\xFC"
+                  "che",
+                  "A", ""});
+    EXPECT_EQ(nav.ListBox1->count(), 4);
+    EXPECT_EQ(nav.ListBox1->item(1)->text(), QString::fromUtf8("Küche"));
+    EXPECT_EQ(nav.Item(1), "K\xFC"
+                           "che");
+    EXPECT_EQ(nav.Item(3), "");
+    EXPECT_EQ(nav.ItemIndex(), -1);
+    EXPECT_THROW(nav.Item(4), Exception);
+    EXPECT_THROW(nav.Item(-1), Exception);
+    nav.SetItems({});
+    EXPECT_EQ(nav.ListBox1->count(), 0);
+    EXPECT_THROW(nav.Item(0), Exception);
+}
