@@ -2,6 +2,7 @@
 #include "document/PageText.h"
 #include "document/PathResolver.h"
 #include "platform/Codepage.h"
+#include "platform/SysUtils.h"
 #include "ui/FillCanvas.h"
 #include "ui/MainForm.h"
 #include "ui/NavForm.h"
@@ -128,7 +129,7 @@ void TMainForm::OpenLinkedFile() {
     const std::string path =
         name.empty() ? std::string() : ResolveStoryPath(name, FolderOf(CurrentFile->FileName()));
     if (path.empty())
-        throw EFOpenError("QKN-Skript: Linked File (" + name + ") cannot be found!");
+        throw EFOpenError("QKN-Skript: Linked File (" + Excerpt(name) + ") cannot be found!");
     CurrentFile.reset();
     try {
         CreateDocument(path);
