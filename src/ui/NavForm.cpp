@@ -3,10 +3,12 @@
 #include "document/Lines.h"
 #include "platform/Codepage.h"
 
+#include <QAbstractListModel>
 #include <QFont>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <QPalette>
 #include <QPushButton>
 #include <QStyledItemDelegate>
@@ -47,6 +49,40 @@ QPushButton* MakeButton(QWidget* parent, int x, int y, const QString& text) {
     return button;
 }
 
+} // namespace
+
+// The marker names as the story holds them; each is decoded only when shown.
+class TMarkerList : public QAbstractListModel {
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    const std::vector<std::string>& Names() const { return FNames; }
+    void SetNames(std::vector<std::string> names) {
+        beginResetModel();
+        FNames = std::move(names);
+        endResetModel();
+    }
+    void Append(const std::string& name) {
+        const int row = rowCount();
+        beginInsertRows(QModelIndex(), row, row);
+        FNames.push_back(name);
+        endInsertRows();
+    }
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override {
+        return parent.isValid() ? 0 : static_cast<int>(FNames.size());
+    }
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (role != Qt::DisplayRole || !index.isValid() || index.row() >= rowCount())
+            return {};
+        return QString::fromStdString(AnsiToUtf8(FNames[std::size_t(index.row())]));
+    }
+
+private:
+    std::vector<std::string> FNames;
+};
+
+namespace {
+
 // Every entry is 16 pixels high. Set by a delegate rather than a style sheet,
 // which would style each of a million entries on its own.
 class TFixedHeightDelegate : public QStyledItemDelegate {
@@ -74,10 +110,12 @@ TNavForm::TNavForm(QWidget* parent)
     Label1 = MakeLabel(this, 8, 8, Qt::green, QStringLiteral("Aktuell: "));
     Label2 = MakeLabel(this, 8, 32, Qt::yellow, QStringLiteral("Verfügbare Marker:"));
 
-    ListBox1 = new QListWidget(this);
+    FList = new TMarkerList(this);
+    ListBox1 = new QListView(this);
+    ListBox1->setModel(FList);
+    ListBox1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ListBox1->setGeometry(8, 56, 233, 113);
     ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
-    ListBox1->setSortingEnabled(false);
     ListBox1->setFont(PixelFont("Courier New", 13));
     ListBox1->setUniformItemSizes(true);
     SetColors(ListBox1, Qt::white, Qt::black);
@@ -89,9 +127,8 @@ TNavForm::TNavForm(QWidget* parent)
     connect(Button1, &QPushButton::clicked, this, [this] { done(mrOk); });
     connect(Button2, &QPushButton::clicked, this, [this] { done(mrCancel); });
     // A double-click picks the entry, as selecting it and pressing OK does.
-    connect(ListBox1, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
-        ListBox1->setCurrentItem(item);
-        item->setSelected(true);
+    connect(ListBox1, &QListView::doubleClicked, this, [this](const QModelIndex& index) {
+        Select(index.row());
         done(mrOk);
     });
 
@@ -105,36 +142,39 @@ void TNavForm::SetCaption(QLabel* label, const QString& text) {
 }
 
 void TNavForm::ClearItems() {
-    ListBox1->clear();
-    FNames.clear();
+    FList->SetNames({});
 }
 
 void TNavForm::AddItem(const std::string& name) {
-    ListBox1->addItem(QString::fromStdString(AnsiToUtf8(name)));
-    FNames.push_back(name);
+    FList->Append(name);
 }
 
 void TNavForm::SetItems(std::vector<std::string> names) {
-    QStringList shown;
-    shown.reserve(qsizetype(names.size()));
-    for (const std::string& name : names)
-        shown.append(QString::fromStdString(AnsiToUtf8(name)));
-    ListBox1->setUpdatesEnabled(false);
-    ListBox1->clear();
-    ListBox1->addItems(shown);
-    ListBox1->setUpdatesEnabled(true);
-    FNames = std::move(names);
+    FList->SetNames(std::move(names));
 }
 
 int TNavForm::ItemIndex() const {
-    const QList<QListWidgetItem*> selected = ListBox1->selectedItems();
-    return selected.isEmpty() ? -1 : ListBox1->row(selected.constFirst());
+    const QModelIndexList selected = ListBox1->selectionModel()->selectedRows();
+    return selected.isEmpty() ? -1 : selected.constFirst().row();
 }
 
 std::string TNavForm::Item(int index) const {
-    if (index < 0 || index >= ListBox1->count() || std::size_t(index) >= FNames.size())
+    if (index < 0 || index >= Count())
         RaiseListIndexError(index);
-    return FNames[std::size_t(index)];
+    return FList->Names()[std::size_t(index)];
+}
+
+int TNavForm::Count() const {
+    return FList->rowCount();
+}
+
+QString TNavForm::Text(int index) const {
+    return FList->data(FList->index(index), Qt::DisplayRole).toString();
+}
+
+void TNavForm::Select(int index) {
+    const QModelIndex entry = FList->index(index);
+    ListBox1->selectionModel()->setCurrentIndex(entry, QItemSelectionModel::ClearAndSelect);
 }
 
 void TNavForm::reject() {

@@ -7,8 +7,9 @@
 #include <vector>
 
 class QLabel;
-class QListWidget;
+class QListView;
 class QPushButton;
+class TMarkerList;
 
 // Modal results of the navigator's buttons.
 inline constexpr int mrOk = 1;
@@ -20,7 +21,8 @@ public:
 
     QLabel* Label1;
     QLabel* Label2;
-    QListWidget* ListBox1;
+    // A view of the marker names: a million of them are listed at once.
+    QListView* ListBox1;
     QPushButton* Button1;
     QPushButton* Button2;
 
@@ -36,6 +38,10 @@ public:
     int ItemIndex() const;
     // The story bytes of the entry at index; the list's index error outside it.
     std::string Item(int index) const;
+    // The number of entries, the text shown for one, and selecting one.
+    int Count() const;
+    QString Text(int index) const;
+    void Select(int index);
 
     // The close box cancels, like the cancel button.
     void reject() override;
@@ -44,6 +50,5 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    // The story bytes of the entries, row by row.
-    std::vector<std::string> FNames;
+    TMarkerList* FList;
 };

@@ -2,7 +2,7 @@
 #include "UiTestSupport.h"
 
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 
 namespace {
@@ -17,8 +17,8 @@ std::string NavStory() {
 
 QStringList Items(const TNavForm& nav) {
     QStringList items;
-    for (int i = 0; i < nav.ListBox1->count(); ++i)
-        items << nav.ListBox1->item(i)->text();
+    for (int i = 0; i < nav.Count(); ++i)
+        items << nav.Text(i);
     return items;
 }
 
@@ -93,7 +93,7 @@ TEST_F(UiTest, GotoListsEveryMarkerAndJumpsToThePickedOne) {
         shown = Items(nav);
         label = nav.Label1->text();
         EXPECT_EQ(nav.ItemIndex(), -1);
-        nav.ListBox1->item(4)->setSelected(true);
+        nav.Select(4);
         QTest::mouseClick(nav.Button1, Qt::LeftButton);
     };
     const int before = Form->RepaintCount();
@@ -106,7 +106,7 @@ TEST_F(UiTest, GotoListsEveryMarkerAndJumpsToThePickedOne) {
 
     // Either entry of a name that occurs twice reaches its first marker.
     Recorder.OnModal = [](TNavForm& nav) {
-        nav.ListBox1->item(3)->setSelected(true);
+        nav.Select(3);
         nav.Button1->click();
     };
     Form->Goto1->trigger();
@@ -123,7 +123,7 @@ TEST_F(UiTest, GotoCancelledOrClosedKeepsThePageButRedraws) {
     };
     for (const auto& way : ways) {
         Recorder.OnModal = [&](TNavForm& nav) {
-            nav.ListBox1->item(2)->setSelected(true);
+            nav.Select(2);
             way(nav);
             EXPECT_NE(nav.result(), mrOk);
         };
@@ -164,7 +164,7 @@ TEST_F(UiTest, NeitherNavigatorButtonTakesEnter) {
             w->setFocus();
             QTest::keyClick(w, Qt::Key_Return);
             QTest::keyClick(w, Qt::Key_Enter, Qt::KeypadModifier);
-            nav.ListBox1->item(2)->setSelected(true);
+            nav.Select(2);
         }
         EXPECT_TRUE(nav.isVisible());
         EXPECT_EQ(nav.result(), 0);
@@ -178,7 +178,7 @@ TEST_F(UiTest, NeitherNavigatorButtonTakesEnter) {
 TEST_F(UiTest, ADoubleClickedNavigatorEntryIsPickedLikeOk) {
     Start({Write("nav.qkn", NavStory())});
     Recorder.OnModal = [](TNavForm& nav) {
-        const QRect entry = nav.ListBox1->visualItemRect(nav.ListBox1->item(2));
+        const QRect entry = nav.ListBox1->visualRect(nav.ListBox1->model()->index(2, 0));
         // As the window system sends it: a click, then the second press.
         QTest::mouseClick(nav.ListBox1->viewport(), Qt::LeftButton, {}, entry.center());
         QTest::mouseDClick(nav.ListBox1->viewport(), Qt::LeftButton, {}, entry.center());
@@ -197,8 +197,8 @@ TEST(NavFormTest, FilledInOneStepItListsTheNamesAndKeepsTheirBytes) {
                   "K\xFC"
                   "che",
                   "A", ""});
-    EXPECT_EQ(nav.ListBox1->count(), 4);
-    EXPECT_EQ(nav.ListBox1->item(1)->text(), QString::fromUtf8("Küche"));
+    EXPECT_EQ(nav.Count(), 4);
+    EXPECT_EQ(nav.Text(1), QString::fromUtf8("Küche"));
     EXPECT_EQ(nav.Item(1), "K\xFC"
                            "che");
     EXPECT_EQ(nav.Item(3), "");
@@ -206,6 +206,6 @@ TEST(NavFormTest, FilledInOneStepItListsTheNamesAndKeepsTheirBytes) {
     EXPECT_THROW(nav.Item(4), Exception);
     EXPECT_THROW(nav.Item(-1), Exception);
     nav.SetItems({});
-    EXPECT_EQ(nav.ListBox1->count(), 0);
+    EXPECT_EQ(nav.Count(), 0);
     EXPECT_THROW(nav.Item(0), Exception);
 }

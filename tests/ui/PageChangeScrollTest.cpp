@@ -1,7 +1,7 @@
 // A new page is shown from its top left; the same page keeps its place.
 #include "UiTestSupport.h"
 
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 #include <QScrollBar>
 
@@ -37,7 +37,7 @@ TEST_F(UiTest, APageChangeShowsTheNewPageFromItsTopLeft) {
         {"Goto", [](TMainForm& f) { f.Goto1->trigger(); }, "Two", true},
     };
     Recorder.OnModal = [](TNavForm& nav) {
-        nav.ListBox1->item(1)->setSelected(true);
+        nav.Select(1);
         nav.Button1->click();
     };
     Start({Write("tall.qkn", TallStory())});
