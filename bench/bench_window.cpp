@@ -5,10 +5,15 @@
 #include "StartTiming.h"
 #include "StoryGenerator.h"
 
+#include "ui/Dialogs.h"
 #include "ui/ErrorGuard.h"
 #include "ui/MainForm.h"
+#include "ui/NavForm.h"
 
+#include <QFile>
 #include <QKeyEvent>
+#include <QListView>
+#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -111,7 +116,78 @@ void StartTime(benchmark::State& state) {
     times.Report(state, true);
 }
 
+// The navigator filled with a million marker names and shown, until its list
+// has laid out and painted. Goal: under 0.5 s.
+void NavigatorFill(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    std::vector<std::string> names;
+    names.reserve(std::size_t(count));
+    for (int i = 0; i < count; ++i)
+        names.push_back(TStoryGenerator::PageName(i));
+    TNavForm nav;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::vector<std::string> copy = names;
+        nav.SetItems({});
+        state.ResumeTiming();
+        nav.SetItems(std::move(copy));
+        nav.show();
+        nav.ListBox1->repaint();
+        QCoreApplication::processEvents();
+        state.PauseTiming();
+        nav.hide();
+        state.ResumeTiming();
+    }
+    if (nav.Count() != count)
+        state.SkipWithError("not every name was listed");
+}
+
+// Shows the navigator until it has painted, then cancels it.
+class TCancelNavigator : public TDialogs {
+public:
+    int ShowModal(QDialog& dialog) override {
+        dialog.show();
+        static_cast<TNavForm&>(dialog).ListBox1->repaint();
+        QCoreApplication::processEvents();
+        dialog.hide();
+        return mrCancel;
+    }
+};
+
+// Goto on a story of a million markers: the names taken from the story, the
+// navigator filled and shown, the page redrawn after Abbruch.
+void NavigatorGoto(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("markers.qkn"));
+    {
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        std::string story = "QKN V4,0\r\n<BODY>\r\n";
+        for (int i = 0; i < count; ++i)
+            story += "$$" + TStoryGenerator::PageName(i) + "\r\n";
+        story += "<END>\r\n";
+        file.write(story.data(), qint64(story.size()));
+    }
+    TMainForm form({QFile::encodeName(path).toStdString()});
+    TCancelNavigator dialogs;
+    SetDialogs(&dialogs);
+    for (auto _ : state)
+        form.Goto1Click();
+    SetDialogs(nullptr);
+    if (form.NavForm->Count() != count)
+        state.SkipWithError("not every marker was listed");
+}
+
 void RegisterAll() {
+    benchmark::RegisterBenchmark("navigator/goto", NavigatorGoto)
+        ->Arg(1'000'000)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark("navigator/fill", NavigatorFill)
+        ->Arg(1'000'000)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
     if (StoryFileExists(StoryPath("story-100k-pages.qkn"))) {
         benchmark::RegisterBenchmark("key/100k", KeyRelease)->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark("key/walking/100k", KeyReleaseWalking)

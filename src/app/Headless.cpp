@@ -100,10 +100,10 @@ int Render(const TOptions& o) {
         doc->GotoMarker(page);
     }
     PlayKeys(*doc, o.Keys);
-    // Sized as the window sizes its page: the view, grown where the page needs more.
-    const int h = doc->PageHeight();
-    const int w = doc->PageWidth();
-    canvas.SetSize(std::max(w, o.Width), std::max(h, o.Height));
+    // Sized as the window sizes its page: the view, grown to cover everything
+    // the page draws.
+    const TPageSize extent = doc->PageExtent();
+    canvas.SetSize(std::max(extent.Width, o.Width), std::max(extent.Height, o.Height));
     canvas.Brush.Style = TBrushStyle::bsClear;
     FillCanvas(canvas, clBlack);
     doc->DrawPage();

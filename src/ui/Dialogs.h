@@ -9,6 +9,21 @@ class QWidget;
 
 enum class TMessageKind { Error, Information };
 
+// What a message box shows of a text: a box never grows past the screen, so
+// long texts are cut to a few short lines, and the rest goes to the box's
+// details, within bounds of their own.
+struct TBoxText {
+    static constexpr int MaxLines = 15;
+    static constexpr int MaxLineLength = 100;
+    static constexpr int MaxDetails = 64 * 1024;
+
+    QString Text;
+    // Empty when Text holds all of it.
+    QString Details;
+};
+// Lines are separated by line feeds, carriage returns or both.
+TBoxText BoundedBoxText(const QString& text);
+
 // The file-open dialog's settings; it remembers the last file chosen.
 struct TOpenDialog {
     // Native path. A name with a wildcard only names the folder to start in.

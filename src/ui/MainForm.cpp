@@ -3,6 +3,7 @@
 #include "platform/Codepage.h"
 #include "platform/SysUtils.h"
 #include "ui/ErrorGuard.h"
+#include "ui/FileWatcher.h"
 #include "ui/FillCanvas.h"
 #include "ui/NativePath.h"
 #include "ui/NavForm.h"
@@ -66,6 +67,12 @@ TMainForm::TMainForm(const std::vector<std::string>& args, QWidget* parent) : QM
 
     ScrollBox1->OnResize = [this] { Guard([this] { FormResize(); }); };
     setAcceptDrops(true);
+    FWatcher = new TFileWatcher(this);
+    FWatcher->OnChange = [this] { Guard([this] { ReloadStory(); }); };
+    FKeys = new TKeyReleases(this);
+    FKeys->OnRelease = [this](std::uint16_t code, TShiftState shift) {
+        Guard([&] { FormKeyUp(code, shift); });
+    };
     // Key releases reach the window whichever of its widgets has the focus.
     qApp->installEventFilter(this);
 
@@ -152,12 +159,15 @@ void TMainForm::CreateDocument(const std::string& fileName) {
     CurrentFile = CreateQKNFile(SelectedVersion(), &Image1->Canvas(), fileName);
 }
 
+// Shown for every story that opens; the story's file is watched from then on.
 void TMainForm::ShowDocumentCaption() {
     setWindowTitle(QString::fromLatin1(AppTitle) + u' ' + FromAnsi(CurrentFile->Title()));
+    FWatcher->Watch(QFile::decodeName(QByteArray::fromStdString(CurrentFile->FileName())));
 }
 
 void TMainForm::ShowNoDocument() {
     setWindowTitle(QString::fromLatin1(AppTitle));
+    FWatcher->Stop();
     FillCanvas(Image1->Canvas(), clBlack);
     Image1->setAccessibleDescription(QString());
     Image1->update();
@@ -250,30 +260,25 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
         static_cast<QWidget*>(watched)->window() != this)
         return QMainWindow::eventFilter(watched, event);
     const auto* key = static_cast<QKeyEvent*>(event);
-    // Windows reports a held key's release once; Qt repeats it.
+    // Windows reports a held key's release once; Qt repeats it, flagged or not.
     if (key->isAutoRepeat())
         return false;
     const std::uint16_t code = VirtualKeyOf(key->key(), key->modifiers());
     if (code == 0)
         return false;
     if (type == QEvent::KeyPress) {
-        FPressedKeys.insert(code);
+        FKeys->Press(code, key->timestamp());
         return false;
     }
-    // A key pressed elsewhere, such as Enter closing a message box, is no
-    // choice made in this window.
-    if (FPressedKeys.erase(code) == 0)
-        return true;
-    const TShiftState shift = ShiftStateOf(key->key(), key->modifiers());
-    Guard([&] { FormKeyUp(code, shift); });
+    FKeys->Release(code, ShiftStateOf(key->key(), key->modifiers()), key->timestamp());
     // Handled once, by the window, rather than again by every parent.
     return true;
 }
 
 void TMainForm::changeEvent(QEvent* event) {
     // Keys held while another window takes over are released there.
-    if (event->type() == QEvent::ActivationChange && !isActiveWindow())
-        FPressedKeys.clear();
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow() && FKeys)
+        FKeys->Clear();
     QMainWindow::changeEvent(event);
 }
 

@@ -5,11 +5,11 @@
 #include "document/QKNFile.h"
 #include "ui/Dialogs.h"
 #include "ui/KeyMap.h"
+#include "ui/KeyReleases.h"
 
 #include <QMainWindow>
 #include <cstdint>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -17,6 +17,7 @@ class QAction;
 class QActionGroup;
 class QMenu;
 class TImage;
+class TFileWatcher;
 class TNavForm;
 class TScrollBox;
 
@@ -83,6 +84,10 @@ public:
     void RepaintPage();
     // Opens a story as the Open command does once a file is chosen.
     void OpenFile(const std::string& fileName); // native bytes
+    // Reads the open story again after it changed on disk, with the same
+    // reader, and stays on the page of the same name. A story that no longer
+    // loads stays as it was; its error is shown once.
+    void ReloadStory();
 
     // The format version, 1 to 4, that reads the next story.
     int SelectedVersion() const;
@@ -113,6 +118,9 @@ private:
     void OpenLinkedFile();
 
     int FRepaintCount = 0;
-    // Keys pressed while this window had the focus and not yet released.
-    std::set<std::uint16_t> FPressedKeys;
+    // Which key releases are choices: pressed here, and not a held key's repeat.
+    TKeyReleases* FKeys = nullptr;
+    TFileWatcher* FWatcher = nullptr;
+    // The error of the last reload that failed, shown once.
+    QString FReloadError;
 };

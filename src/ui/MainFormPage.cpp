@@ -2,6 +2,7 @@
 #include "document/PageText.h"
 #include "document/PathResolver.h"
 #include "platform/Codepage.h"
+#include "platform/SysUtils.h"
 #include "ui/FillCanvas.h"
 #include "ui/MainForm.h"
 #include "ui/NavForm.h"
@@ -42,9 +43,12 @@ int TMainForm::ViewHeight() const {
 // Scroll bars come and go with the image's size, so the height is chosen for
 // the final width and for the bars that the final size brings: whatever size
 // the image had before, it never leaves a strip of the view uncovered.
+// The page's extent covers everything its drawing reaches, so the whole page
+// can be scrolled into view.
 void TMainForm::FitImageToPage() {
-    const int h = CurrentFile->PageHeight();
-    const int w = CurrentFile->PageWidth();
+    const TPageSize extent = CurrentFile->PageExtent();
+    const int h = extent.Height;
+    const int w = extent.Width;
     const int width = std::max(ViewWidth(), w);
     const int height =
         std::max(h, std::max(0, ScrollBox1->ViewHeightFor(QSize(width, std::max(h, 0)))));
@@ -81,10 +85,15 @@ void TMainForm::FormResize() {
     LastViewWidth = viewWidth;
 }
 
+// A new page is shown from its top left, whatever part of the old one was in view.
 void TMainForm::FormKeyUp(std::uint16_t Key, TShiftState Shift) {
     if (!CurrentFile || Shift != 0)
         return;
+    const int before = CurrentFile->CurrentMarker();
     CurrentFile->SelectByKey(Key);
+    const bool moved = CurrentFile->CurrentMarker() != before;
+    if (moved)
+        ScrollBox1->ScrollToTopLeft();
     if (!V3->isChecked()) {
         FitImageToPage();
         RepaintPage();
@@ -120,7 +129,7 @@ void TMainForm::OpenLinkedFile() {
     const std::string path =
         name.empty() ? std::string() : ResolveStoryPath(name, FolderOf(CurrentFile->FileName()));
     if (path.empty())
-        throw EFOpenError("QKN-Skript: Linked File (" + name + ") cannot be found!");
+        throw EFOpenError("QKN-Skript: Linked File (" + Excerpt(name) + ") cannot be found!");
     CurrentFile.reset();
     try {
         CreateDocument(path);
@@ -130,6 +139,7 @@ void TMainForm::OpenLinkedFile() {
     }
     CurrentFileName = FromAnsi(StoryFileName(name));
     ShowDocumentCaption();
+    ScrollBox1->ScrollToTopLeft();
     RepaintPage();
     FitImageToPage();
     RepaintPage();
@@ -139,6 +149,7 @@ void TMainForm::Begin1Click() {
     if (!CurrentFile)
         return;
     CurrentFile->GotoMarker(CurrentFile->MarkerName(0));
+    ScrollBox1->ScrollToTopLeft();
     FitImageToPage();
     RepaintPage();
 }
@@ -146,13 +157,17 @@ void TMainForm::Begin1Click() {
 void TMainForm::Goto1Click() {
     if (!CurrentFile)
         return;
-    NavForm->ClearItems();
+    std::vector<std::string> names;
+    names.reserve(std::size_t(std::max(0, CurrentFile->MarkerCount())));
     for (int i = 0; i < CurrentFile->MarkerCount(); ++i)
-        NavForm->AddItem(CurrentFile->MarkerName(i));
+        names.push_back(CurrentFile->MarkerName(i));
+    NavForm->SetItems(std::move(names));
     TNavForm::SetCaption(NavForm->Label1,
                          QStringLiteral("Current: ") + FromAnsi(CurrentFile->CurrentMarkerName()));
-    if (Dialogs().ShowModal(*NavForm) == mrOk)
+    if (Dialogs().ShowModal(*NavForm) == mrOk) {
         CurrentFile->GotoMarker(NavForm->Item(NavForm->ItemIndex()));
+        ScrollBox1->ScrollToTopLeft();
+    }
     FitImageToPage();
     RepaintPage();
 }

@@ -3,12 +3,15 @@
 #include "document/Lines.h"
 #include "platform/Codepage.h"
 
+#include <QAbstractListModel>
 #include <QFont>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <QPalette>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 
 namespace {
 
@@ -36,12 +39,59 @@ QLabel* MakeLabel(QWidget* parent, int x, int y, const QColor& color, const QStr
     return label;
 }
 
+// Neither button is the default: a dialog makes its first auto-default
+// button the default, and Enter would then act as OK.
 QPushButton* MakeButton(QWidget* parent, int x, int y, const QString& text) {
     auto* button = new QPushButton(text, parent);
     button->setGeometry(x, y, 75, 25);
+    button->setAutoDefault(false);
     button->setDefault(false);
     return button;
 }
+
+} // namespace
+
+// The marker names as the story holds them; each is decoded only when shown.
+class TMarkerList : public QAbstractListModel {
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    const std::vector<std::string>& Names() const { return FNames; }
+    void SetNames(std::vector<std::string> names) {
+        beginResetModel();
+        FNames = std::move(names);
+        endResetModel();
+    }
+    void Append(const std::string& name) {
+        const int row = rowCount();
+        beginInsertRows(QModelIndex(), row, row);
+        FNames.push_back(name);
+        endInsertRows();
+    }
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override {
+        return parent.isValid() ? 0 : static_cast<int>(FNames.size());
+    }
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (role != Qt::DisplayRole || !index.isValid() || index.row() >= rowCount())
+            return {};
+        return QString::fromStdString(AnsiToUtf8(FNames[std::size_t(index.row())]));
+    }
+
+private:
+    std::vector<std::string> FNames;
+};
+
+namespace {
+
+// Every entry is 16 pixels high. Set by a delegate rather than a style sheet,
+// which would style each of a million entries on its own.
+class TFixedHeightDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        return {QStyledItemDelegate::sizeHint(option, index).width(), 16};
+    }
+};
 
 } // namespace
 
@@ -60,20 +110,27 @@ TNavForm::TNavForm(QWidget* parent)
     Label1 = MakeLabel(this, 8, 8, Qt::green, QStringLiteral("Aktuell: "));
     Label2 = MakeLabel(this, 8, 32, Qt::yellow, QStringLiteral("Verfügbare Marker:"));
 
-    ListBox1 = new QListWidget(this);
+    FList = new TMarkerList(this);
+    ListBox1 = new QListView(this);
+    ListBox1->setModel(FList);
+    ListBox1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ListBox1->setGeometry(8, 56, 233, 113);
     ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
-    ListBox1->setSortingEnabled(false);
     ListBox1->setFont(PixelFont("Courier New", 13));
     ListBox1->setUniformItemSizes(true);
     SetColors(ListBox1, Qt::white, Qt::black);
-    ListBox1->setStyleSheet(QStringLiteral("QListWidget::item { height: 16px; }"));
-    ListBox1->addItem(QStringLiteral("XXX"));
+    ListBox1->setItemDelegate(new TFixedHeightDelegate(ListBox1));
+    AddItem("XXX");
 
     Button1 = MakeButton(this, 8, 176, QStringLiteral("OK"));
     Button2 = MakeButton(this, 168, 176, QStringLiteral("Abbruch"));
     connect(Button1, &QPushButton::clicked, this, [this] { done(mrOk); });
     connect(Button2, &QPushButton::clicked, this, [this] { done(mrCancel); });
+    // A double-click picks the entry, as selecting it and pressing OK does.
+    connect(ListBox1, &QListView::doubleClicked, this, [this](const QModelIndex& index) {
+        Select(index.row());
+        done(mrOk);
+    });
 
     setTabOrder(ListBox1, Button1);
     setTabOrder(Button1, Button2);
@@ -85,23 +142,39 @@ void TNavForm::SetCaption(QLabel* label, const QString& text) {
 }
 
 void TNavForm::ClearItems() {
-    ListBox1->clear();
+    FList->SetNames({});
 }
 
 void TNavForm::AddItem(const std::string& name) {
-    auto* item = new QListWidgetItem(QString::fromStdString(AnsiToUtf8(name)), ListBox1);
-    item->setData(Qt::UserRole, QByteArray::fromStdString(name));
+    FList->Append(name);
+}
+
+void TNavForm::SetItems(std::vector<std::string> names) {
+    FList->SetNames(std::move(names));
 }
 
 int TNavForm::ItemIndex() const {
-    const QList<QListWidgetItem*> selected = ListBox1->selectedItems();
-    return selected.isEmpty() ? -1 : ListBox1->row(selected.constFirst());
+    const QModelIndexList selected = ListBox1->selectionModel()->selectedRows();
+    return selected.isEmpty() ? -1 : selected.constFirst().row();
 }
 
 std::string TNavForm::Item(int index) const {
-    if (index < 0 || index >= ListBox1->count())
+    if (index < 0 || index >= Count())
         RaiseListIndexError(index);
-    return ListBox1->item(index)->data(Qt::UserRole).toByteArray().toStdString();
+    return FList->Names()[std::size_t(index)];
+}
+
+int TNavForm::Count() const {
+    return FList->rowCount();
+}
+
+QString TNavForm::Text(int index) const {
+    return FList->data(FList->index(index), Qt::DisplayRole).toString();
+}
+
+void TNavForm::Select(int index) {
+    const QModelIndex entry = FList->index(index);
+    ListBox1->selectionModel()->setCurrentIndex(entry, QItemSelectionModel::ClearAndSelect);
 }
 
 void TNavForm::reject() {

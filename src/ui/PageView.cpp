@@ -84,6 +84,29 @@ bool TScrollBox::NeedsHorizontalBar(QSize content) const {
 
 void TScrollBox::resizeEvent(QResizeEvent* event) {
     QScrollArea::resizeEvent(event);
-    if (OnResize)
-        OnResize();
+    if (FResizePending)
+        return;
+    FResizePending = true;
+    // Queued on this object: dropped if the box goes first.
+    QMetaObject::invokeMethod(this, &TScrollBox::ReportResize, Qt::QueuedConnection);
+}
+
+void TScrollBox::ReportResize() {
+    FResizePending = false;
+    if (FReporting) {
+        FReportAgain = true;
+        return;
+    }
+    FReporting = true;
+    do {
+        FReportAgain = false;
+        if (OnResize)
+            OnResize();
+    } while (FReportAgain);
+    FReporting = false;
+}
+
+void TScrollBox::ScrollToTopLeft() {
+    horizontalScrollBar()->setValue(horizontalScrollBar()->minimum());
+    verticalScrollBar()->setValue(verticalScrollBar()->minimum());
 }

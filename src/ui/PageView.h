@@ -34,14 +34,21 @@ private:
     double FRatio = 0;
 };
 
-// The scroll box around the page. It reports its resizes once its own layout
-// is done, and knows the visible area before Qt has placed its scroll bars.
+// The scroll box around the page. It reports its resizes once the resize
+// event has returned, a burst of them as one, and knows the visible area
+// before Qt has placed its scroll bars.
 class TScrollBox : public QScrollArea {
 public:
     explicit TScrollBox(QWidget* parent = nullptr);
 
-    // Called after every size change.
+    // Called from the event loop after one or more size changes. The work it
+    // does may fail and show a modal box, which must never run inside the
+    // resize event itself: a nested event loop there tears the layout pass down.
     std::function<void()> OnResize;
+    // True while a size change waits to be reported.
+    bool ResizePending() const { return FResizePending; }
+    // Shows the top left of the contents.
+    void ScrollToTopLeft();
 
     // The outer width less the two-pixel border on each side.
     int ViewWidth() const;
@@ -56,4 +63,11 @@ protected:
 
 private:
     bool NeedsHorizontalBar(QSize content) const;
+    void ReportResize();
+
+    bool FResizePending = false;
+    // A report runs while its error box is open; a resize meanwhile is
+    // reported after it, not inside it.
+    bool FReporting = false;
+    bool FReportAgain = false;
 };

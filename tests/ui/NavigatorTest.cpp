@@ -2,7 +2,7 @@
 #include "UiTestSupport.h"
 
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 
 namespace {
@@ -17,8 +17,8 @@ std::string NavStory() {
 
 QStringList Items(const TNavForm& nav) {
     QStringList items;
-    for (int i = 0; i < nav.ListBox1->count(); ++i)
-        items << nav.ListBox1->item(i)->text();
+    for (int i = 0; i < nav.Count(); ++i)
+        items << nav.Text(i);
     return items;
 }
 
@@ -93,7 +93,7 @@ TEST_F(UiTest, GotoListsEveryMarkerAndJumpsToThePickedOne) {
         shown = Items(nav);
         label = nav.Label1->text();
         EXPECT_EQ(nav.ItemIndex(), -1);
-        nav.ListBox1->item(4)->setSelected(true);
+        nav.Select(4);
         QTest::mouseClick(nav.Button1, Qt::LeftButton);
     };
     const int before = Form->RepaintCount();
@@ -106,7 +106,7 @@ TEST_F(UiTest, GotoListsEveryMarkerAndJumpsToThePickedOne) {
 
     // Either entry of a name that occurs twice reaches its first marker.
     Recorder.OnModal = [](TNavForm& nav) {
-        nav.ListBox1->item(3)->setSelected(true);
+        nav.Select(3);
         nav.Button1->click();
     };
     Form->Goto1->trigger();
@@ -123,7 +123,7 @@ TEST_F(UiTest, GotoCancelledOrClosedKeepsThePageButRedraws) {
     };
     for (const auto& way : ways) {
         Recorder.OnModal = [&](TNavForm& nav) {
-            nav.ListBox1->item(2)->setSelected(true);
+            nav.Select(2);
             way(nav);
             EXPECT_NE(nav.result(), mrOk);
         };
@@ -150,4 +150,62 @@ TEST_F(UiTest, CtrlGOpensTheNavigator) {
     Form->activateWindow();
     QTest::keyClick(Form.get(), Qt::Key_G, Qt::ControlModifier);
     EXPECT_EQ(Recorder.ModalRuns, 1);
+}
+
+TEST_F(UiTest, NeitherNavigatorButtonTakesEnter) {
+    Start({Write("nav.qkn", NavStory())});
+    Recorder.OnModal = [](TNavForm& nav) {
+        for (QPushButton* button : {nav.Button1, nav.Button2}) {
+            EXPECT_FALSE(button->isDefault());
+            EXPECT_FALSE(button->autoDefault());
+        }
+        // With and without an entry picked, and from every control.
+        for (QWidget* w : std::initializer_list<QWidget*>{nav.ListBox1, nav.Button2, &nav}) {
+            w->setFocus();
+            QTest::keyClick(w, Qt::Key_Return);
+            QTest::keyClick(w, Qt::Key_Enter, Qt::KeypadModifier);
+            nav.Select(2);
+        }
+        EXPECT_TRUE(nav.isVisible());
+        EXPECT_EQ(nav.result(), 0);
+        nav.Button2->click();
+    };
+    Form->Goto1->trigger();
+    EXPECT_EQ(Marker(), "Start");
+    EXPECT_TRUE(Recorder.Messages.empty());
+}
+
+TEST_F(UiTest, ADoubleClickedNavigatorEntryIsPickedLikeOk) {
+    Start({Write("nav.qkn", NavStory())});
+    Recorder.OnModal = [](TNavForm& nav) {
+        const QRect entry = nav.ListBox1->visualRect(nav.ListBox1->model()->index(2, 0));
+        // As the window system sends it: a click, then the second press.
+        QTest::mouseClick(nav.ListBox1->viewport(), Qt::LeftButton, {}, entry.center());
+        QTest::mouseDClick(nav.ListBox1->viewport(), Qt::LeftButton, {}, entry.center());
+        EXPECT_EQ(nav.result(), mrOk);
+        EXPECT_EQ(nav.ItemIndex(), 2);
+    };
+    Form->Goto1->trigger();
+    EXPECT_EQ(Marker(), "Cellar");
+    EXPECT_TRUE(Recorder.Messages.empty());
+}
+
+TEST(NavFormTest, FilledInOneStepItListsTheNamesAndKeepsTheirBytes) {
+    TNavForm nav;
+    nav.AddItem("Old");
+    nav.SetItems({"A",
+                  "K\xFC"
+                  "che",
+                  "A", ""});
+    EXPECT_EQ(nav.Count(), 4);
+    EXPECT_EQ(nav.Text(1), QString::fromUtf8("Küche"));
+    EXPECT_EQ(nav.Item(1), "K\xFC"
+                           "che");
+    EXPECT_EQ(nav.Item(3), "");
+    EXPECT_EQ(nav.ItemIndex(), -1);
+    EXPECT_THROW(nav.Item(4), Exception);
+    EXPECT_THROW(nav.Item(-1), Exception);
+    nav.SetItems({});
+    EXPECT_EQ(nav.Count(), 0);
+    EXPECT_THROW(nav.Item(0), Exception);
 }

@@ -79,6 +79,8 @@ TEST_F(UiTest, ShrinkingTheWindowLeavesNoUncoveredStrip) {
     Start({Write("p.qkn", Lines(3, "short"))});
     for (QSize delta : {QSize(-40, -30), QSize(25, 10), QSize(-3, 60), QSize(-100, -100)}) {
         Form->resize(Form->size() + delta);
+        // The refit runs from the event loop, and Qt places its bars after it.
+        QCoreApplication::processEvents();
         QCoreApplication::processEvents();
         const QSize visible = Form->ScrollBox1->viewport()->size();
         EXPECT_EQ(Form->Image1->size(), QSize(Form->ScrollBox1->width() - 4, visible.height()));

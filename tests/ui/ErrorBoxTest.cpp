@@ -1,0 +1,178 @@
+// Errors shown in the real message box, which runs an event loop of its own:
+// the window must come through every such box alive, with its story open.
+#include "UiTestSupport.h"
+
+#include <QAbstractButton>
+#include <QMessageBox>
+#include <QScreen>
+#include <QTimer>
+
+namespace {
+
+// Closes every message box shortly after it appears, as a reader pressing OK,
+// and notes what each one showed.
+class TBoxCloser {
+public:
+    struct TBox {
+        QString Text;
+        QSize Size;
+    };
+    std::vector<TBox> Boxes;
+
+    TBoxCloser() {
+        FTimer.setInterval(20);
+        QObject::connect(&FTimer, &QTimer::timeout, [this] { CloseOpenBox(); });
+        FTimer.start();
+    }
+    // Waits until this many boxes in all have been shown and closed.
+    bool WaitFor(std::size_t count) {
+        return QTest::qWaitFor([&] { return Boxes.size() >= count; }, 5000);
+    }
+
+private:
+    void CloseOpenBox() {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        Boxes.push_back({box->text(), box->frameGeometry().size()});
+        box->button(QMessageBox::Ok)->click();
+    }
+    QTimer FTimer;
+};
+
+// The first page names a picture that does not exist and offers the way on.
+std::string MissingPictureStory() {
+    return Crlf({"QKN V4,0", "<BODY>", "$$A", "\xA7SELECT Go", "\xA7POS On ?= B #n", "\xA7&",
+                 "\xA7IMAGE <missing.bmp> [10/10]", "Text.", "$$B", "Fine.", "<END>"});
+}
+
+std::string NoMarkerStory() {
+    return Crlf({"QKN V4,0", "<BODY>", "No markers here.", "<END>"});
+}
+
+class ErrorBoxTest : public testing::Test {
+protected:
+    TTempDir Dir;
+    TBoxCloser Closer;
+    std::unique_ptr<TMainForm> Form;
+
+    void Start(const std::string& name, const std::string& story) {
+        Form = std::make_unique<TMainForm>(std::vector<std::string>{Dir.Write(name, story)});
+        Form->show();
+    }
+    void Stroke(Qt::Key key) { QTest::keyClick(Form->ScrollBox1, key); }
+};
+
+} // namespace
+
+TEST_F(ErrorBoxTest, AFirstPageThatCannotBeDrawnShowsItsBoxAndTheWindowGoesOn) {
+    struct Row {
+        const char* Name;
+        std::string Story;
+        // The page after the key n, or empty where no page can be shown.
+        const char* PageAfterKey;
+    };
+    const Row rows[] = {{"missing picture", MissingPictureStory(), "B"},
+                        {"no marker", NoMarkerStory(), ""}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.Name);
+        Closer.Boxes.clear();
+        Start("start.qkn", row.Story);
+        ASSERT_TRUE(Closer.WaitFor(1));
+        EXPECT_FALSE(Closer.Boxes[0].Text.isEmpty());
+        EXPECT_TRUE(Form->isVisible());
+        ASSERT_TRUE(Form->CurrentFile);
+        Stroke(Qt::Key_N);
+        if (*row.PageAfterKey) {
+            EXPECT_EQ(Form->CurrentFile->CurrentMarkerName(), row.PageAfterKey);
+        } else {
+            // The key's refit fails as the first one did, in a box of its own.
+            EXPECT_TRUE(Closer.WaitFor(2));
+        }
+        EXPECT_TRUE(Form->CurrentFile);
+        Form.reset();
+    }
+}
+
+TEST_F(ErrorBoxTest, AResizeBurstThatCannotDrawShowsOneBox) {
+    Start("start.qkn", MissingPictureStory());
+    ASSERT_TRUE(Closer.WaitFor(1));
+    // A window corner dragged: many sizes before the event loop runs again.
+    for (int i = 1; i <= 8; ++i)
+        Form->resize(Form->size() + QSize(i, i));
+    ASSERT_TRUE(Closer.WaitFor(2));
+    QTest::qWait(200);
+    EXPECT_EQ(Closer.Boxes.size(), 2u);
+    EXPECT_TRUE(Form->isVisible());
+    EXPECT_EQ(Form->CurrentFile->CurrentMarkerName(), "A");
+}
+
+TEST_F(ErrorBoxTest, AKeyThatCannotDrawShowsItsBoxAndTheNextKeyWorks) {
+    // Page B cannot be drawn; its key b leads back to page A, which can.
+    Start("key.qkn", Crlf({"QKN V4,0", "<BODY>", "$$A", "\xA7SELECT Go", "\xA7POS On ?= B #n",
+                           "\xA7&", "$$B", "\xA7SELECT Back", "\xA7POS Back ?= A #b", "\xA7&",
+                           "\xA7IMAGE <missing.bmp> [10/10]", "<END>"}));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
+    QTest::qWait(50);
+    ASSERT_TRUE(Closer.Boxes.empty());
+    Stroke(Qt::Key_N);
+    ASSERT_TRUE(Closer.WaitFor(1));
+    EXPECT_EQ(Form->CurrentFile->CurrentMarkerName(), "B");
+    Stroke(Qt::Key_B);
+    EXPECT_EQ(Form->CurrentFile->CurrentMarkerName(), "A");
+    QTest::qWait(50);
+    EXPECT_EQ(Closer.Boxes.size(), 1u);
+}
+
+TEST_F(ErrorBoxTest, AHugeMessageGivesABoxThatFitsOnTheScreen) {
+    const QSize screen = QGuiApplication::primaryScreen()->availableGeometry().size();
+    const std::string lines = [] {
+        std::string s;
+        for (int i = 0; i < 1000; ++i)
+            s += "line " + std::to_string(i) + "\r";
+        return s;
+    }();
+    for (const std::string& message : {std::string(10'000'000, 'x'), lines}) {
+        Closer.Boxes.clear();
+        QTimer::singleShot(0, [&] { Guard([&] { throw EQKNFileError(message); }); });
+        ASSERT_TRUE(Closer.WaitFor(1));
+        EXPECT_LE(Closer.Boxes[0].Size.height(), screen.height());
+        EXPECT_LE(Closer.Boxes[0].Size.width(), screen.width());
+    }
+}
+
+TEST(BoxTextTest, LongTextsAreCutToAFewShortLines) {
+    struct Row {
+        const char* Name;
+        QString Text;
+        QString Shown;
+        bool Cut;
+    };
+    const QString full(TBoxText::MaxLineLength, u'y');
+    QString fitting;
+    for (int i = 0; i < TBoxText::MaxLines; ++i)
+        fitting += (i ? "\n" : "") + QString::number(i);
+    QString wideLines;
+    for (int i = 0; i < TBoxText::MaxLines; ++i)
+        wideLines += (i ? "\n" : "") + full;
+    const Row rows[] = {
+        {"short", "Invalid File Type!", "Invalid File Type!", false},
+        {"empty", "", "", false},
+        {"carriage returns become line breaks", "a\rb\r\nc\n", "a\nb\nc\n", false},
+        {"empty lines stay", "a\r\rb", "a\n\nb", false},
+        {"a long line is broken", full + "zz", full + "\nzz", false},
+        {"exactly the lines that fit", fitting, fitting, false},
+        {"one line too many", fitting + "\nmore", fitting + "...", true},
+        {"one huge line", QString(10'000'000, u'y'), wideLines + "...", true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.Name);
+        const TBoxText box = BoundedBoxText(row.Text);
+        EXPECT_EQ(box.Text, row.Shown);
+        EXPECT_EQ(!box.Details.isEmpty(), row.Cut);
+        EXPECT_LE(box.Details.size(), TBoxText::MaxDetails + 3);
+        if (row.Cut) {
+            EXPECT_TRUE(row.Text.startsWith(box.Details.left(TBoxText::MaxDetails)));
+        }
+    }
+}
