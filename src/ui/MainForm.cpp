@@ -62,6 +62,7 @@ TMainForm::TMainForm(const std::vector<std::string>& args, QWidget* parent) : QM
 
     // Starts in the home folder, showing the story files there.
     OpenDialog1.FileName = QDir::homePath() + QStringLiteral("/*.qkn");
+    SetUpReader();
 
     ScrollBox1->OnResize = [this] { Guard([this] { FormResize(); }); };
     setAcceptDrops(true);
@@ -122,6 +123,7 @@ void TMainForm::CreateMenus() {
         VersionGroup->addAction(item);
     }
     V4->setChecked(true);
+    CreateReaderMenus();
 }
 
 int TMainForm::SelectedVersion() const {
@@ -145,10 +147,12 @@ void TMainForm::V3Click() {
 }
 void TMainForm::V4Click() {
     V4->setChecked(true);
+    CreateReaderMenus();
 }
 
 void TMainForm::CreateDocument(const std::string& fileName) {
     CurrentFile = CreateQKNFile(SelectedVersion(), &Image1->Canvas(), fileName);
+    StoryOpened(fileName);
 }
 
 void TMainForm::ShowDocumentCaption() {
@@ -160,6 +164,7 @@ void TMainForm::ShowNoDocument() {
     FillCanvas(Image1->Canvas(), clBlack);
     Image1->setAccessibleDescription(QString());
     Image1->update();
+    UpdateReaderActions();
 }
 
 void TMainForm::FormCreate(const std::vector<std::string>& args) {
@@ -173,6 +178,7 @@ void TMainForm::FormCreate(const std::vector<std::string>& args) {
 void TMainForm::Open1Click() {
     if (!OpenDialog1.Execute(this))
         return;
+    RememberOpenFolder();
     OpenFile(OpenDialog1.FileName);
 }
 
@@ -206,6 +212,7 @@ void TMainForm::FormClose() {
 
 void TMainForm::closeEvent(QCloseEvent* event) {
     Guard([this] { FormClose(); });
+    SaveReaderState();
     event->accept();
 }
 

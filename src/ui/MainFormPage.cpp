@@ -45,11 +45,11 @@ int TMainForm::ViewHeight() const {
 void TMainForm::FitImageToPage() {
     const int h = CurrentFile->PageHeight();
     const int w = CurrentFile->PageWidth();
-    const int width = std::max(ViewWidth(), w);
-    const int height =
-        std::max(h, std::max(0, ScrollBox1->ViewHeightFor(QSize(width, std::max(h, 0)))));
-    Image1->resize(width, height);
-    Image1->SetBitmapSize(width, height);
+    // Sizes are page pixels; the view shows them zoomed.
+    const int width = std::max(Image1->ToPage(ViewWidth()), w);
+    const QSize zoomed(Image1->ToView(width), Image1->ToView(std::max(h, 0)));
+    const int height = std::max(h, std::max(0, Image1->ToPage(ScrollBox1->ViewHeightFor(zoomed))));
+    Image1->SetPageSize(width, height);
 }
 
 void TMainForm::RepaintPage() {
@@ -64,8 +64,10 @@ void TMainForm::RepaintPage() {
     // Screen readers get the page's words; set before drawing, which may fail.
     Image1->setAccessibleDescription(
         CurrentFile ? QString::fromStdString(AnsiToUtf8(PageText(*CurrentFile))) : QString());
-    if (CurrentFile)
-        CurrentFile->DrawPage();
+    if (!CurrentFile)
+        return;
+    PageShown();
+    CurrentFile->DrawPage();
 }
 
 // Only a view that grew shows areas that were never drawn.
