@@ -29,13 +29,24 @@ std::string_view Between(std::string_view s, char open, char close) {
     throw EQKNFileError("QKN-Image Import: Invalid Position or Numberic Format!");
 }
 
+// A coordinate is a decimal number, or a hexadecimal one after "0x"; the "$"
+// that other numbers of a story take for hexadecimal makes no coordinate.
+bool ReadCoordinate(std::string_view s, int& value) {
+    std::size_t at = s.find_first_not_of(' ');
+    if (at != std::string_view::npos && (s[at] == '+' || s[at] == '-'))
+        ++at;
+    if (at < s.size() && s[at] == '$')
+        return false;
+    return TryStrToInt(s, value);
+}
+
 TPoint ParsePosition(std::string_view position) {
     const std::size_t slash = position.find('/');
     if (slash == std::string_view::npos)
         InvalidPosition();
     TPoint p;
-    if (!TryStrToInt(position.substr(0, slash), p.x) ||
-        !TryStrToInt(position.substr(slash + 1, kMaxYDigits), p.y))
+    if (!ReadCoordinate(position.substr(0, slash), p.x) ||
+        !ReadCoordinate(position.substr(slash + 1, kMaxYDigits), p.y))
         InvalidPosition();
     return p;
 }
@@ -73,5 +84,9 @@ void TPagePainter::DrawImageLine(std::string_view line) {
     const TImageLine image = ParseImageLine(line, ExtractFilePath(FDoc.FFileName));
     TPicture picture;
     LoadImagePicture(image, picture);
-    FCanvas.Draw(image.Position.x, image.Position.y, picture.Bitmap());
+    const TBitmap& bitmap = picture.Bitmap();
+    FCanvas.Draw(image.Position.x, image.Position.y, bitmap);
+    if (bitmap.Width > 0 && bitmap.Height > 0)
+        Reach(static_cast<long long>(image.Position.x) + bitmap.Width,
+              static_cast<long long>(image.Position.y) + bitmap.Height);
 }

@@ -27,9 +27,10 @@ int ClampToInt(long long value) {
 }
 
 TPagePainter::TPagePainter(TQKNFile& doc)
-    : FDoc(doc), FCanvas(CanvasOf(doc)), FTraits(doc.FTraits) {}
+    : FDoc(doc), FCanvas(CanvasOf(doc)), FTraits(doc.FTraits), FLayout(doc.FLayout) {}
 
 void TPagePainter::DrawPage() {
+    FLayout = TPageLayout();
     TPoint p{10, 10};
     const TMarkerEntry& entry = FDoc.CurrentEntry();
     const long long end = static_cast<long long>(entry.Line) + entry.PageLineCount;
@@ -47,7 +48,10 @@ void TPagePainter::DrawPage() {
 int TPagePainter::DrawLine(int& line, TPoint p) {
     const std::string_view s = FDoc.FLines.Get(line);
     int y = p.y;
-    switch (ClassifyLine(s, FTraits.ImageLines)) {
+    const TLineKind kind = ClassifyLine(s, FTraits.ImageLines);
+    if (kind == TLineKind::Title || kind == TLineKind::Text)
+        StartTextLine();
+    switch (kind) {
     case TLineKind::Title:
         y = DrawTitle(s.substr(DirTitle.size()), p);
         break;
@@ -70,7 +74,7 @@ int TPagePainter::DrawLine(int& line, TPoint p) {
 
 int TPagePainter::DrawTitle(std::string_view text, TPoint p) {
     SetFont(FDoc.FTitleFont);
-    FCanvas.TextOut(p.x, p.y, text);
+    Out(p.x, p.y, text);
     const long long y = static_cast<long long>(p.y) + FCanvas.TextHeight(text) + 4;
     SetFont(FDoc.FTextFont);
     return ClampToInt(y);
@@ -83,7 +87,8 @@ int TPagePainter::DrawChoiceBlock(int& line, TPoint p) {
     if (FTraits.SavesFonts)
         SaveFont();
     SetFont(FDoc.FSelectFont);
-    FCanvas.TextOut(p.x, p.y, block->FPrompt);
+    StartTextLine();
+    Out(p.x, p.y, block->FPrompt);
     long long y = static_cast<long long>(p.y) + FCanvas.TextHeight(block->FPrompt);
 
     SetFont(FDoc.FPosFont);
@@ -96,7 +101,13 @@ int TPagePainter::DrawChoiceBlock(int& line, TPoint p) {
             label += ']';
         }
         const long long h = FCanvas.TextHeight(block->FChoices[static_cast<std::size_t>(i)]);
-        FCanvas.TextOut(p.x, ClampToInt(p.y + (i + 1LL) * h), label);
+        const int top = ClampToInt(p.y + (i + 1LL) * h);
+        StartTextLine();
+        const int w = Out(p.x, top, label);
+        FLayout.Labels.push_back(
+            {TRect{p.x, top, ClampToInt(static_cast<long long>(p.x) + w),
+                   ClampToInt(top + static_cast<long long>(FCanvas.TextHeight(label)))},
+             static_cast<char>(block->ChoiceKey(i))});
     }
     // The page loop goes on with the last choice line, then the end line;
     // both draw nothing. A block without choices leaves the index on its
@@ -173,9 +184,7 @@ void TPagePainter::ScanComments(std::string_view s, TPoint p) {
             EnterComment();
             start = i; // the buffer becomes "("
         } else {
-            const std::string_view t = s.substr(start, i + 1 - start);
-            FCanvas.TextOut(ClampToInt(x), p.y, t);
-            x += FCanvas.TextWidth(t);
+            x += Out(ClampToInt(x), p.y, s.substr(start, i + 1 - start));
             start = i + 1;
             LeaveComment();
         }
@@ -188,8 +197,8 @@ void TPagePainter::ScanComments(std::string_view s, TPoint p) {
 int TPagePainter::DrawPiece(std::string_view piece, int x, int y, bool measure) {
     if (FDoc.FTextMode == tmNarration && FTraits.UserFonts)
         return TextOutFormatted(piece, TPoint{x, y}, measure);
-    FCanvas.TextOut(x, y, piece);
-    return measure ? FCanvas.TextWidth(piece) : 0;
+    const int w = Out(x, y, piece);
+    return measure ? w : 0;
 }
 
 void TPagePainter::EnterSpeech() {
@@ -226,17 +235,17 @@ void TPagePainter::LeaveComment() {
 int TPagePainter::TextOutFormatted(std::string_view text, TPoint p, bool measure) {
     if (FDoc.FTextMode != tmNarration || FDoc.FUserFonts.IsEmpty() ||
         (!Contains(text, CodeUserFont) && !Contains(text, CodeTextFont))) {
-        FCanvas.TextOut(p.x, p.y, text);
-        return measure ? FCanvas.TextWidth(text) : 0;
+        const int w = Out(p.x, p.y, text);
+        return measure ? w : 0;
     }
 
     std::string buffer;
     long long sum = 0;
     bool pending = false; // the previous character was an unconsumed §
     auto flush = [&](bool measureIt = true) {
-        FCanvas.TextOut(ClampToInt(p.x + sum), p.y, buffer);
+        const int w = Out(ClampToInt(p.x + sum), p.y, buffer);
         if (measureIt)
-            sum += FCanvas.TextWidth(buffer);
+            sum += w;
         buffer.clear();
     };
 
@@ -277,6 +286,26 @@ int TPagePainter::TextOutFormatted(std::string_view text, TPoint p, bool measure
     if (!buffer.empty())
         flush(measure);
     return ClampToInt(sum);
+}
+
+void TPagePainter::StartTextLine() {
+    if (!FLayout.Text.empty())
+        FLayout.Text += '\n';
+}
+
+int TPagePainter::Out(int x, int y, std::string_view text) {
+    FCanvas.TextOut(x, y, text);
+    FLayout.Text.append(text);
+    if (text.empty())
+        return 0; // nothing drawn, nothing reached
+    const int w = FCanvas.TextWidth(text);
+    Reach(static_cast<long long>(x) + w, static_cast<long long>(y) + FCanvas.TextHeight(text));
+    return w;
+}
+
+void TPagePainter::Reach(long long right, long long bottom) {
+    FLayout.Right = std::max(FLayout.Right, ClampToInt(right));
+    FLayout.Bottom = std::max(FLayout.Bottom, ClampToInt(bottom));
 }
 
 int TQKNFile::DrawLine(int& line, TPoint p) {

@@ -32,6 +32,14 @@ private:
     void SplitSpeech(std::string_view s, TPoint p);
     void ScanComments(std::string_view s, TPoint p);
 
+    // Hands a piece of text to the canvas and notes it in the layout, with
+    // how far it reaches; returns its width (0 for an empty piece).
+    int Out(int x, int y, std::string_view text);
+    // A new line of the page begins a new line of the layout's text.
+    void StartTextLine();
+    // Widens the layout's extent to cover a drawing up to (right, bottom).
+    void Reach(long long right, long long bottom);
+
     // A piece in the running text mode; returns its width.
     int DrawPiece(std::string_view piece, int x, int y, bool measure = true);
     void EnterSpeech();
@@ -48,6 +56,7 @@ private:
     TQKNFile& FDoc;
     TCanvas& FCanvas;
     const TVersionTraits& FTraits;
+    TPageLayout& FLayout; // the document's record of this drawing
 };
 
 // Pixel sums of long pages saturate instead of overflowing.

@@ -1,11 +1,12 @@
 #pragma once
-// The words a page shows, for screen readers: what the bitmap holds as text,
-// with directives and inline codes removed and every choice with its key.
+// The words a page shows, for screen readers and the clipboard.
 
 #include <string>
 
 class TQKNFile;
 
-// The current page as plain lines (Windows-1252), joined with "\n"; runs of
-// empty lines become one. Never raises: a story without pages gives "".
+// The text pieces the last drawing of the page handed to the canvas, in
+// order, each line of the page on a line of its own (Windows-1252, joined
+// with "\n"): exactly what the bitmap shows as text. Empty before the first
+// drawing and for a story without pages.
 std::string PageText(const TQKNFile& doc);

@@ -70,6 +70,10 @@ std::optional<fs::path> FindEntry(const fs::path& dir, std::string_view part, bo
 } // namespace
 
 std::string ResolveStoryPath(const std::string& ansiName, const std::string& storyDir) {
+    // The system reads a name only up to a NUL byte, which would find another
+    // file than the one the story names.
+    if (ansiName.find('\0') != std::string::npos)
+        return {};
     const std::string name = AnsiToUtf8(ansiName);
     if (name.empty())
         return {};

@@ -88,6 +88,11 @@ const TImageError kImageErrors[] = {
     {"EmptyY", "@IMAGE <{dir}/dot.bmp> [1/]", kPosition},
     {"SlashOnlyInTheName", "@IMAGE <{dir}/dot.bmp> [12]", kPosition},
     {"SquareBracketsReversed", "@IMAGE <{dir}/dot.bmp> ]1/2[", kPosition},
+    // Hexadecimal only after "0x": a "$" makes no coordinate.
+    {"DollarHexX", "@IMAGE <{dir}/dot.bmp> [$10/2]", kPosition},
+    {"DollarHexY", "@IMAGE <{dir}/dot.bmp> [1/ $2]", kPosition},
+    {"SignedDollarHex", "@IMAGE <{dir}/dot.bmp> [-$10/2]", kPosition},
+    {"PrefixWithoutDigits", "@IMAGE <{dir}/dot.bmp> [0x/2]", kPosition},
 };
 
 class ImageErrorTest : public ImageLineTest, public testing::WithParamInterface<TImageError> {};
@@ -136,6 +141,7 @@ const TImagePlacement kPlacements[] = {
     {"YReadFromTenCharacters", " [5/0000000007xyz]", {5, 7, 3, 2, false, clBlack}},
     {"NegativePosition", " [-5/-7]", {-5, -7, 3, 2, false, clBlack}},
     {"BlanksAndHex", " [ 0x10/ 2]", {16, 2, 3, 2, false, clBlack}},
+    {"SignedHexAndCapitalPrefix", " [-0x10/0X2]", {-16, 2, 3, 2, false, clBlack}},
 };
 
 class ImagePlacementTest : public ImageLineTest,

@@ -1,30 +1,171 @@
-#include "StoryText.h"
-#include "document/PageText.h"
-#include "document/QKNFile.h"
+// What a drawing of the page leaves behind: the words it handed the canvas,
+// where the choice labels stand and with which key, and how far it reached.
 
-#include <gtest/gtest.h>
+#include "document/PageText.h"
+#include "draw_story.h"
+
+using namespace drawtest;
 
 namespace {
-std::string TextOf(int version, const std::string& bytes) {
-    return PageText(*CreateQKNFile(version, nullptr, TLines::FromBytes(bytes)));
-}
-} // namespace
 
-TEST(PageText, ShowsWhatTheReaderSeesWithoutMarkup) {
-    const std::string story =
-        Story({"$$Start", "\xA7TITLE The Gate", "", "A sign: \xA7$1KEEP OUT\xA7% now.",
-               "Price: 5 \xA7\xA7 or more.", "\xA7IMAGE <x.bmp> [1/2]",
-               "\"Come in,\" she says (quietly).", "", "", "\xA7SELECT What now?",
-               "\xA7POS Enter ?= Hall #e", "\xA7POS Wait ?= . #w", "\xA7&", "$$Hall", "<END>"});
-    EXPECT_EQ(TextOf(4, story), "The Gate\n\nA sign: KEEP OUT now.\nPrice: 5 \xA7 or more.\n"
-                                "\"Come in,\" she says (quietly).\n\nWhat now?\nEnter  [E]\nWait ");
-    // Version 1 knows no codes and no pictures: they are text.
-    const std::string v1 = TextOf(1, story);
-    EXPECT_NE(v1.find("\xA7$1KEEP OUT\xA7%"), std::string::npos);
-    EXPECT_NE(v1.find("\xA7IMAGE <x.bmp>"), std::string::npos);
+const int hT = H(kText), hPos = H(kPos);
+
+TPageLayout LayoutOf(const std::vector<std::string>& body, const TStoryOptions& o = {}) {
+    TRecordingCanvas canvas;
+    auto doc = MakeDoc(canvas, body, o);
+    doc->DrawPage();
+    return doc->Layout();
+}
+
+struct TTextCase {
+    const char* Name;
+    std::vector<std::string> Body; // "@" stands for §
+    TStoryOptions Options;
+    std::string Expected;
+};
+
+const TTextCase kTextCases[] = {
+    // Codes of user fonts are consumed in narration; "§§" stays as the
+    // narration draws it.
+    {"NarrationCodes", {S("A @$1big@% word, 5 @@ more."), "$$End"}, {}, S("A big word, 5 @ more.")},
+    // Speech and comments draw their codes as they stand.
+    {"SpeechKeepsCodes",
+     {S("He said \"@$1loud@%\" twice."), "$$End"},
+     {},
+     S("He said \"@$1loud@%\" twice.")},
+    {"CommentKeepsCodes", {S("Look (@$2aside) there."), "$$End"}, {}, S("Look (@$2aside) there.")},
+    // Without user fonts there are no codes: the line is drawn as it stands.
+    {"NoUserFontsNoCodes",
+     {S("A @$1b@% c"), "$$End"},
+     {.SpeechControl = {}, .CommentControl = {}, .UserFonts = false},
+     S("A @$1b@% c")},
+    {"SpeechRunsOverTheLineEnd",
+     {"\"Wait,", "she said,\" and left.", "$$End"},
+     {},
+     "\"Wait,\nshe said,\" and left."},
+    {"TitleThenText", {S("@TITLE Gate"), "Body", "$$End"}, {}, "Gate\nBody"},
+    // An empty line of the file is read as an empty line and a blank one;
+    // both are drawn, so paragraphs stay apart. A broken picture ends the
+    // drawing, and the words drawn so far are the page's words.
+    {"BlankLinesAndABrokenPicture",
+     {"One", "", "Two", S("@IMAGE <missing> x"), "Three", "$$End"},
+     {},
+     "One\n\n \nTwo"},
+    {"ChoicesWithTheirKeys",
+     {S("@SELECT Where?"), S("@POS In ?= B #i"), S("@POS Stay ?= . #s"), S("@&"), "After", "$$B"},
+     {},
+     "Where?\nIn  [I]\nStay \nAfter"},
+    // Version 1 knows neither codes nor pictures: both are text.
+    {"VersionOneDrawsEverythingAsText",
+     {S("A @$1b"), S("@IMAGE <x.bmp> [1/2]"), "$$End"},
+     {.Version = 1, .SpeechControl = {}, .CommentControl = {}, .UserFonts = true},
+     S("A @$1b\n@IMAGE <x.bmp> [1/2]")},
+};
+
+class PageTextTest : public testing::TestWithParam<TTextCase> {};
+
+TEST_P(PageTextTest, IsWhatTheCanvasWasGiven) {
+    const TTextCase& c = GetParam();
+    TRecordingCanvas canvas;
+    auto doc = MakeDoc(canvas, c.Body, c.Options);
+    try {
+        doc->DrawPage();
+    } catch (const EQKNFileError&) {
+        // a broken image line ends the drawing; the words so far stay
+    }
+    EXPECT_EQ(PageText(*doc), c.Expected);
+    // The words are the drawn pieces, joined: one source for both.
+    std::string drawn;
+    for (const std::string& piece : canvas.VisibleTexts())
+        drawn += piece;
+    std::string joined = PageText(*doc);
+    std::erase(joined, '\n');
+    EXPECT_EQ(joined, drawn);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, PageTextTest, testing::ValuesIn(kTextCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+TEST(PageText, EmptyUntilDrawnAndForgottenOnTheNextDrawing) {
+    TRecordingCanvas canvas;
+    auto doc = MakeDoc(
+        canvas, {"First", S("@SELECT P"), S("@POS Go ?= B #g"), S("@&"), "$$B", "Second", "<END>"});
+    EXPECT_EQ(PageText(*doc), "");
+    doc->DrawPage();
+    EXPECT_EQ(PageText(*doc), "First\nP\nGo  [G]");
+    ASSERT_TRUE(doc->SelectByKey('G'));
+    doc->DrawPage();
+    EXPECT_EQ(PageText(*doc), "Second");
+    EXPECT_TRUE(doc->Layout().Labels.empty());
 }
 
 TEST(PageText, NoPagesNoText) {
-    EXPECT_EQ(TextOf(4, Story({"just text"})), "");
-    EXPECT_EQ(TextOf(4, Story({"$$Only"})), "");
+    TRecordingCanvas canvas;
+    auto doc = CreateQKNFile(4, &canvas, TLines::FromBytes("QKN\r\n<BODY>\r\njust text\r\n"));
+    EXPECT_THROW(doc->DrawPage(), EListError);
+    EXPECT_EQ(PageText(*doc), "");
 }
+
+TEST(PageLayout, LabelsStandWhereTheyAreDrawnWithTheirKeys) {
+    const TPageLayout layout =
+        LayoutOf({"Intro", S("@SELECT Choose"), S("@POS Go ?= Forest #g"), S("@POS Wait ?= . #w"),
+                  S("@POS Run ?= Hall #r"), S("@&"), "$$Forest"});
+    // The labels stand below the prompt by the height of the choices' font.
+    const int top = 10 + hT + hPos;
+    auto rect = [&](int i, std::string_view label) {
+        return TRect{10, top + i * hPos, 10 + static_cast<int>(label.size()) * kPos,
+                     top + (i + 1) * hPos};
+    };
+    ASSERT_EQ(layout.Labels.size(), 3u);
+    const struct {
+        std::string_view Label;
+        char Key;
+    } expected[] = {{"Go  [G]", 'G'}, {"Wait ", 0}, {"Run  [R]", 'R'}};
+    for (int i = 0; i < 3; ++i) {
+        const TChoiceLabel& got = layout.Labels[static_cast<std::size_t>(i)];
+        const TRect want = rect(i, expected[i].Label);
+        EXPECT_EQ(got.Key, expected[i].Key) << i;
+        EXPECT_EQ(got.Rect.Left, want.Left) << i;
+        EXPECT_EQ(got.Rect.Top, want.Top) << i;
+        EXPECT_EQ(got.Rect.Right, want.Right) << i;
+        EXPECT_EQ(got.Rect.Bottom, want.Bottom) << i;
+    }
+}
+
+TEST(PageLayout, LabelsOfEveryBlockInDrawingOrder) {
+    const TPageLayout layout = LayoutOf({S("@SELECT A"), S("@POS x ?= B #x"), S("@&"),
+                                         S("@SELECT C"), S("@POS y ?= B #y"), S("@&"), "$$B"});
+    ASSERT_EQ(layout.Labels.size(), 2u);
+    EXPECT_EQ(layout.Labels[0].Key, 'X');
+    EXPECT_EQ(layout.Labels[1].Key, 'Y');
+    EXPECT_LT(layout.Labels[0].Rect.Bottom, layout.Labels[1].Rect.Top + 1);
+}
+
+struct TExtentCase {
+    const char* Name;
+    std::vector<std::string> Body;
+    int Right;
+    int Bottom;
+};
+
+const TExtentCase kExtentCases[] = {
+    {"OneLine", {"abc", "$$End"}, 10 + 3 * kText, 10 + hT},
+    {"WidestLineWins", {"ab", "abcdef", "a", "$$End"}, 10 + 6 * kText, 10 + 3 * hT},
+    {"TitleInItsFont", {S("@TITLE Hi"), "$$End"}, 10 + 2 * kTitle, 10 + H(kTitle)},
+    {"SpeechInItsFont", {"a\"bc\"", "$$End"}, 10 + kText + 4 * kSpeech, 10 + H(kSpeech)},
+    {"EmptyLineIsDrawnAsABlank", {"ab", "", "$$End"}, 10 + 2 * kText, 10 + 3 * hT},
+    {"NothingDrawn", {"$$End"}, 0, 0},
+};
+
+class PageExtentOfDrawing : public testing::TestWithParam<TExtentCase> {};
+
+TEST_P(PageExtentOfDrawing, CoversEveryPiece) {
+    const TPageLayout layout = LayoutOf(GetParam().Body);
+    EXPECT_EQ(layout.Right, GetParam().Right);
+    EXPECT_EQ(layout.Bottom, GetParam().Bottom);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, PageExtentOfDrawing, testing::ValuesIn(kExtentCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+} // namespace

@@ -108,4 +108,14 @@ TEST_F(PathResolverTest, CaseTwinsResolveTheSameWayEveryTime) {
     EXPECT_TRUE(fs::equivalent(Resolve("TWIN.BMP"), StoryDir + "Twin.bmp"));
 }
 
+// The system would read a name only up to a NUL byte and find another file.
+TEST_F(PathResolverTest, NameWithANulByteNamesNoFile) {
+    TWorkingDir cwd(StoryDir);
+    for (const std::string& name :
+         {std::string("tale.qkn\0zz", 11), std::string("tale.qkn\0", 9),
+          std::string("Pics\\Cat.BMP\0", 13), StoryDir + std::string("tale.qkn\0x", 10)})
+        EXPECT_EQ(Resolve(name), "") << name.size();
+    EXPECT_FALSE(Resolve("tale.qkn").empty()); // the same name without the NUL
+}
+
 } // namespace
