@@ -160,6 +160,7 @@ private:
     void SaveReaderState();
     void StoryOpened(const std::string& fileName);
     void PageShown();
+    void DescribePage();
     void UpdateReaderActions();
     void FillRecentMenu();
     void RememberOpenFolder();

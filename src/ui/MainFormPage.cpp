@@ -61,13 +61,24 @@ void TMainForm::RepaintPage() {
     Image1->update();
     canvas.Brush.Style = TBrushStyle::bsClear;
     FillCanvas(canvas, clBlack);
-    // Screen readers get the page's words; set before drawing, which may fail.
-    Image1->setAccessibleDescription(
-        CurrentFile ? QString::fromStdString(AnsiToUtf8(PageText(*CurrentFile))) : QString());
-    if (!CurrentFile)
+    if (!CurrentFile) {
+        Image1->setAccessibleDescription(QString());
         return;
+    }
     PageShown();
-    CurrentFile->DrawPage();
+    // Screen readers get the words the drawing handed the canvas, also those
+    // of a drawing that failed halfway.
+    try {
+        CurrentFile->DrawPage();
+    } catch (...) {
+        DescribePage();
+        throw;
+    }
+    DescribePage();
+}
+
+void TMainForm::DescribePage() {
+    Image1->setAccessibleDescription(QString::fromStdString(AnsiToUtf8(DrawnPageText())));
 }
 
 // Only a view that grew shows areas that were never drawn.

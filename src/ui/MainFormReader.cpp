@@ -2,6 +2,7 @@
 // with the mouse, Back and Forward, zoom and full screen, recent stories and
 // resuming, the keys table and copying the page's words. At 100 % zoom and on
 // a first start none of it changes the window's classic items or the page.
+#include "document/PageText.h"
 #include "platform/Codepage.h"
 #include "ui/EmptyHint.h"
 #include "ui/ErrorGuard.h"
@@ -250,7 +251,7 @@ void TMainForm::Keys1Click() {
 }
 
 std::string TMainForm::DrawnPageText() const {
-    return CurrentFile ? CurrentFile->Layout().Text : std::string();
+    return CurrentFile ? PageText(*CurrentFile) : std::string();
 }
 
 void TMainForm::CopyPageText1Click() {

@@ -315,7 +315,9 @@ TEST_F(UiTest, ThePageViewTellsScreenReadersThePageText) {
                                   "\xA7POS In ?= B #i", "\xA7&", "$$B", "Inside.", "<END>"}));
     Start({path});
     EXPECT_EQ(Form->Image1->accessibleName(), "Story page");
-    EXPECT_EQ(Form->Image1->accessibleDescription(), "Gate\nGo on.\nWhere?\nIn  [I]");
+    // The words as drawn: a story without user fonts shows the code as text.
+    EXPECT_EQ(Form->Image1->accessibleDescription(),
+              QString::fromUtf8("Gate\nGo \u00A7$on.\nWhere?\nIn  [I]"));
     QTest::keyClick(Form->Image1, Qt::Key_I);
     EXPECT_EQ(Form->Image1->accessibleDescription(), "Inside.");
     Form->Close1->trigger();

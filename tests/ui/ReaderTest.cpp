@@ -1,6 +1,7 @@
 // What a reader of today expects of the window: history, zoom, remembered
 // state, the empty view's hint, the keys table and the page's text.
 #include "UiTestSupport.h"
+#include "platform/Codepage.h"
 #include "ui/EmptyHint.h"
 #include "ui/History.h"
 #include "ui/KeysForm.h"
@@ -12,12 +13,12 @@
 #include <QDirIterator>
 #include <QKeyEvent>
 #include <QListWidget>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QTableWidget>
-#include <QMenu>
 #include <QScrollBar>
 #include <QSettings>
+#include <QTableWidget>
 #include <cstdlib>
 #include <cstring>
 
@@ -370,11 +371,30 @@ TEST_F(UiTest, TheKeysTableNamesEveryShortcutOfTheMenus) {
     EXPECT_EQ(Recorder.ModalRuns, 2);
 }
 
-TEST_F(UiTest, CtrlCStillClosesAndCtrlShiftCCopies) {
-    Start({Write("walk.qkn", WalkStory())});
+TEST_F(UiTest, CopyPageTextTakesTheWordsAsDrawnAndCtrlCStillCloses) {
+    // Speech, a comment, inline codes and "§§" in narration, and choices: the
+    // clipboard gets them as the page shows them.
+    Start({Write("words.qkn", Crlf({
+                                  "QKN V4,0",
+                                  "<BODY>",
+                                  "$$Start",
+                                  "He said \"\xA7"
+                                  "B loud\" (aside \xA7I here) and \xA7\xA7 both.",
+                                  "\xA7SELECT Go?",
+                                  "\xA7POS Yes ?= Start #y",
+                                  "\xA7&",
+                                  "<END>",
+                              }))});
+    // Without user fonts the codes are drawn as text, in speech and comments
+    // too, and "\xA7\xA7" shows both signs.
+    const QString expected = Q(AnsiToUtf8("He said \"\xA7"
+                                          "B loud\" (aside \xA7I here) and \xA7\xA7 both.\n"
+                                          "Go?\nYes  [Y]"));
     QApplication::clipboard()->clear();
-    Form->CopyPageText1->trigger();
-    EXPECT_EQ(QApplication::clipboard()->text().toStdString(), Form->DrawnPageText());
+    QTest::keyClick(Form.get(), Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), expected);
+    EXPECT_EQ(Form->Image1->accessibleDescription(), expected);
+    EXPECT_TRUE(Form->CurrentFile);
     QTest::keyClick(Form.get(), Qt::Key_C, Qt::ControlModifier);
     EXPECT_FALSE(Form->CurrentFile);
     EXPECT_FALSE(Form->CopyPageText1->isEnabled());
