@@ -371,6 +371,18 @@ TEST_F(UiTest, TheKeysTableNamesEveryShortcutOfTheMenus) {
     EXPECT_EQ(Recorder.ModalRuns, 2);
 }
 
+TEST(KeysTableTest, TheManPageListsTheSameKeys) {
+    QFile man(QStringLiteral(QKN_EXAMPLES_DIR "/../data/qkn-viewer.1"));
+    ASSERT_TRUE(man.open(QIODevice::ReadOnly));
+    const QString page = QString::fromUtf8(man.readAll());
+    for (int i = 0; i < KeyHelpCount; ++i) {
+        // roff writes a minus sign as "\-".
+        QString keys = QString::fromUtf8(KeyHelp[i].Keys);
+        keys.replace(u'-', QStringLiteral("\\-"));
+        EXPECT_TRUE(page.contains(QStringLiteral(".B ") + keys + u'\n')) << KeyHelp[i].Keys;
+    }
+}
+
 TEST_F(UiTest, CopyPageTextTakesTheWordsAsDrawnAndCtrlCStillCloses) {
     // Speech, a comment, inline codes and "§§" in narration, and choices: the
     // clipboard gets them as the page shows them.
