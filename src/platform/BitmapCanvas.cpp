@@ -84,8 +84,9 @@ Extent FitExtent(int width, int height, double ratio) {
         return e;
     }
     const double w = e.Width, h = e.Height;
-    const double r = std::max(1.0, std::min({ratio, MaxSide / w, MaxSide / h,
-                                             std::sqrt(static_cast<double>(MaxPixels) / (w * h))}));
+    const double r = std::max(std::min(1.0, ratio),
+                              std::min({ratio, MaxSide / w, MaxSide / h,
+                                        std::sqrt(static_cast<double>(MaxPixels) / (w * h))}));
     // Rounded up, the store covers the page at exactly the screen's ratio, so
     // the window shows it without resampling. The epsilon keeps integral
     // ratios exact against rounding noise.
@@ -141,6 +142,10 @@ struct TBitmapCanvas::Impl {
         if (!Painter.isActive()) {
             if (!Painter.begin(&Image))
                 return nullptr;
+            // Qt scales painters only for ratios above 1; a page zoomed out
+            // is drawn smaller all the same.
+            if (const double r = Image.devicePixelRatio(); r < 1)
+                Painter.scale(r, r);
             PainterFontSerial = 0;
             PainterPenSet = false;
         }
@@ -383,11 +388,11 @@ int TBitmapCanvas::Height() const {
 }
 
 void TBitmapCanvas::SetDevicePixelRatio(double ratio) {
-    // Screens report 1 to about 4; anything else is a caller's mistake, and
-    // a ratio below 1 would only blur the page.
+    // Screens report 1 to about 4, and a zoomed view asks for up to four
+    // times that, or half of it; anything else is a caller's mistake.
     if (!std::isfinite(ratio))
         ratio = 1;
-    d->RequestedRatio = std::clamp(ratio, 1.0, 8.0);
+    d->RequestedRatio = std::clamp(ratio, 0.5, 16.0);
     d->Resize(d->Width, d->Height, d->RequestedRatio);
 }
 

@@ -64,6 +64,7 @@ TMainForm::TMainForm(const std::vector<std::string>& args, QWidget* parent) : QM
 
     // Starts in the home folder, showing the story files there.
     OpenDialog1.FileName = QDir::homePath() + QStringLiteral("/*.qkn");
+    SetUpReader();
 
     ScrollBox1->OnResize = [this] { Guard([this] { FormResize(); }); };
     setAcceptDrops(true);
@@ -130,6 +131,7 @@ void TMainForm::CreateMenus() {
         VersionGroup->addAction(item);
     }
     V4->setChecked(true);
+    CreateReaderMenus();
 }
 
 int TMainForm::SelectedVersion() const {
@@ -153,10 +155,12 @@ void TMainForm::V3Click() {
 }
 void TMainForm::V4Click() {
     V4->setChecked(true);
+    CreateReaderMenus();
 }
 
 void TMainForm::CreateDocument(const std::string& fileName) {
     CurrentFile = CreateQKNFile(SelectedVersion(), &Image1->Canvas(), fileName);
+    StoryOpened(fileName);
 }
 
 // Shown for every story that opens; the story's file is watched from then on.
@@ -171,6 +175,7 @@ void TMainForm::ShowNoDocument() {
     FillCanvas(Image1->Canvas(), clBlack);
     Image1->setAccessibleDescription(QString());
     Image1->update();
+    UpdateReaderActions();
 }
 
 void TMainForm::FormCreate(const std::vector<std::string>& args) {
@@ -184,6 +189,7 @@ void TMainForm::FormCreate(const std::vector<std::string>& args) {
 void TMainForm::Open1Click() {
     if (!OpenDialog1.Execute(this))
         return;
+    RememberOpenFolder();
     OpenFile(NativePath(OpenDialog1.FileName));
 }
 
@@ -217,6 +223,7 @@ void TMainForm::FormClose() {
 
 void TMainForm::closeEvent(QCloseEvent* event) {
     Guard([this] { FormClose(); });
+    SaveReaderState();
     event->accept();
 }
 

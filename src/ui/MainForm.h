@@ -4,20 +4,27 @@
 
 #include "document/QKNFile.h"
 #include "ui/Dialogs.h"
+#include "ui/History.h"
 #include "ui/KeyMap.h"
 #include "ui/KeyReleases.h"
+#include "ui/Settings.h"
 
 #include <QMainWindow>
+#include <QPoint>
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 class QAction;
 class QActionGroup;
 class QMenu;
+class TEmptyHint;
 class TImage;
 class TFileWatcher;
+class TPageMouse;
 class TNavForm;
 class TScrollBox;
 
@@ -100,6 +107,43 @@ public:
     QString FileInfoText() const;
     static QString ProgramInfoText();
 
+    // What a reader of today expects beyond the classic window: the mouse,
+    // history, zoom and what is remembered between runs (MainFormReader.cpp).
+    QMenu* View1;
+    QAction* ZoomIn1;
+    QAction* ZoomOut1;
+    QAction* ActualSize1;
+    QAction* FullScreen1;
+    QAction* Back1;
+    QAction* Forward1;
+    QAction* Resume1;
+    QMenu* Recent1;
+    QAction* Keys1;
+    QAction* CopyPageText1;
+    TPageHistory History;
+    TViewerSettings Settings;
+    TPageMouse* PageMouse = nullptr;
+    TEmptyHint* EmptyHint = nullptr;
+
+    void Back1Click();
+    void Forward1Click();
+    void Resume1Click();
+    void ZoomIn1Click();
+    void ZoomOut1Click();
+    void ActualSize1Click();
+    void FullScreen1Click();
+    void Keys1Click();
+    void CopyPageText1Click();
+    void OpenRecent(const QString& path);
+    // The zoom in percent; changing it keeps the page point at anchor (a
+    // point of the view) where it is, the view's centre when none is given.
+    int ZoomPercent() const;
+    void SetZoom(int percent, std::optional<QPoint> anchor = std::nullopt);
+    // The page's words as drawn, Windows-1252; empty without a story.
+    std::string DrawnPageText() const;
+    // The canonical path of the open story, empty when none or unknown.
+    QString StoryPath;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -116,6 +160,23 @@ private:
     void ShowDocumentCaption();
     void RunScriptAction();
     void OpenLinkedFile();
+
+    void CreateReaderMenus();
+    void SetUpReader();
+    void SaveReaderState();
+    void StoryOpened(const std::string& fileName);
+    void PageShown();
+    void DescribePage();
+    void UpdateReaderActions();
+    void FillRecentMenu();
+    void RememberOpenFolder();
+    void ShowMarkerIndex(int marker);
+
+    // The marker index of the page last shown of this story, -1 before its
+    // first page; the page a story opens on is no reading position yet.
+    int FShownMarker = -1;
+    // Where the reader left this story last time, read when it was opened.
+    std::string FResumeMarker;
 
     int FRepaintCount = 0;
     // Which key releases are choices: pressed here, and not a held key's repeat.

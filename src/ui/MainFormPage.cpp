@@ -49,11 +49,11 @@ void TMainForm::FitImageToPage() {
     const TPageSize extent = CurrentFile->PageExtent();
     const int h = extent.Height;
     const int w = extent.Width;
-    const int width = std::max(ViewWidth(), w);
-    const int height =
-        std::max(h, std::max(0, ScrollBox1->ViewHeightFor(QSize(width, std::max(h, 0)))));
-    Image1->resize(width, height);
-    Image1->SetBitmapSize(width, height);
+    // Sizes are page pixels; the view shows them zoomed.
+    const int width = std::max(Image1->ToPage(ViewWidth()), w);
+    const QSize zoomed(Image1->ToView(width), Image1->ToView(std::max(h, 0)));
+    const int height = std::max(h, std::max(0, Image1->ToPage(ScrollBox1->ViewHeightFor(zoomed))));
+    Image1->SetPageSize(width, height);
 }
 
 void TMainForm::RepaintPage() {
@@ -65,11 +65,24 @@ void TMainForm::RepaintPage() {
     Image1->update();
     canvas.Brush.Style = TBrushStyle::bsClear;
     FillCanvas(canvas, clBlack);
-    // Screen readers get the page's words; set before drawing, which may fail.
-    Image1->setAccessibleDescription(
-        CurrentFile ? QString::fromStdString(AnsiToUtf8(PageText(*CurrentFile))) : QString());
-    if (CurrentFile)
+    if (!CurrentFile) {
+        Image1->setAccessibleDescription(QString());
+        return;
+    }
+    PageShown();
+    // Screen readers get the words the drawing handed the canvas, also those
+    // of a drawing that failed halfway.
+    try {
         CurrentFile->DrawPage();
+    } catch (...) {
+        DescribePage();
+        throw;
+    }
+    DescribePage();
+}
+
+void TMainForm::DescribePage() {
+    Image1->setAccessibleDescription(QString::fromStdString(AnsiToUtf8(DrawnPageText())));
 }
 
 // Only a view that grew shows areas that were never drawn.

@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QScrollBar>
+#include <cmath>
 
 namespace {
 constexpr int BorderWidth = 2;
@@ -14,7 +15,7 @@ TBitmapCanvas& TImage::Canvas() {
     if (!FHasPicture) {
         FHasPicture = true;
         MatchDevicePixelRatio();
-        FCanvas.SetSize(width(), height());
+        FCanvas.SetSize(ToPage(width()), ToPage(height()));
     }
     return FCanvas;
 }
@@ -24,8 +25,27 @@ void TImage::SetBitmapSize(int width, int height) {
     update();
 }
 
+void TImage::SetZoom(double zoom) {
+    FZoom = zoom;
+    if (FHasPicture)
+        MatchDevicePixelRatio();
+}
+
+void TImage::SetPageSize(int width, int height) {
+    resize(ToView(width), ToView(height));
+    SetBitmapSize(width, height);
+}
+
+int TImage::ToView(int pagePixels) const {
+    return static_cast<int>(std::ceil(pagePixels * FZoom - 1e-6));
+}
+
+int TImage::ToPage(int viewPixels) const {
+    return static_cast<int>(std::ceil(viewPixels / FZoom - 1e-6));
+}
+
 void TImage::MatchDevicePixelRatio() {
-    const double ratio = devicePixelRatioF();
+    const double ratio = devicePixelRatioF() * FZoom;
     if (ratio == FRatio)
         return;
     FRatio = ratio;
@@ -39,7 +59,7 @@ void TImage::paintEvent(QPaintEvent*) {
     // A view of the canvas's own pixels, no copy.
     QImage page(bits, FCanvas.DeviceWidth(), FCanvas.DeviceHeight(), FCanvas.BytesPerLine(),
                 QImage::Format_ARGB32_Premultiplied);
-    page.setDevicePixelRatio(FCanvas.DevicePixelRatio());
+    page.setDevicePixelRatio(FCanvas.DevicePixelRatio() / FZoom);
     QPainter painter(this);
     painter.drawImage(0, 0, page);
 }

@@ -21,8 +21,17 @@ public:
     void SetBitmapSize(int width, int height);
     int BitmapWidth() const { return FCanvas.Width(); }
     int BitmapHeight() const { return FCanvas.Height(); }
-    // Draws at the screen's pixel density from now on.
+    // Draws at the screen's pixel density, times the zoom, from now on.
     void MatchDevicePixelRatio();
+    // The view shows each page pixel this many times larger; the bitmap keeps
+    // page pixels and is drawn again at the zoomed density, never stretched.
+    void SetZoom(double zoom);
+    double Zoom() const { return FZoom; }
+    // Gives the bitmap a size in page pixels and the image its zoomed size.
+    void SetPageSize(int width, int height);
+    // Page pixels to view pixels and back, rounded so the page covers the view.
+    int ToView(int pagePixels) const;
+    int ToPage(int viewPixels) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -32,6 +41,7 @@ private:
     bool FHasPicture = false;
     // The ratio last asked for; the canvas may settle for less on huge pages.
     double FRatio = 0;
+    double FZoom = 1;
 };
 
 // The scroll box around the page. It reports its resizes once the resize

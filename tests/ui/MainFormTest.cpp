@@ -46,15 +46,61 @@ TEST_F(UiTest, MenusHaveTheirCaptionsShortcutsAndSeparators) {
         EXPECT_TRUE(row.Item->isEnabled());
     }
 
+    // The classic menus and items keep their order; the reader's additions
+    // follow them, behind a separator of their own.
     QStringList menus;
     for (QAction* menu : Form->MainMenu1->actions())
         menus << menu->text();
-    EXPECT_EQ(menus, QStringList({"&File", "Info", "&Navigation", "&System"}));
-    EXPECT_EQ(Form->File1->actions(),
+    EXPECT_EQ(menus, QStringList({"&File", "Info", "&Navigation", "&View", "&System"}));
+    auto classicPart = [](QMenu* menu, qsizetype n) { return menu->actions().mid(0, n); };
+    EXPECT_EQ(classicPart(Form->File1, 4),
               QList<QAction*>({Form->Open1, Form->N1, Form->Close1, Form->Quit1}));
     EXPECT_TRUE(Form->N1->isSeparator());
-    EXPECT_EQ(Form->Navigation->actions(), QList<QAction*>({Form->Begin1, Form->N2, Form->Goto1}));
+    EXPECT_EQ(classicPart(Form->Info1, 2), QList<QAction*>({Form->Fileinfo1, Form->Programinfo1}));
+    EXPECT_EQ(classicPart(Form->Navigation, 3),
+              QList<QAction*>({Form->Begin1, Form->N2, Form->Goto1}));
     EXPECT_TRUE(Form->N2->isSeparator());
+    EXPECT_EQ(Form->System1->actions(), QList<QAction*>({Form->V1, Form->V2, Form->V3, Form->V4}));
+
+    struct Addition {
+        QMenu* Menu;
+        qsizetype Index;
+        QAction* Item;
+        const char* Caption;
+        QList<QKeySequence> Shortcuts;
+    };
+    const Addition additions[] = {
+        {Form->File1, 5, Form->Recent1->menuAction(), "Recent &Stories", {}},
+        {Form->Info1, 3, Form->Keys1, "&Keys", {QKeySequence(Qt::Key_F1)}},
+        {Form->Info1,
+         4,
+         Form->CopyPageText1,
+         "Copy Page &Text",
+         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C)}},
+        {Form->Navigation, 4, Form->Back1, "Bac&k", {QKeySequence(Qt::ALT | Qt::Key_Left)}},
+        {Form->Navigation, 5, Form->Forward1, "&Forward", {QKeySequence(Qt::ALT | Qt::Key_Right)}},
+        {Form->Navigation, 6, Form->Resume1, "&Resume", {QKeySequence(Qt::CTRL | Qt::Key_R)}},
+        {Form->View1,
+         0,
+         Form->ZoomIn1,
+         "Zoom &In",
+         {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)}},
+        {Form->View1, 1, Form->ZoomOut1, "Zoom &Out", {QKeySequence(Qt::CTRL | Qt::Key_Minus)}},
+        {Form->View1, 2, Form->ActualSize1, "&Actual Size", {QKeySequence(Qt::CTRL | Qt::Key_0)}},
+        {Form->View1, 4, Form->FullScreen1, "&Full Screen", {QKeySequence(Qt::Key_F11)}},
+    };
+    for (const Addition& a : additions) {
+        SCOPED_TRACE(a.Caption);
+        ASSERT_LT(a.Index, a.Menu->actions().size());
+        EXPECT_EQ(a.Menu->actions()[a.Index], a.Item);
+        EXPECT_EQ(a.Item->text(), QString::fromUtf8(a.Caption));
+        EXPECT_EQ(a.Item->shortcuts(), a.Shortcuts);
+    }
+    const std::pair<QMenu*, qsizetype> separators[] = {
+        {Form->File1, 4}, {Form->Info1, 2}, {Form->Navigation, 3}, {Form->View1, 3}};
+    for (const auto& [menu, index] : separators)
+        EXPECT_TRUE(menu->actions().value(index) && menu->actions()[index]->isSeparator())
+            << menu->title().toStdString() << " " << index;
 }
 
 TEST_F(UiTest, VersionItemsFormOneRadioGroupStartingOnVersion4) {
@@ -315,7 +361,9 @@ TEST_F(UiTest, ThePageViewTellsScreenReadersThePageText) {
                                   "\xA7POS In ?= B #i", "\xA7&", "$$B", "Inside.", "<END>"}));
     Start({path});
     EXPECT_EQ(Form->Image1->accessibleName(), "Story page");
-    EXPECT_EQ(Form->Image1->accessibleDescription(), "Gate\nGo on.\nWhere?\nIn  [I]");
+    // The words as drawn: a story without user fonts shows the code as text.
+    EXPECT_EQ(Form->Image1->accessibleDescription(),
+              QString::fromUtf8("Gate\nGo \u00A7$on.\nWhere?\nIn  [I]"));
     QTest::keyClick(Form->Image1, Qt::Key_I);
     EXPECT_EQ(Form->Image1->accessibleDescription(), "Inside.");
     Form->Close1->trigger();

@@ -1,0 +1,30 @@
+#include "ui/EmptyHint.h"
+
+#include <QEvent>
+
+TEmptyHint::TEmptyHint(QWidget* viewport) : QLabel(QString::fromLatin1(EmptyHintText), viewport) {
+    setObjectName(QStringLiteral("EmptyHint"));
+    setAlignment(Qt::AlignCenter);
+    // Readable over the box's face and over a page closed to black alike.
+    setAutoFillBackground(true);
+    setBackgroundRole(QPalette::Window);
+    setForegroundRole(QPalette::WindowText);
+    setMargin(6);
+    // Drops and clicks go to the view beneath.
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    viewport->installEventFilter(this);
+    Centre();
+}
+
+bool TEmptyHint::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == parent() && event->type() == QEvent::Resize)
+        Centre();
+    return QLabel::eventFilter(watched, event);
+}
+
+void TEmptyHint::Centre() {
+    adjustSize();
+    const QWidget* view = parentWidget();
+    move((view->width() - width()) / 2, (view->height() - height()) / 2);
+    raise();
+}

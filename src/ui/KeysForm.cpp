@@ -1,0 +1,51 @@
+#include "ui/KeysForm.h"
+
+#include <QDialogButtonBox>
+#include <QHeaderView>
+#include <QTableWidget>
+#include <QVBoxLayout>
+#include <iterator>
+
+const TKeyHelp KeyHelp[] = {
+    {"Ctrl+O", "Open a story"},
+    {"Ctrl+C", "Close the story"},
+    {"Ctrl+Alt+X", "Quit"},
+    {"Ctrl+I", "File information"},
+    {"Ctrl+A", "Program information"},
+    {"F1", "This list of keys"},
+    {"Ctrl+Shift+C", "Copy the page's text"},
+    {"Ctrl+B", "Go to the first page"},
+    {"Ctrl+G", "Go to a page by its name"},
+    {"Alt+Left, mouse back button", "Back to the page seen before"},
+    {"Alt+Right, mouse forward button", "Forward again"},
+    {"Ctrl+R", "Resume at the page last read"},
+    {"Ctrl++, Ctrl+=, Ctrl+wheel up", "Zoom in"},
+    {"Ctrl+-, Ctrl+wheel down", "Zoom out"},
+    {"Ctrl+0", "Actual size"},
+    {"F11", "Full screen"},
+    {"A choice's key, or a click on it", "Choose"},
+    {"Drop a .qkn file on the window", "Open it"},
+};
+const int KeyHelpCount = static_cast<int>(std::size(KeyHelp));
+
+TKeysForm::TKeysForm(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("KeysForm"));
+    setWindowTitle(QStringLiteral("Keys"));
+    Table = new QTableWidget(KeyHelpCount, 2, this);
+    Table->setHorizontalHeaderLabels({QStringLiteral("Keys"), QStringLiteral("Action")});
+    Table->verticalHeader()->hide();
+    Table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    Table->setSelectionMode(QAbstractItemView::NoSelection);
+    for (int row = 0; row < KeyHelpCount; ++row) {
+        Table->setItem(row, 0, new QTableWidgetItem(QString::fromUtf8(KeyHelp[row].Keys)));
+        Table->setItem(row, 1, new QTableWidgetItem(QString::fromUtf8(KeyHelp[row].Action)));
+    }
+    Table->resizeColumnsToContents();
+    Table->horizontalHeader()->setStretchLastSection(true);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(Table);
+    layout->addWidget(buttons);
+    resize(460, 520);
+}
