@@ -8,6 +8,7 @@
 #include "ui/ErrorGuard.h"
 #include "ui/KeysForm.h"
 #include "ui/MainForm.h"
+#include "ui/NativePath.h"
 #include "ui/PageMouse.h"
 #include "ui/PageView.h"
 #include "ui/Zoom.h"
@@ -167,7 +168,7 @@ void TMainForm::OpenRecent(const QString& path) {
                                   path);
         return;
     }
-    OpenFile(path);
+    OpenFile(NativePath(path));
 }
 
 void TMainForm::ShowMarkerIndex(int marker) {
