@@ -119,8 +119,6 @@ int TQKNFile::PageWidth() {
 
 TPageSize TQKNFile::PageExtent() {
     TPageSize size{PageWidth(), PageHeight()}; // raises for a page-less story
-    if (!FCanvas)
-        return size;
     TDrawingState keep(*this);
     TMeasuringCanvas canvas(*FCanvas);
     FCanvas = &canvas;
