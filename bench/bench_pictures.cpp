@@ -1,7 +1,8 @@
 // A page of 200 image lines that all name one small file of a big run-length
 // picture (2048 x 2048 pixels in a few kilobytes): how long drawing the page
 // and sizing its bitmap take, as the window does at every key and resize.
-// The page's budget of picture pixels bounds both.
+// The page's budget of picture pixels bounds both;
+// QKN_BENCH_NO_PICTURE_BUDGET=1 lifts it, for comparison.
 #include "BenchSupport.h"
 
 #include "document/QKNFile.h"
@@ -15,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -98,6 +100,9 @@ const TPictureStory& Story() {
 void DrawWall(benchmark::State& state) {
     TBitmapCanvas canvas(800, 600);
     auto doc = CreateQKNFile(4, &canvas, Story().Story());
+    // For comparison: every picture of the page, as before the budget.
+    if (qEnvironmentVariableIsSet("QKN_BENCH_NO_PICTURE_BUDGET"))
+        doc->SetPicturePixelBudget(std::numeric_limits<long long>::max());
     TPairedTimes times({"extent", "draw"});
     int drawn = 0;
     for (auto _ : state) {

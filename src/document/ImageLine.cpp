@@ -15,10 +15,6 @@ namespace {
 constexpr std::size_t kMaxYDigits = 10;
 constexpr std::size_t kColourLength = 7; // "$" and six hex digits
 
-// Without a bound on picture pixels, a few kilobytes of story naming one
-// small file of a huge run-length picture again and again keep the viewer
-// busy for minutes at every repaint.
-
 // The part of a w x h picture at (x, y) that lands inside the canvas.
 long long VisiblePixels(TRect clip, TPoint at, int w, int h) {
     const long long width = std::min<long long>(clip.Right, static_cast<long long>(at.x) + w) -
@@ -95,6 +91,9 @@ void LoadImagePicture(const TImageLine& image, TPicture& picture) {
 
 void TPagePainter::DrawImageLine(std::string_view line) {
     const TImageLine image = ParseImageLine(line, ExtractFilePath(FDoc.FFileName));
+    // Without a bound, a few kilobytes of story naming one small file of a
+    // huge run-length picture again and again keep the viewer busy for
+    // minutes at every repaint.
     if (FLayout.PicturePixels >= FDoc.FPicturePixelBudget)
         throw EQKNFileError("Too many picture pixels on this page: the pictures from here on "
                             "are not drawn.");

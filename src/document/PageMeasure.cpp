@@ -58,12 +58,16 @@ class TQKNFile::TDrawingState {
 public:
     explicit TDrawingState(TQKNFile& doc)
         : FDoc(doc), FTextMode(doc.FTextMode), FSavedTextMode(doc.FSavedTextMode),
-          FSavedFont(doc.FSavedFont), FLayout(std::move(doc.FLayout)), FCanvas(doc.FCanvas) {}
+          FSavedFont(doc.FSavedFont), FLayout(std::move(doc.FLayout)),
+          FUnmeasured(std::move(doc.FUnmeasured)), FCanvas(doc.FCanvas) {
+        doc.FUnmeasured.clear();
+    }
     ~TDrawingState() {
         FDoc.FTextMode = FTextMode;
         FDoc.FSavedTextMode = FSavedTextMode;
         FDoc.FSavedFont = FSavedFont;
         FDoc.FLayout = std::move(FLayout);
+        FDoc.FUnmeasured = std::move(FUnmeasured);
         FDoc.FCanvas = FCanvas;
     }
     TDrawingState(const TDrawingState&) = delete;
@@ -75,6 +79,7 @@ private:
     std::uint8_t FSavedTextMode;
     TFont FSavedFont;
     TPageLayout FLayout;
+    std::vector<TUnmeasuredText> FUnmeasured;
     TCanvas* FCanvas;
 };
 
@@ -119,8 +124,6 @@ int TQKNFile::PageWidth() {
 
 TPageSize TQKNFile::PageExtent() {
     TPageSize size{PageWidth(), PageHeight()}; // raises for a page-less story
-    if (!FCanvas)
-        return size;
     TDrawingState keep(*this);
     TMeasuringCanvas canvas(*FCanvas);
     FCanvas = &canvas;
@@ -129,7 +132,8 @@ TPageSize TQKNFile::PageExtent() {
     } catch (const Exception&) {
         // The drawing stops where it fails; the real drawing reports it.
     }
-    size.Width = std::max(size.Width, FLayout.Right);
-    size.Height = std::max(size.Height, FLayout.Bottom);
+    const TPageLayout& reached = Layout(); // measured on the measuring canvas
+    size.Width = std::max(size.Width, reached.Right);
+    size.Height = std::max(size.Height, reached.Bottom);
     return size;
 }

@@ -31,6 +31,7 @@ TPagePainter::TPagePainter(TQKNFile& doc)
 
 void TPagePainter::DrawPage() {
     FLayout = TPageLayout();
+    FDoc.FUnmeasured.clear();
     TPoint p{10, 10};
     const TMarkerEntry& entry = FDoc.CurrentEntry();
     const long long end = static_cast<long long>(entry.Line) + entry.PageLineCount;
@@ -197,8 +198,7 @@ void TPagePainter::ScanComments(std::string_view s, TPoint p) {
 int TPagePainter::DrawPiece(std::string_view piece, int x, int y, bool measure) {
     if (FDoc.FTextMode == tmNarration && FTraits.UserFonts)
         return TextOutFormatted(piece, TPoint{x, y}, measure);
-    const int w = Out(x, y, piece);
-    return measure ? w : 0;
+    return Out(x, y, piece, measure);
 }
 
 void TPagePainter::EnterSpeech() {
@@ -235,17 +235,14 @@ void TPagePainter::LeaveComment() {
 int TPagePainter::TextOutFormatted(std::string_view text, TPoint p, bool measure) {
     if (FDoc.FTextMode != tmNarration || FDoc.FUserFonts.IsEmpty() ||
         (!Contains(text, CodeUserFont) && !Contains(text, CodeTextFont))) {
-        const int w = Out(p.x, p.y, text);
-        return measure ? w : 0;
+        return Out(p.x, p.y, text, measure);
     }
 
     std::string buffer;
     long long sum = 0;
     bool pending = false; // the previous character was an unconsumed §
     auto flush = [&](bool measureIt = true) {
-        const int w = Out(ClampToInt(p.x + sum), p.y, buffer);
-        if (measureIt)
-            sum += w;
+        sum += Out(ClampToInt(p.x + sum), p.y, buffer, measureIt);
         buffer.clear();
     };
 
@@ -293,19 +290,41 @@ void TPagePainter::StartTextLine() {
         FLayout.Text += '\n';
 }
 
-int TPagePainter::Out(int x, int y, std::string_view text) {
+int TPagePainter::Out(int x, int y, std::string_view text, bool measure) {
     FCanvas.TextOut(x, y, text);
     FLayout.Text.append(text);
     if (text.empty())
         return 0; // nothing drawn, nothing reached
+    Reach(x, static_cast<long long>(y) + FCanvas.TextHeight(text));
+    if (!measure) {
+        // Shaping a text only for its width costs as much as drawing it; the
+        // layout's right edge measures it when someone asks.
+        FDoc.FUnmeasured.push_back({x, std::string(text), FCanvas.Font});
+        return 0;
+    }
     const int w = FCanvas.TextWidth(text);
-    Reach(static_cast<long long>(x) + w, static_cast<long long>(y) + FCanvas.TextHeight(text));
+    Reach(static_cast<long long>(x) + w, y);
     return w;
 }
 
 void TPagePainter::Reach(long long right, long long bottom) {
     FLayout.Right = std::max(FLayout.Right, ClampToInt(right));
     FLayout.Bottom = std::max(FLayout.Bottom, ClampToInt(bottom));
+}
+
+const TPageLayout& TQKNFile::Layout() const {
+    if (FUnmeasured.empty() || !FCanvas)
+        return FLayout;
+    TCanvas& canvas = *FCanvas;
+    const TFont font = canvas.Font;
+    for (const TUnmeasuredText& t : FUnmeasured) {
+        canvas.Font.Assign(t.Font);
+        FLayout.Right = std::max(
+            FLayout.Right, ClampToInt(static_cast<long long>(t.X) + canvas.TextWidth(t.Text)));
+    }
+    canvas.Font.Assign(font);
+    FUnmeasured.clear();
+    return FLayout;
 }
 
 int TQKNFile::DrawLine(int& line, TPoint p) {

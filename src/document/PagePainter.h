@@ -33,8 +33,9 @@ private:
     void ScanComments(std::string_view s, TPoint p);
 
     // Hands a piece of text to the canvas and notes it in the layout, with
-    // how far it reaches; returns its width (0 for an empty piece).
-    int Out(int x, int y, std::string_view text);
+    // how far it reaches; returns its width, or 0 without `measure` or for
+    // an empty piece.
+    int Out(int x, int y, std::string_view text, bool measure = true);
     // A new line of the page begins a new line of the layout's text.
     void StartTextLine();
     // Widens the layout's extent to cover a drawing up to (right, bottom).

@@ -128,8 +128,9 @@ public:
     // seen: at least PageWidth x PageHeight, more where the drawing reaches
     // further. Leaves the drawing state (text modes, saved font) as it was.
     TPageSize PageExtent();
-    // Where the last DrawPage put its labels and words.
-    const TPageLayout& Layout() const { return FLayout; }
+    // Where the last DrawPage put its labels and words, and how far it
+    // reached (measured with the document's canvas in its current state).
+    const TPageLayout& Layout() const;
     // Picture pixels one drawing of a page may decode and draw; the pictures
     // after that raise EQKNFileError and the page stays as drawn so far.
     long long PicturePixelBudget() const { return FPicturePixelBudget; }
@@ -223,7 +224,15 @@ private:
     std::uint8_t FScriptAction = saNone;
     std::string FLinkedFile;
 
-    TPageLayout FLayout;
+    // Measured on demand: texts drawn without their width, whose right edge
+    // the layout has yet to take in.
+    struct TUnmeasuredText {
+        int X = 0;
+        std::string Text;
+        TFont Font;
+    };
+    mutable TPageLayout FLayout;
+    mutable std::vector<TUnmeasuredText> FUnmeasured;
     long long FPicturePixelBudget = 64LL * 1024 * 1024;
 };
 

@@ -165,6 +165,19 @@ TEST_P(PageExtentOfDrawing, CoversEveryPiece) {
     EXPECT_EQ(layout.Bottom, GetParam().Bottom);
 }
 
+// The right edge of texts drawn without their width is measured when the
+// layout is asked for, in the fonts they were drawn in, and the canvas keeps
+// whatever font it has by then.
+TEST(PageLayout, RightEdgeMeasuredLaterInTheFontsDrawn) {
+    TRecordingCanvas canvas;
+    auto doc = MakeDoc(canvas, {"ab", "x\"speech", "$$End"});
+    doc->DrawPage();
+    canvas.Font = doc->TitleFont();
+    EXPECT_EQ(doc->Layout().Right, 10 + kText + 7 * kSpeech);
+    EXPECT_EQ(canvas.Font, doc->TitleFont());
+    EXPECT_EQ(doc->Layout().Right, 10 + kText + 7 * kSpeech); // asked again
+}
+
 INSTANTIATE_TEST_SUITE_P(Pages, PageExtentOfDrawing, testing::ValuesIn(kExtentCases),
                          [](const auto& info) { return std::string(info.param.Name); });
 
