@@ -15,9 +15,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <fcntl.h>
 #include <map>
 #include <memory>
 #include <string>
+#include <sys/stat.h>
 #include <tuple>
 #include <vector>
 
@@ -301,6 +303,9 @@ void PictureRepaint(benchmark::State& state) {
         state.SkipWithError("cannot write the picture");
         return;
     }
+    // A picture that has been on disk for a while, as a story's pictures are.
+    const timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
+    utimensat(AT_FDCWD, path.toLocal8Bit().constData(), old, 0);
     const std::string story = "QKN V4,0\r\n<BODY>\r\n$$A\r\nAbove the picture.\r\n\xA7IMAGE <" +
                               path.toStdString() + "> [10/30]\r\nOver the picture.\r\n";
     TBitmapCanvas canvas(2100, 1600);

@@ -223,6 +223,6 @@ void TPicture::LoadFromFile(const std::string& fileName) {
         std::memcpy(bitmap.Pixels.data() + static_cast<std::size_t>(y) * bitmap.Width,
                     image.constScanLine(y), static_cast<std::size_t>(bitmap.Width) * 4);
     FBitmap = std::move(bitmap);
-    if (stamp)
+    if (stamp && IsSettled(*stamp))
         FFileName = fileName, FStamp = *stamp, FKeep = true;
 }
