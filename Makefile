@@ -38,7 +38,7 @@ asan-test: setup $(ASAN)/CMakeCache.txt
 ci: test
 
 # --- fuzzing: libFuzzer targets built with clang 14, each run FUZZ_SECONDS.
-FUZZ_TARGETS = parse draw keys fontspec imageline picture
+FUZZ_TARGETS = parse draw keys fontspec imageline picture canvas
 
 $(FUZZ_BUILD)/CMakeCache.txt:
 	CC=clang-14 CXX=clang++-14 cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
