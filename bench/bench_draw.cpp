@@ -287,6 +287,23 @@ void DistinctUserFonts(benchmark::State& state, int count) {
         state.SetIterationTime(RenderSeconds(story));
 }
 
+// One family in every pixel size and style: each is a font of its own for
+// Qt. Not bounded yet; measured to know what it costs.
+void DistinctFontSizes(benchmark::State& state) {
+    std::string story = "QKN V4,0\r\n<UFONT>\r\n";
+    int count = 0;
+    for (const char* style : {"", "B", "I", "BI"}) {
+        for (int px = 1; px <= 2000; ++px, ++count)
+            story += "Arial/-" + std::to_string(px) + "/" + style + "/0\r\n";
+    }
+    story += "<BODY>\r\n$$A\r\n";
+    for (int i = 1; i <= count; ++i)
+        story += "\xA7$" + std::to_string(i) + "a" + (i % 100 == 0 ? "\r\n" : "");
+    story += "\r\n";
+    for (auto _ : state)
+        state.SetIterationTime(RenderSeconds(story));
+}
+
 // A page holding a 2000 x 1500 JPEG, drawn again and again as the window
 // repaints it; the first draw, which decodes, is left out. The goal is one
 // 60 Hz frame, 16 ms of CPU, per repaint.
@@ -342,6 +359,10 @@ int main(int argc, char** argv) {
             ->Iterations(1)
             ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("hostile/user_fonts/100000", DistinctUserFonts, 100000)
+        ->UseManualTime()
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("hostile/font_sizes/2000x4", DistinctFontSizes)
         ->UseManualTime()
         ->Iterations(1)
         ->Unit(benchmark::kMillisecond);
