@@ -307,7 +307,9 @@ void DistinctFontSizes(benchmark::State& state) {
 // A page holding a 2000 x 1500 JPEG, drawn again and again as the window
 // repaints it; the first draw, which decodes, is left out. The goal is one
 // 60 Hz frame, 16 ms of CPU, per repaint.
-void PictureRepaint(benchmark::State& state) {
+// At a pixel ratio of 2 the canvas draws every page pixel as 2 x 2, as a
+// zoom of 200 % will.
+void PictureRepaint(benchmark::State& state, double ratio) {
     const QTemporaryDir dir;
     QImage photo(2000, 1500, QImage::Format_RGB32);
     for (int y = 0; y < photo.height(); ++y) {
@@ -326,6 +328,7 @@ void PictureRepaint(benchmark::State& state) {
     const std::string story = "QKN V4,0\r\n<BODY>\r\n$$A\r\nAbove the picture.\r\n\xA7IMAGE <" +
                               path.toStdString() + "> [10/30]\r\nOver the picture.\r\n";
     TBitmapCanvas canvas(2100, 1600);
+    canvas.SetDevicePixelRatio(ratio);
     auto doc = CreateQKNFile(4, &canvas, TLines::FromBytes(story));
     doc->DrawPage();
     for (auto _ : state) {
@@ -335,6 +338,8 @@ void PictureRepaint(benchmark::State& state) {
         doc->DrawPage();
         state.SetIterationTime(ThreadSeconds() - t0);
     }
+    if (qEnvironmentVariableIsSet("QKN_BENCH_SAVE_PICTURE"))
+        canvas.SaveToPng(qEnvironmentVariable("QKN_BENCH_SAVE_PICTURE").toStdString());
     benchmark::DoNotOptimize(canvas.Bits());
 }
 
@@ -366,7 +371,10 @@ int main(int argc, char** argv) {
         ->UseManualTime()
         ->Iterations(1)
         ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("picture/repaint/2000x1500_jpeg", PictureRepaint)
+    benchmark::RegisterBenchmark("picture/repaint/2000x1500_jpeg/ratio1", PictureRepaint, 1.0)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("picture/repaint/2000x1500_jpeg/ratio2", PictureRepaint, 2.0)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond);
     const std::string lines = std::to_string(TextLines) + " lines";
