@@ -196,8 +196,12 @@ QImage ReadImage(const std::string& fileName, std::optional<TPicture::TFileStamp
 } // namespace
 
 TPicture::~TPicture() {
-    if (FKeep)
+    if (!FKeep)
+        return;
+    try {
         TPictureCache::Instance().Put(FFileName, FStamp, FBitmap);
+    } catch (...) { // out of memory: the picture is simply not kept
+    }
 }
 
 void TPicture::LoadFromFile(const std::string& fileName) {
