@@ -59,7 +59,7 @@ deb:
 	@ls $(DEB_BUILD)/qkn-viewer_*.deb
 
 # --- fuzzing: libFuzzer targets built with clang 14, each run FUZZ_SECONDS.
-FUZZ_TARGETS = parse draw keys fontspec imageline picture
+FUZZ_TARGETS = parse draw keys fontspec imageline picture canvas
 
 $(FUZZ_BUILD)/CMakeCache.txt: | fuzz-setup
 	CC=clang-14 CXX=clang++-14 cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \

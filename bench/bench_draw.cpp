@@ -15,9 +15,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <fcntl.h>
 #include <map>
 #include <memory>
 #include <string>
+#include <sys/stat.h>
 #include <tuple>
 #include <vector>
 
@@ -285,10 +287,29 @@ void DistinctUserFonts(benchmark::State& state, int count) {
         state.SetIterationTime(RenderSeconds(story));
 }
 
+// One family in every pixel size and style: each is a font of its own for
+// Qt. Not bounded yet; measured to know what it costs.
+void DistinctFontSizes(benchmark::State& state) {
+    std::string story = "QKN V4,0\r\n<UFONT>\r\n";
+    int count = 0;
+    for (const char* style : {"", "B", "I", "BI"}) {
+        for (int px = 1; px <= 2000; ++px, ++count)
+            story += "Arial/-" + std::to_string(px) + "/" + style + "/0\r\n";
+    }
+    story += "<BODY>\r\n$$A\r\n";
+    for (int i = 1; i <= count; ++i)
+        story += "\xA7$" + std::to_string(i) + "a" + (i % 100 == 0 ? "\r\n" : "");
+    story += "\r\n";
+    for (auto _ : state)
+        state.SetIterationTime(RenderSeconds(story));
+}
+
 // A page holding a 2000 x 1500 JPEG, drawn again and again as the window
 // repaints it; the first draw, which decodes, is left out. The goal is one
 // 60 Hz frame, 16 ms of CPU, per repaint.
-void PictureRepaint(benchmark::State& state) {
+// At a pixel ratio of 2 the canvas draws every page pixel as 2 x 2, as a
+// zoom of 200 % will.
+void PictureRepaint(benchmark::State& state, double ratio) {
     const QTemporaryDir dir;
     QImage photo(2000, 1500, QImage::Format_RGB32);
     for (int y = 0; y < photo.height(); ++y) {
@@ -301,9 +322,13 @@ void PictureRepaint(benchmark::State& state) {
         state.SkipWithError("cannot write the picture");
         return;
     }
+    // A picture that has been on disk for a while, as a story's pictures are.
+    const timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
+    utimensat(AT_FDCWD, path.toLocal8Bit().constData(), old, 0);
     const std::string story = "QKN V4,0\r\n<BODY>\r\n$$A\r\nAbove the picture.\r\n\xA7IMAGE <" +
                               path.toStdString() + "> [10/30]\r\nOver the picture.\r\n";
     TBitmapCanvas canvas(2100, 1600);
+    canvas.SetDevicePixelRatio(ratio);
     auto doc = CreateQKNFile(4, &canvas, TLines::FromBytes(story));
     doc->DrawPage();
     for (auto _ : state) {
@@ -313,6 +338,8 @@ void PictureRepaint(benchmark::State& state) {
         doc->DrawPage();
         state.SetIterationTime(ThreadSeconds() - t0);
     }
+    if (qEnvironmentVariableIsSet("QKN_BENCH_SAVE_PICTURE"))
+        canvas.SaveToPng(qEnvironmentVariable("QKN_BENCH_SAVE_PICTURE").toStdString());
     benchmark::DoNotOptimize(canvas.Bits());
 }
 
@@ -340,7 +367,14 @@ int main(int argc, char** argv) {
         ->UseManualTime()
         ->Iterations(1)
         ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("picture/repaint/2000x1500_jpeg", PictureRepaint)
+    benchmark::RegisterBenchmark("hostile/font_sizes/2000x4", DistinctFontSizes)
+        ->UseManualTime()
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("picture/repaint/2000x1500_jpeg/ratio1", PictureRepaint, 1.0)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("picture/repaint/2000x1500_jpeg/ratio2", PictureRepaint, 2.0)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond);
     const std::string lines = std::to_string(TextLines) + " lines";

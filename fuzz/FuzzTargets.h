@@ -22,6 +22,11 @@ int FuzzImageLine(const std::uint8_t* data, std::size_t size);
 // One picture file, read as an image line would read it.
 int FuzzPicture(const std::uint8_t* data, std::size_t size);
 
+// A story, expanded from a small input (see FuzzCanvas.cpp), drawn on the
+// real Qt canvas. Needs QtGui; it makes its own offscreen QGuiApplication
+// when there is none. Not among the targets below, which run without one.
+int FuzzCanvas(const std::uint8_t* data, std::size_t size);
+
 // Looks a target up by the name of its regression folder ("parse", "draw",
 // "keys", "fontspec", "imageline", "picture"); null for an unknown name.
 using TFuzzTarget = int (*)(const std::uint8_t*, std::size_t);

@@ -9,7 +9,7 @@ build=${1:?usage: run_fuzzers.sh BUILD [TARGET...]}
 shift
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${FUZZ_SECONDS:-60}
-targets=${*:-parse draw keys fontspec imageline picture}
+targets=${*:-parse draw keys fontspec imageline picture canvas}
 
 rm -rf "$build/seeds"
 sh "$root/fuzz/seed_corpus.sh" "$build/seeds"
@@ -24,7 +24,11 @@ for t in $targets; do
     mkdir -p "$build/corpus/$t" "$build/artifacts/$t"
     log="$build/fuzz-$t.log"
     echo "== fuzz_$t: ${seconds}s"
-    "$build/fuzz/fuzz_$t" -max_total_time="$seconds" -timeout=1 -rss_limit_mb=2048 \
+    # The canvas target keeps its own CPU budget per input (FuzzCanvas.cpp)
+    # and reports what exceeds it; the timeout only catches a hang.
+    timeout=1
+    if [ "$t" = canvas ]; then timeout=10; fi
+    "$build/fuzz/fuzz_$t" -max_total_time="$seconds" -timeout=$timeout -rss_limit_mb=2048 \
         -max_len=8192 -dict="$root/fuzz/qkn.dict" -print_final_stats=1 \
         -artifact_prefix="$build/artifacts/$t/" \
         "$build/corpus/$t" "$build/seeds/$t" > "$log" 2>&1

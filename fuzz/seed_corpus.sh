@@ -6,7 +6,7 @@
 set -e
 out=${1:?usage: seed_corpus.sh OUT}
 root=$(cd "$(dirname "$0")/.." && pwd)
-targets="parse draw keys fontspec imageline picture"
+targets="parse draw keys fontspec imageline picture canvas"
 for t in $targets; do mkdir -p "$out/$t"; done
 
 n=0
@@ -63,6 +63,19 @@ done
 for f in "$root"/examples/*.bmp "$root"/tests/fixtures/pictures/*.bmp "$root"/tests/fixtures/pictures/*.png; do
     if [ -f "$f" ]; then cp "$f" "$out/picture/"; fi
 done
+
+# Canvas: a first byte n, then a story whose text between the first two DEL
+# characters stands 2^(n mod 16) times; the example stories as they are.
+for f in "$root"/examples/*.qkn; do
+    { printf '\000'; cat "$f"; } > "$out/canvas/story-$(basename "$f")"
+done
+canvas() { # canvas NAME FIRST-BYTE-IN-OCTAL TEXT
+    printf "\\$2%s" "$3" > "$out/canvas/$1"
+}
+canvas soft-hyphens 017 "$(printf 'QKN V4,0\r\n<BODY>\r\n$$A\r\nx\177\255\255\255\255\177y\r\n')"
+canvas nul-speech 016 "$(printf 'QKN V4,0\r\n<BODY>\r\n$$A\r\n"\177\001\235\177"\r\n')"
+canvas user-fonts 014 "$(printf 'QKN V4,0\r\n<UFONT>\r\n\177Face/-9/BI/FF\r\nArial/30//0\r\n\177<BODY>\r\n$$A\r\n%s$1a%s$7b%s$%%c%s$999d\r\n' "$S" "$S" "$S" "$S")"
+canvas many-lines 012 "$(printf 'QKN V4,0\r\n<BODY>\r\n$$A\r\n\177line "say" (aside)\r\n\177$$B\r\n')"
 
 # What once failed is the best start for finding what is near it.
 for t in $targets; do

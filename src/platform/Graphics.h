@@ -81,8 +81,8 @@ public:
 // A picture file is decoded once and reused while the file stays the same
 // (device, inode, size and modification time): a page repainted again and
 // again, or naming one picture many times, costs one decode. A changed file
-// is loaded again. The pixels of a loaded picture are the cache's: read them,
-// do not change them.
+// is loaded again; a file changed in the last two seconds is not kept. The pixels of a loaded
+// picture are the cache's: read them, do not change them.
 class TPicture {
 public:
     TPicture() = default;

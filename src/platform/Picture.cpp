@@ -196,8 +196,12 @@ QImage ReadImage(const std::string& fileName, std::optional<TPicture::TFileStamp
 } // namespace
 
 TPicture::~TPicture() {
-    if (FKeep)
+    if (!FKeep)
+        return;
+    try {
         TPictureCache::Instance().Put(FFileName, FStamp, FBitmap);
+    } catch (...) { // out of memory: the picture is simply not kept
+    }
 }
 
 void TPicture::LoadFromFile(const std::string& fileName) {
@@ -223,6 +227,6 @@ void TPicture::LoadFromFile(const std::string& fileName) {
         std::memcpy(bitmap.Pixels.data() + static_cast<std::size_t>(y) * bitmap.Width,
                     image.constScanLine(y), static_cast<std::size_t>(bitmap.Width) * 4);
     FBitmap = std::move(bitmap);
-    if (stamp)
+    if (stamp && IsSettled(*stamp))
         FFileName = fileName, FStamp = *stamp, FKeep = true;
 }

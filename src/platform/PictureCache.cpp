@@ -1,6 +1,7 @@
 #include "platform/PictureCache_p.h"
 
 #include <sys/stat.h>
+#include <time.h>
 
 namespace {
 
@@ -17,6 +18,13 @@ std::optional<TPicture::TFileStamp> StampOf(const struct stat& st) {
 }
 
 } // namespace
+
+bool IsSettled(const TPicture::TFileStamp& stamp) {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    const long long age = static_cast<long long>(now.tv_sec) - stamp.ModifiedSeconds;
+    return age > SettledSeconds;
+}
 
 std::optional<TPicture::TFileStamp> StampOfFile(const std::string& fileName) {
     struct stat st {};

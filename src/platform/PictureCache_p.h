@@ -15,6 +15,13 @@
 std::optional<TPicture::TFileStamp> StampOfFile(const std::string& fileName);
 std::optional<TPicture::TFileStamp> StampOfDescriptor(int fd);
 
+// Modification times are only as fine as the file system's clock tick: a
+// file written twice within one tick, at the same size, keeps its stamp. A
+// picture is kept only once its file has not changed for this long, after
+// which any change shows in the stamp.
+constexpr long long SettledSeconds = 2;
+bool IsSettled(const TPicture::TFileStamp& stamp);
+
 class TPictureCache {
 public:
     static TPictureCache& Instance();

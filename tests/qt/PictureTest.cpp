@@ -304,10 +304,26 @@ TEST(Picture, AChangedFileIsLoadedAgain) {
     }
 }
 
+TEST(Picture, AFileWrittenTwiceWithinOneClockTickIsNotTakenForTheFirst) {
+    // Same name, size and (frozen) modification time: only the content
+    // differs, as when a tool rewrites a picture within the same tick.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string path = WriteFile(dir, "one.bmp", OnePixelBmp(0xFF0000));
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(LoadedPixel(path), 0xFFFF0000u);
+    WriteFile(dir, "one.bmp", OnePixelBmp(0x0000FF));
+    const timespec times[2] = {st.st_atim, st.st_mtim};
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    EXPECT_EQ(LoadedPixel(path), 0xFF0000FFu);
+}
+
 TEST(Picture, AReusedPictureComesWithoutTheLastUsersSettings) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const std::string path = WriteFile(dir, "one.bmp", OnePixelBmp(0x00FF00));
+    SetModified(path, 1000000); // long settled: the picture is kept
     {
         TPicture first;
         first.LoadFromFile(path);
