@@ -16,8 +16,12 @@ public:
     struct TBox {
         QString Text;
         QSize Size;
+        // Whether the window had finished showing when the box came: a box
+        // opened inside the window's first show or layout pass comes earlier.
+        bool WindowShown;
     };
     std::vector<TBox> Boxes;
+    QWidget* Window = nullptr;
 
     TBoxCloser() {
         FTimer.setInterval(20);
@@ -34,7 +38,7 @@ private:
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (!box || !box->isVisible())
             return;
-        Boxes.push_back({box->text(), box->frameGeometry().size()});
+        Boxes.push_back({box->text(), box->frameGeometry().size(), Window && Window->isVisible()});
         box->button(QMessageBox::Ok)->click();
     }
     QTimer FTimer;
@@ -58,6 +62,7 @@ protected:
 
     void Start(const std::string& name, const std::string& story) {
         Form = std::make_unique<TMainForm>(std::vector<std::string>{Dir.Write(name, story)});
+        Closer.Window = Form.get();
         Form->show();
     }
     void Stroke(Qt::Key key) { QTest::keyClick(Form->ScrollBox1, key); }
@@ -80,6 +85,7 @@ TEST_F(ErrorBoxTest, AFirstPageThatCannotBeDrawnShowsItsBoxAndTheWindowGoesOn) {
         Start("start.qkn", row.Story);
         ASSERT_TRUE(Closer.WaitFor(1));
         EXPECT_FALSE(Closer.Boxes[0].Text.isEmpty());
+        EXPECT_TRUE(Closer.Boxes[0].WindowShown);
         EXPECT_TRUE(Form->isVisible());
         ASSERT_TRUE(Form->CurrentFile);
         Stroke(Qt::Key_N);
@@ -90,6 +96,7 @@ TEST_F(ErrorBoxTest, AFirstPageThatCannotBeDrawnShowsItsBoxAndTheWindowGoesOn) {
             EXPECT_TRUE(Closer.WaitFor(2));
         }
         EXPECT_TRUE(Form->CurrentFile);
+        Closer.Window = nullptr;
         Form.reset();
     }
 }
