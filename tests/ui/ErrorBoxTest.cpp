@@ -6,6 +6,9 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QTimer>
+#include <algorithm>
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -22,6 +25,10 @@ public:
     };
     std::vector<TBox> Boxes;
     QWidget* Window = nullptr;
+    // Done while the first box is open, which is closed a moment later.
+    std::function<void()> WhileFirstBoxOpen;
+    // The most boxes open at once.
+    int MostOpen = 0;
 
     TBoxCloser() {
         FTimer.setInterval(20);
@@ -38,6 +45,14 @@ private:
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (!box || !box->isVisible())
             return;
+        int open = 0;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            open += qobject_cast<QMessageBox*>(w) && w->isVisible();
+        MostOpen = std::max(MostOpen, open);
+        if (WhileFirstBoxOpen) {
+            std::exchange(WhileFirstBoxOpen, nullptr)();
+            return;
+        }
         Boxes.push_back({box->text(), box->frameGeometry().size(), Window && Window->isVisible()});
         box->button(QMessageBox::Ok)->click();
     }
@@ -112,6 +127,16 @@ TEST_F(ErrorBoxTest, AResizeBurstThatCannotDrawShowsOneBox) {
     EXPECT_EQ(Closer.Boxes.size(), 2u);
     EXPECT_TRUE(Form->isVisible());
     EXPECT_EQ(Form->CurrentFile->CurrentMarkerName(), "A");
+}
+
+TEST_F(ErrorBoxTest, AResizeWhileTheBoxIsOpenIsRefittedAfterIt) {
+    Start("start.qkn", MissingPictureStory());
+    ASSERT_TRUE(Closer.WaitFor(1));
+    Closer.WhileFirstBoxOpen = [this] { Form->resize(Form->size() + QSize(20, 20)); };
+    Form->resize(Form->size() + QSize(10, 10));
+    ASSERT_TRUE(Closer.WaitFor(3));
+    EXPECT_EQ(Closer.MostOpen, 1);
+    EXPECT_TRUE(Form->isVisible());
 }
 
 TEST_F(ErrorBoxTest, AKeyThatCannotDrawShowsItsBoxAndTheNextKeyWorks) {
