@@ -5,6 +5,7 @@
 #include "ui/ErrorGuard.h"
 #include "ui/FileWatcher.h"
 #include "ui/FillCanvas.h"
+#include "ui/KeyReleases.h"
 #include "ui/NavForm.h"
 #include "ui/PageView.h"
 
@@ -158,9 +159,11 @@ void TMainForm::CreateDocument(const std::string& fileName) {
     CurrentFile = CreateQKNFile(SelectedVersion(), &Image1->Canvas(), fileName);
 }
 
-// Shown for every story that opens; the story's file is watched from then on.
+// Shown for every story that opens; the story's file is watched from then on,
+// and the errors of its reloads are new again.
 void TMainForm::ShowDocumentCaption() {
     setWindowTitle(QString::fromLatin1(AppTitle) + u' ' + FromAnsi(CurrentFile->Title()));
+    FReloadError.clear();
     FWatcher->Watch(QFile::decodeName(QByteArray::fromStdString(CurrentFile->FileName())));
 }
 

@@ -5,7 +5,6 @@
 #include "document/QKNFile.h"
 #include "ui/Dialogs.h"
 #include "ui/KeyMap.h"
-#include "ui/KeyReleases.h"
 
 #include <QMainWindow>
 #include <cstdint>
@@ -18,6 +17,7 @@ class QActionGroup;
 class QMenu;
 class TImage;
 class TFileWatcher;
+class TKeyReleases;
 class TNavForm;
 class TScrollBox;
 
