@@ -6,6 +6,7 @@
 #include "ui/FileWatcher.h"
 #include "ui/FillCanvas.h"
 #include "ui/NativePath.h"
+#include "ui/KeyReleases.h"
 #include "ui/NavForm.h"
 #include "ui/PageView.h"
 
@@ -163,9 +164,11 @@ void TMainForm::CreateDocument(const std::string& fileName) {
     StoryOpened(fileName);
 }
 
-// Shown for every story that opens; the story's file is watched from then on.
+// Shown for every story that opens; the story's file is watched from then on,
+// and the errors of its reloads are new again.
 void TMainForm::ShowDocumentCaption() {
     setWindowTitle(QString::fromLatin1(AppTitle) + u' ' + FromAnsi(CurrentFile->Title()));
+    FReloadError.clear();
     FWatcher->Watch(QFile::decodeName(QByteArray::fromStdString(CurrentFile->FileName())));
 }
 

@@ -6,7 +6,6 @@
 #include "ui/Dialogs.h"
 #include "ui/History.h"
 #include "ui/KeyMap.h"
-#include "ui/KeyReleases.h"
 #include "ui/Settings.h"
 
 #include <QMainWindow>
@@ -25,6 +24,7 @@ class TEmptyHint;
 class TImage;
 class TFileWatcher;
 class TPageMouse;
+class TKeyReleases;
 class TNavForm;
 class TScrollBox;
 

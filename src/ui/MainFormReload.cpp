@@ -25,7 +25,6 @@ void TMainForm::ReloadStory() {
         ReportCurrentException();
         return;
     }
-    FReloadError.clear();
     CurrentFile = std::move(fresh);
     if (CurrentFile->FindMarker(page) >= 0)
         CurrentFile->GotoMarker(page);

@@ -6,6 +6,9 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QTimer>
+#include <algorithm>
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -16,8 +19,16 @@ public:
     struct TBox {
         QString Text;
         QSize Size;
+        // Whether the window had finished showing when the box came: a box
+        // opened inside the window's first show or layout pass comes earlier.
+        bool WindowShown;
     };
     std::vector<TBox> Boxes;
+    QWidget* Window = nullptr;
+    // Done while the first box is open, which is closed a moment later.
+    std::function<void()> WhileFirstBoxOpen;
+    // The most boxes open at once.
+    int MostOpen = 0;
 
     TBoxCloser() {
         FTimer.setInterval(20);
@@ -34,7 +45,15 @@ private:
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (!box || !box->isVisible())
             return;
-        Boxes.push_back({box->text(), box->frameGeometry().size()});
+        int open = 0;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            open += qobject_cast<QMessageBox*>(w) && w->isVisible();
+        MostOpen = std::max(MostOpen, open);
+        if (WhileFirstBoxOpen) {
+            std::exchange(WhileFirstBoxOpen, nullptr)();
+            return;
+        }
+        Boxes.push_back({box->text(), box->frameGeometry().size(), Window && Window->isVisible()});
         box->button(QMessageBox::Ok)->click();
     }
     QTimer FTimer;
@@ -58,6 +77,7 @@ protected:
 
     void Start(const std::string& name, const std::string& story) {
         Form = std::make_unique<TMainForm>(std::vector<std::string>{Dir.Write(name, story)});
+        Closer.Window = Form.get();
         Form->show();
     }
     void Stroke(Qt::Key key) { QTest::keyClick(Form->ScrollBox1, key); }
@@ -80,6 +100,7 @@ TEST_F(ErrorBoxTest, AFirstPageThatCannotBeDrawnShowsItsBoxAndTheWindowGoesOn) {
         Start("start.qkn", row.Story);
         ASSERT_TRUE(Closer.WaitFor(1));
         EXPECT_FALSE(Closer.Boxes[0].Text.isEmpty());
+        EXPECT_TRUE(Closer.Boxes[0].WindowShown);
         EXPECT_TRUE(Form->isVisible());
         ASSERT_TRUE(Form->CurrentFile);
         Stroke(Qt::Key_N);
@@ -90,6 +111,7 @@ TEST_F(ErrorBoxTest, AFirstPageThatCannotBeDrawnShowsItsBoxAndTheWindowGoesOn) {
             EXPECT_TRUE(Closer.WaitFor(2));
         }
         EXPECT_TRUE(Form->CurrentFile);
+        Closer.Window = nullptr;
         Form.reset();
     }
 }
@@ -105,6 +127,16 @@ TEST_F(ErrorBoxTest, AResizeBurstThatCannotDrawShowsOneBox) {
     EXPECT_EQ(Closer.Boxes.size(), 2u);
     EXPECT_TRUE(Form->isVisible());
     EXPECT_EQ(Form->CurrentFile->CurrentMarkerName(), "A");
+}
+
+TEST_F(ErrorBoxTest, AResizeWhileTheBoxIsOpenIsRefittedAfterIt) {
+    Start("start.qkn", MissingPictureStory());
+    ASSERT_TRUE(Closer.WaitFor(1));
+    Closer.WhileFirstBoxOpen = [this] { Form->resize(Form->size() + QSize(20, 20)); };
+    Form->resize(Form->size() + QSize(10, 10));
+    ASSERT_TRUE(Closer.WaitFor(3));
+    EXPECT_EQ(Closer.MostOpen, 1);
+    EXPECT_TRUE(Form->isVisible());
 }
 
 TEST_F(ErrorBoxTest, AKeyThatCannotDrawShowsItsBoxAndTheNextKeyWorks) {

@@ -78,6 +78,8 @@ TEST_F(UiTest, AHeldKeyChoosesOnceThoughItsRepeatsAreNotFlagged) {
         SCOPED_TRACE(row.Name);
         Form->Begin1->trigger();
         Send(Form->ScrollBox1, Qt::Key_N, row.Events);
+        // The last release counts once it has waited for a press of its pair.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return Marker() == row.Page; }, 2000));
         QTest::qWait(4 * TKeyReleases::PairWait);
         EXPECT_EQ(Marker(), row.Page);
     }
@@ -89,13 +91,11 @@ TEST_F(UiTest, ARepeatPairSeenLateStillChoosesOnce) {
     // count before its press came in.
     Start({Write("chain.qkn", ChainStory())});
     Send(Form->ScrollBox1, Qt::Key_N, {{Down, 1000}, {Up, 1500}});
-    QTest::qWait(4 * TKeyReleases::PairWait);
-    EXPECT_EQ(Marker(), "P1");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Marker() == "P1"; }, 2000));
     Send(Form->ScrollBox1, Qt::Key_N, {{Down, 1500}, {Up, 1533}, {Down, 1533}, {Up, 1600}});
     QTest::qWait(4 * TKeyReleases::PairWait);
     EXPECT_EQ(Marker(), "P1");
     // The next stroke is a new choice.
     Send(Form->ScrollBox1, Qt::Key_N, {{Down, 2000}, {Up, 2080}});
-    QTest::qWait(4 * TKeyReleases::PairWait);
-    EXPECT_EQ(Marker(), "P2");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Marker() == "P2"; }, 2000));
 }
