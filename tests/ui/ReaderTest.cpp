@@ -19,6 +19,8 @@
 #include <QScrollBar>
 #include <QSettings>
 #include <QTableWidget>
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -494,4 +496,21 @@ TEST_F(SettingsTest, TheStoryFileIsNeverWritten) {
     EXPECT_EQ(file.readAll().toStdString(), text);
     for (const QString& f : SettingsFiles())
         EXPECT_FALSE(f.endsWith(".qkn"));
+}
+
+TEST_F(UiTest, ZoomWithoutAStoryKeepsTheClosedPageBlackOverTheView) {
+    Start({Write("walk.qkn", WalkStory())});
+    Form->Close1->trigger();
+    const QSize size = Form->Image1->size();
+    for (int percent : {200, 50, 100}) {
+        SCOPED_TRACE(percent);
+        Form->SetZoom(percent);
+        EXPECT_EQ(Form->Image1->size(), size);
+        const QByteArray bytes = PageBytes(*Form->Image1);
+        ASSERT_FALSE(bytes.isEmpty());
+        const auto* pixels = reinterpret_cast<const std::uint32_t*>(bytes.constData());
+        EXPECT_TRUE(std::all_of(pixels, pixels + bytes.size() / 4,
+                                [](std::uint32_t p) { return p == 0xFF000000; }));
+    }
+    EXPECT_TRUE(Recorder.Messages.empty());
 }
