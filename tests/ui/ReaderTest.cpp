@@ -266,7 +266,7 @@ TEST_F(UiTest, ZoomDrawsThePageAgainAtTheZoomedDensity) {
         TBitmapCanvas& c = Form->Image1->Canvas();
         // Page pixels stay page pixels; the store has zoom times as many.
         EXPECT_EQ(Form->CurrentFile->PageWidth() <= c.Width(), true);
-        EXPECT_NEAR(c.DeviceWidth(), c.Width() * zoom, 1.0);
+        EXPECT_NEAR(c.DeviceWidth(), c.Width() * zoom * Form->Image1->devicePixelRatioF(), 1.0);
         EXPECT_NEAR(Form->Image1->width(), c.Width() * zoom, 1.0);
         EXPECT_NEAR(Form->Image1->height(), c.Height() * zoom, 1.0);
         // The image still covers the view.
