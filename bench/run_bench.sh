@@ -31,6 +31,8 @@ echo "== load + parse, key selection"
 "$BIN/qkn_bench_core" $FLAGS
 echo "== drawing"
 "$BIN/qkn_bench_draw" $FLAGS
+echo "== pictures: a page of 200 image lines"
+"$BIN/qkn_bench_pictures" $FLAGS
 echo "== window: key release, start-up"
 "$BIN/qkn_bench_window" $FLAGS
 echo "== window: zoom"

@@ -83,10 +83,29 @@ template <class F> void ForEachPage(TQKNFile& doc, F&& onPage) {
 
 void DrawEveryPage(TQKNFile& doc, TRecordingCanvas& canvas) {
     auto drawAndMeasure = [&] {
+        // Measured first: the measuring pass must foresee the drawing that
+        // follows from the same state.
+        canvas.Clear();
+        TPageSize size{-1, -1};
+        try {
+            size = doc.PageExtent();
+        } catch (const Exception&) {
+        }
+        Check(canvas.Texts.empty() && canvas.Draws.empty(), "measuring draws nothing");
         try {
             doc.DrawPage();
         } catch (const Exception&) {
         }
+        // The page's words are the pieces the canvas was given.
+        std::string drawn;
+        for (const auto& t : canvas.Texts)
+            drawn += t.Text;
+        std::string words = doc.Layout().Text;
+        std::erase(words, '\n');
+        Check(words == drawn, "page text is the drawn pieces");
+        if (size.Width >= 0)
+            Check(size.Width >= doc.Layout().Right && size.Height >= doc.Layout().Bottom,
+                  "extent covers the drawing");
         canvas.Clear();
         try {
             Check(doc.PageHeight() >= 10, "page height");

@@ -15,6 +15,15 @@ namespace {
 constexpr std::size_t kMaxYDigits = 10;
 constexpr std::size_t kColourLength = 7; // "$" and six hex digits
 
+// The part of a w x h picture at (x, y) that lands inside the canvas.
+long long VisiblePixels(TRect clip, TPoint at, int w, int h) {
+    const long long width = std::min<long long>(clip.Right, static_cast<long long>(at.x) + w) -
+                            std::max<long long>(clip.Left, at.x);
+    const long long height = std::min<long long>(clip.Bottom, static_cast<long long>(at.y) + h) -
+                             std::max<long long>(clip.Top, at.y);
+    return width > 0 && height > 0 ? width * height : 0;
+}
+
 // The text strictly between the first `open` and the first `close`; empty
 // when `close` comes first.
 std::string_view Between(std::string_view s, char open, char close) {
@@ -82,9 +91,18 @@ void LoadImagePicture(const TImageLine& image, TPicture& picture) {
 
 void TPagePainter::DrawImageLine(std::string_view line) {
     const TImageLine image = ParseImageLine(line, ExtractFilePath(FDoc.FFileName));
+    // Without a bound, a few kilobytes of story naming one small file of a
+    // huge run-length picture again and again keep the viewer busy for
+    // minutes at every repaint.
+    if (FLayout.PicturePixels >= FDoc.FPicturePixelBudget)
+        throw EQKNFileError("Too many picture pixels on this page: the pictures from here on "
+                            "are not drawn.");
     TPicture picture;
     LoadImagePicture(image, picture);
     const TBitmap& bitmap = picture.Bitmap();
+    FLayout.PicturePixels +=
+        static_cast<long long>(bitmap.Width) * bitmap.Height +
+        VisiblePixels(FCanvas.ClipRect(), image.Position, bitmap.Width, bitmap.Height);
     FCanvas.Draw(image.Position.x, image.Position.y, bitmap);
     if (bitmap.Width > 0 && bitmap.Height > 0)
         Reach(static_cast<long long>(image.Position.x) + bitmap.Width,

@@ -21,6 +21,9 @@ struct TPageLayout {
     // Right and bottom edge of everything drawn (text, pictures), exclusive.
     int Right = 0;
     int Bottom = 0;
+    // Picture pixels decoded and drawn so far, counted against the page's
+    // budget for pictures.
+    long long PicturePixels = 0;
 };
 
 struct TPageSize {

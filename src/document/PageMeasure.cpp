@@ -1,6 +1,8 @@
 // Measuring the current page for the size of the page bitmap. The raw lines
 // are measured, directives and codes included, each in the font its
-// directive suggests.
+// directive suggests. That measure misses what the painter adds (the space
+// below titles, speech and comment fonts, pictures, the left margin), so the
+// bitmap's size also asks a drawing pass that draws nothing.
 
 #include "document/PagePainter.h"
 
@@ -25,7 +27,56 @@ private:
     TFont FFont;
 };
 
+// A canvas that draws nothing and measures text as the real canvas would.
+class TMeasuringCanvas final : public TCanvas {
+public:
+    explicit TMeasuringCanvas(TCanvas& real) : FReal(real), FKeeper(real) { Font = real.Font; }
+
+    void TextOut(int, int, std::string_view) override {}
+    int TextWidth(std::string_view text) override {
+        FReal.Font.Assign(Font);
+        return FReal.TextWidth(text);
+    }
+    int TextHeight(std::string_view text) override {
+        FReal.Font.Assign(Font);
+        return FReal.TextHeight(text);
+    }
+    void Rectangle(int, int, int, int) override {}
+    TRect ClipRect() override { return FReal.ClipRect(); }
+    void Draw(int, int, const TBitmap&) override {}
+
+private:
+    TCanvas& FReal;
+    TFontKeeper FKeeper; // the real canvas gets its font back
+};
+
 } // namespace
+
+// What a drawing changes besides the canvas: the running text modes, the
+// saved font, the layout of the last real drawing and the canvas itself.
+class TQKNFile::TDrawingState {
+public:
+    explicit TDrawingState(TQKNFile& doc)
+        : FDoc(doc), FTextMode(doc.FTextMode), FSavedTextMode(doc.FSavedTextMode),
+          FSavedFont(doc.FSavedFont), FLayout(std::move(doc.FLayout)), FCanvas(doc.FCanvas) {}
+    ~TDrawingState() {
+        FDoc.FTextMode = FTextMode;
+        FDoc.FSavedTextMode = FSavedTextMode;
+        FDoc.FSavedFont = FSavedFont;
+        FDoc.FLayout = std::move(FLayout);
+        FDoc.FCanvas = FCanvas;
+    }
+    TDrawingState(const TDrawingState&) = delete;
+    TDrawingState& operator=(const TDrawingState&) = delete;
+
+private:
+    TQKNFile& FDoc;
+    std::uint8_t FTextMode;
+    std::uint8_t FSavedTextMode;
+    TFont FSavedFont;
+    TPageLayout FLayout;
+    TCanvas* FCanvas;
+};
 
 int TPagePainter::MeasurePage(bool height) {
     // Without markers this raises before the font is touched.
@@ -67,5 +118,16 @@ int TQKNFile::PageWidth() {
 }
 
 TPageSize TQKNFile::PageExtent() {
-    return {PageWidth(), PageHeight()};
+    TPageSize size{PageWidth(), PageHeight()}; // raises for a page-less story
+    TDrawingState keep(*this);
+    TMeasuringCanvas canvas(*FCanvas);
+    FCanvas = &canvas;
+    try {
+        DrawPage();
+    } catch (const Exception&) {
+        // The drawing stops where it fails; the real drawing reports it.
+    }
+    size.Width = std::max(size.Width, FLayout.Right);
+    size.Height = std::max(size.Height, FLayout.Bottom);
+    return size;
 }

@@ -94,6 +94,10 @@ public:
     TPageSize PageExtent();
     // Where the last DrawPage put its labels and words.
     const TPageLayout& Layout() const { return FLayout; }
+    // Picture pixels one drawing of a page may decode and draw; the pictures
+    // after that raise EQKNFileError and the page stays as drawn so far.
+    long long PicturePixelBudget() const { return FPicturePixelBudget; }
+    void SetPicturePixelBudget(long long pixels) { FPicturePixelBudget = pixels; }
 
     // Applies 'Name/Size/Styles/Colour' to the font.
     static void ParseFontSpec(TFont& font, std::string_view spec);
@@ -142,6 +146,7 @@ protected:
 private:
     friend class TQKNParser;
     friend class TPagePainter;
+    class TDrawingState;
 
     const TMarkerEntry& CurrentEntry() const; // the list's index error without markers
     int MeasurePage(bool height);
@@ -177,6 +182,7 @@ private:
     std::string FLinkedFile;
 
     TPageLayout FLayout;
+    long long FPicturePixelBudget = 64LL * 1024 * 1024;
 };
 
 // The four format versions, 1.0 to 4.0.

@@ -3,6 +3,7 @@
 // reported.
 
 #include "StoryText.h"
+#include "bmp_file.h"
 #include "draw_story.h"
 
 #include <filesystem>
@@ -10,30 +11,6 @@
 using namespace drawtest;
 
 namespace {
-
-// A 24-bit uncompressed BMP of the given size, every pixel green.
-std::string Bmp(int width, int height) {
-    const int row = (width * 3 + 3) & ~3;
-    std::string b(static_cast<std::size_t>(54 + row * height), '\0');
-    auto put = [&b](std::size_t at, std::uint32_t v, int bytes) {
-        for (int i = 0; i < bytes; ++i)
-            b[at + static_cast<std::size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
-    };
-    b[0] = 'B';
-    b[1] = 'M';
-    put(2, static_cast<std::uint32_t>(b.size()), 4);
-    put(10, 54, 4);
-    put(14, 40, 4);
-    put(18, static_cast<std::uint32_t>(width), 4);
-    put(22, static_cast<std::uint32_t>(height), 4);
-    put(26, 1, 2);
-    put(28, 24, 2);
-    put(34, static_cast<std::uint32_t>(row * height), 4);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            b[static_cast<std::size_t>(54 + y * row + x * 3 + 1)] = '\xFF';
-    return b;
-}
 
 class ImageLineTest : public testing::Test {
 protected:
@@ -177,6 +154,44 @@ TEST_F(ImageLineTest, FaultyImageStopsThePage) {
     Canvas.Clear();
     EXPECT_THROW(Doc->DrawPage(), EQKNFileError);
     EXPECT_EQ(Canvas.VisibleTexts(), (std::vector<std::string>{"above"}));
+}
+
+// Many pictures must not keep a page busy for long: after the page's budget
+// of picture pixels the remaining pictures raise, and the page stays as
+// drawn so far. Each picture counts its decoded pixels and those it covers
+// on the canvas.
+TEST_F(ImageLineTest, PicturesStopAtThePagesPixelBudget) {
+    Dir.Write("big.bmp", RleBmp(300, 200));
+    const long long decoded = 300 * 200;
+    struct {
+        const char* Where;
+        long long Covered; // of the 640 x 480 canvas
+    } placements[] = {{"[0/0]", 300 * 200}, {"[600/400]", 40 * 80}, {"[-1000/0]", 0}};
+    for (const auto& at : placements) {
+        const long long each = decoded + at.Covered;
+        for (const long long budget : {1LL, each, 3 * each, 3 * each + 1}) {
+            const long long drawable = (budget + each - 1) / each;
+            std::vector<std::string> body{"above"};
+            for (long long i = 0; i < drawable + 2; ++i)
+                body.push_back(Line(std::string("@IMAGE <{dir}/big.bmp> ") + at.Where));
+            body.insert(body.end(), {"below", "$$End"});
+            Doc = MakeDoc(Canvas, body);
+            Doc->SetPicturePixelBudget(budget);
+            for (int round = 0; round < 2; ++round) { // every drawing has the whole budget
+                Canvas.Clear();
+                try {
+                    Doc->DrawPage();
+                    ADD_FAILURE() << "no error";
+                } catch (const EQKNFileError& e) {
+                    EXPECT_EQ(e.Message(), "Too many picture pixels on this page: the pictures "
+                                           "from here on are not drawn.");
+                }
+                EXPECT_EQ(static_cast<long long>(Canvas.Draws.size()), drawable)
+                    << at.Where << " " << budget;
+                EXPECT_EQ(Canvas.VisibleTexts(), (std::vector<std::string>{"above"}));
+            }
+        }
+    }
 }
 
 // A story written on Windows names its pictures with backslashes and in any
