@@ -204,6 +204,8 @@ void RegisterAll() {
 int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // A benchmark leaves the reader's settings alone.
+    qputenv("QKN_VIEWER_NO_SETTINGS", "1");
     TViewerApplication app(argc, argv);
     RegisterAll();
     const int result = RunBenchmarks(

@@ -35,6 +35,8 @@ echo "== pictures: a page of 200 image lines"
 "$BIN/qkn_bench_pictures" $FLAGS
 echo "== window: key release, start-up"
 "$BIN/qkn_bench_window" $FLAGS
+echo "== window: zoom"
+"$BIN/qkn_bench_zoom" $FLAGS
 
 echo "== peak memory loading story-100MB.qkn (/usr/bin/time -v)"
 size=$(wc -c <"$STORIES/story-100MB.qkn")

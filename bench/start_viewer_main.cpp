@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QWidget>
+#include <cstdlib>
 
 namespace {
 
@@ -27,6 +28,8 @@ Q_COREAPP_STARTUP_FUNCTION(WatchFirstPaint)
 } // namespace
 
 int main(int argc, char** argv) {
+    // Every start is a first start: nothing remembered, nothing left behind.
+    setenv("QKN_VIEWER_NO_SETTINGS", "1", 1);
     const std::vector<std::string> files(argv + 1, argv + argc);
     return RunViewerWindow(argc, argv, files);
 }

@@ -6,6 +6,7 @@
 #include "platform/Codepage.h"
 #include "ui/EmptyHint.h"
 #include "ui/ErrorGuard.h"
+#include "ui/FillCanvas.h"
 #include "ui/KeysForm.h"
 #include "ui/MainForm.h"
 #include "ui/NativePath.h"
@@ -216,10 +217,15 @@ void TMainForm::SetZoom(int percent, std::optional<QPoint> anchor) {
         const double old = Image1->Zoom();
         const double x = (h->value() + at.x()) / old;
         const double y = (v->value() + at.y()) / old;
+        const bool hadPicture = Image1->HasPicture();
         Image1->SetZoom(percent / 100.0);
         if (CurrentFile) {
             FitImageToPage();
             RepaintPage();
+        } else if (hadPicture) {
+            // The closed page stays black over the whole view.
+            Image1->SetPageSize(Image1->ToPage(Image1->width()), Image1->ToPage(Image1->height()));
+            FillCanvas(Image1->Canvas(), clBlack);
         }
         const double zoom = Image1->Zoom();
         h->setValue(static_cast<int>(std::lround(x * zoom - at.x())));

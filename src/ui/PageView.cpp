@@ -27,8 +27,12 @@ void TImage::SetBitmapSize(int width, int height) {
 
 void TImage::SetZoom(double zoom) {
     FZoom = zoom;
-    if (FHasPicture)
-        MatchDevicePixelRatio();
+    if (!FHasPicture)
+        return;
+    // The page is drawn again at the new density: scaling the old drawing
+    // over would cost more than the drawing, so the bitmap starts empty.
+    FCanvas.SetSize(0, 0);
+    MatchDevicePixelRatio();
 }
 
 void TImage::SetPageSize(int width, int height) {

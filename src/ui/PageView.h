@@ -25,6 +25,7 @@ public:
     void MatchDevicePixelRatio();
     // The view shows each page pixel this many times larger; the bitmap keeps
     // page pixels and is drawn again at the zoomed density, never stretched.
+    // The bitmap is left empty: the caller sizes it and draws anew.
     void SetZoom(double zoom);
     double Zoom() const { return FZoom; }
     // Gives the bitmap a size in page pixels and the image its zoomed size.

@@ -19,6 +19,8 @@
 #include <QScrollBar>
 #include <QSettings>
 #include <QTableWidget>
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -193,7 +195,7 @@ TEST_F(UiTest, BackAndForwardRetraceKeysBeginAndGoto) {
     ASSERT_EQ(page(), "Hall");
     Form->Begin1->trigger();
     Recorder.OnModal = [](TNavForm& nav) {
-        nav.ListBox1->item(1)->setSelected(true); // Forest
+        nav.Select(1); // Forest
         nav.Button1->click();
     };
     Form->Goto1->trigger();
@@ -264,7 +266,7 @@ TEST_F(UiTest, ZoomDrawsThePageAgainAtTheZoomedDensity) {
         TBitmapCanvas& c = Form->Image1->Canvas();
         // Page pixels stay page pixels; the store has zoom times as many.
         EXPECT_EQ(Form->CurrentFile->PageWidth() <= c.Width(), true);
-        EXPECT_NEAR(c.DeviceWidth(), c.Width() * zoom, 1.0);
+        EXPECT_NEAR(c.DeviceWidth(), c.Width() * zoom * Form->Image1->devicePixelRatioF(), 1.0);
         EXPECT_NEAR(Form->Image1->width(), c.Width() * zoom, 1.0);
         EXPECT_NEAR(Form->Image1->height(), c.Height() * zoom, 1.0);
         // The image still covers the view.
@@ -494,4 +496,21 @@ TEST_F(SettingsTest, TheStoryFileIsNeverWritten) {
     EXPECT_EQ(file.readAll().toStdString(), text);
     for (const QString& f : SettingsFiles())
         EXPECT_FALSE(f.endsWith(".qkn"));
+}
+
+TEST_F(UiTest, ZoomWithoutAStoryKeepsTheClosedPageBlackOverTheView) {
+    Start({Write("walk.qkn", WalkStory())});
+    Form->Close1->trigger();
+    const QSize size = Form->Image1->size();
+    for (int percent : {200, 50, 100}) {
+        SCOPED_TRACE(percent);
+        Form->SetZoom(percent);
+        EXPECT_EQ(Form->Image1->size(), size);
+        const QByteArray bytes = PageBytes(*Form->Image1);
+        ASSERT_FALSE(bytes.isEmpty());
+        const auto* pixels = reinterpret_cast<const std::uint32_t*>(bytes.constData());
+        EXPECT_TRUE(std::all_of(pixels, pixels + bytes.size() / 4,
+                                [](std::uint32_t p) { return p == 0xFF000000; }));
+    }
+    EXPECT_TRUE(Recorder.Messages.empty());
 }
