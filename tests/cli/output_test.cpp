@@ -206,6 +206,9 @@ TEST(Help, NamesTheProgramInItsUsageLine) {
 // libpng writes "libpng error: ..." to stderr itself; scripts must see only
 // the program's own lines there.
 TEST(Stderr, HoldsOnlyTheProgramsOwnLines) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "sanitizer builds leave stderr to the libraries, for the sanitizers' reports";
+#endif
     TTempDir dir;
     // A PNG whose header chunk fails its checksum.
     dir.Write("bad.png",
