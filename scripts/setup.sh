@@ -9,7 +9,7 @@
 set -e
 
 RUN="cmake g++ make pkg-config qt6-base-dev fonts-liberation"
-TEST="libgtest-dev libgmock-dev xvfb xauth"
+TEST="libgtest-dev libgmock-dev xvfb xauth desktop-file-utils"
 DEB="dpkg-dev file lintian"
 FUZZ="clang libclang-rt-14-dev"
 BENCH="libbenchmark-dev time"

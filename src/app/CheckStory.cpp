@@ -15,7 +15,11 @@
 namespace {
 
 std::string Quoted(std::string_view s) {
-    return "\"" + std::string(s) + "\"";
+    // Built by appending: "\"" + a temporary string makes GCC 12 warn at -O3.
+    std::string quoted(1, '"');
+    quoted.append(s);
+    quoted.push_back('"');
+    return quoted;
 }
 
 // How the key is named in a message: the character itself where it shows.

@@ -26,7 +26,11 @@ std::string DotText(std::string_view ansi) {
 }
 
 std::string Dot(std::string_view ansi) {
-    return "\"" + DotText(ansi) + "\"";
+    // Built by appending: "\"" + a temporary string makes GCC 12 warn at -O3.
+    std::string quoted(1, '"');
+    quoted.append(DotText(ansi));
+    quoted.push_back('"');
+    return quoted;
 }
 
 std::string KeyLabel(unsigned char key) {

@@ -4,6 +4,7 @@
 #include "app/Dump.h"
 #include "app/Graph.h"
 #include "app/HeadlessOutput.h"
+#include "app/HeadlessStderr.h"
 #include "document/QKNFile.h"
 #include "platform/Codepage.h"
 #include "ui/FillCanvas.h"
@@ -23,7 +24,7 @@ namespace {
 // Scripts read our stderr: keep Qt's chatter about the environment out of it.
 void QuietMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {
     if (type == QtCriticalMsg || type == QtFatalMsg)
-        std::fprintf(stderr, "qkn-viewer: %s\n", qPrintable(message));
+        std::fprintf(ErrorStream(), "qkn-viewer: %s\n", qPrintable(message));
 }
 
 // Qt makes $TMPDIR/runtime-<user> and leaves it behind when XDG_RUNTIME_DIR is
@@ -56,7 +57,7 @@ private:
 };
 
 void ReportError(const std::string& file, const std::string& message) {
-    std::fprintf(stderr, "qkn-viewer: %s: %s\n", file.c_str(), message.c_str());
+    std::fprintf(ErrorStream(), "qkn-viewer: %s: %s\n", file.c_str(), message.c_str());
 }
 
 void PlayKeys(TQKNFile& doc, const std::vector<std::uint16_t>& keys) {
@@ -116,6 +117,7 @@ int Render(const TOptions& o) {
 
 int RunHeadless(const TOptions& o, int& argc, char** argv) {
     const std::string shownFile = o.Files.empty() ? std::string() : o.Files[0];
+    const TQuietStderr quiet;
     qInstallMessageHandler(QuietMessages);
     try {
         if (o.Mode == TRunMode::Dump)

@@ -182,7 +182,9 @@ std::string FloatToStr(double value) {
         out += digits[0];
         if (digits.size() > 1)
             out += DecimalSeparator + digits.substr(1);
-        out += "E" + std::to_string(exponent);
+        // Appended piecewise: "E" + a temporary string makes GCC 12 warn at -O3.
+        out += 'E';
+        out += std::to_string(exponent);
         return out;
     }
     if (exponent < 0) {

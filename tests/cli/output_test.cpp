@@ -202,3 +202,34 @@ TEST(Help, NamesTheProgramInItsUsageLine) {
     EXPECT_NE(r.Out.find("\nUsage: qkn-viewer [options] FILE\n"), std::string::npos) << r.Out;
     EXPECT_EQ(r.Out.find("<executable_name>"), std::string::npos) << r.Out;
 }
+
+// libpng writes "libpng error: ..." to stderr itself; scripts must see only
+// the program's own lines there.
+TEST(Stderr, HoldsOnlyTheProgramsOwnLines) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "sanitizer builds leave stderr to the libraries, for the sanitizers' reports";
+#endif
+    TTempDir dir;
+    // A PNG whose header chunk fails its checksum.
+    dir.Write("bad.png",
+              std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10\0\0\0\x10\x08\x02\0\0\0"
+                          "garbage",
+                          36));
+    const std::string story = dir.Write(
+        "s.qkn", Crlf({"QKN V4,0", "<BODY>", "$$A", "\xA7IMAGE <bad.png> [1/2]", "<END>"}));
+    const struct {
+        std::vector<std::string> args;
+        std::string err;
+    } cases[] = {
+        {{"--render", "-o", dir.Path() + "/o.png", story},
+         "qkn-viewer: " + story + ": Cannot read picture file "},
+        {{"--check", story}, ""},
+    };
+    for (const auto& c : cases) {
+        const TRunResult r = RunViewer(c.args);
+        EXPECT_EQ(r.ExitCode, 1) << c.args[0];
+        EXPECT_EQ(r.Err.substr(0, c.err.size()), c.err) << c.args[0];
+        EXPECT_EQ(std::count(r.Err.begin(), r.Err.end(), '\n'), c.err.empty() ? 0 : 1) << r.Err;
+        EXPECT_EQ(r.Err.find("libpng"), std::string::npos) << r.Err;
+    }
+}

@@ -193,8 +193,12 @@ TEST(HostileStory, AMillionMarkers) {
 TEST(HostileStory, ThreeHundredQuotesDrawEveryPiece) {
     for (const int quotes : {300, 301}) {
         std::string line;
-        for (int i = 0; i < quotes; ++i)
-            line += "w" + std::to_string(i) + "\"";
+        // Appended piecewise: "w" + a temporary string warns in GCC 12 at -O3.
+        for (int i = 0; i < quotes; ++i) {
+            line += 'w';
+            line += std::to_string(i);
+            line += '"';
+        }
         TRecordingCanvas canvas;
         auto doc = CreateQKNFile(4, &canvas, TLines::FromBytes(Story({"$$A", line, "after"})));
         doc->DrawPage();

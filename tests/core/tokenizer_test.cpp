@@ -30,8 +30,12 @@ TEST(StringTokenizer, InvalidTokenMessage) {
 TEST(StringTokenizer, KeepsEveryTokenPast255) {
     // 300 delimiters: an 8-bit count would wrap and lose text.
     std::string text;
-    for (int i = 0; i < 300; ++i)
-        text += "w" + std::to_string(i) + "\"";
+    // Appended piecewise: "w" + a temporary string warns in GCC 12 at -O3.
+    for (int i = 0; i < 300; ++i) {
+        text += 'w';
+        text += std::to_string(i);
+        text += '"';
+    }
     text += "end";
     const TStringTokenizer t(text, '"');
     ASSERT_EQ(t.TokenCount(), 301u);
