@@ -21,7 +21,9 @@ using TWriter = rapidjson::PrettyWriter<TStream>;
 // document): scripts compare the output byte for byte.
 class TJson {
 public:
-    explicit TJson(TStream& stream) : FStream(stream), FWriter(stream) { FWriter.SetIndent(' ', 4); }
+    explicit TJson(TStream& stream) : FStream(stream), FWriter(stream) {
+        FWriter.SetIndent(' ', 4);
+    }
 
     void BeginObject() {
         FWriter.StartObject();
@@ -272,4 +274,12 @@ void WriteDump(const TQKNFile& doc, std::FILE* out) {
     j.EndObject();
     j.Finish();
     std::fputc('\n', out);
+}
+
+void HintAtEncoding(const std::string& shownFile, const TQKNFile& doc) {
+    if (std::size_t at = 0; LooksUtf8(doc.Lines().Text(), at))
+        std::fprintf(stderr,
+                     "qkn-viewer: %s: hint: the file looks UTF-8 encoded; story files are "
+                     "Windows-1252\n",
+                     shownFile.c_str());
 }

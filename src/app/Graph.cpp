@@ -1,6 +1,7 @@
 #include "app/Graph.h"
 
 #include "app/CommandLine.h"
+#include "app/Dump.h"
 #include "app/StoryMap.h"
 #include "document/PathResolver.h"
 #include "document/QKNFile.h"
@@ -183,6 +184,7 @@ private:
 
 int RunGraph(const TOptions& o) {
     auto doc = CreateQKNFile(o.FormatVersion, nullptr, o.Files[0]);
+    HintAtEncoding(o.Files[0], *doc);
     TGraphWriter(*doc, stdout).Write();
     return 0;
 }
