@@ -205,8 +205,8 @@ public:
         if (FDoc.MarkerCount() == 0 && !FLoadFailed)
             FFindings.Add(0, true, "the story has no pages: no body line begins with \"$$\"",
                           NoBodyHint());
-        for (const TChoiceInfo& c : FMap.Choices)
-            CheckChoice(c);
+        for (const TChoiceEdge& e : FMap.Choices)
+            CheckChoice(Describe(FDoc, e));
         CheckKeysOfBlocks();
         for (int i = 0; i < FDoc.MarkerCount(); ++i)
             CheckMarker(i);
@@ -405,7 +405,8 @@ private:
     }
 
     void CheckKeysOfBlocks() {
-        for (const TChoiceInfo& c : FMap.Choices) {
+        for (const TChoiceEdge& e : FMap.Choices) {
+            const TChoiceInfo c = Describe(FDoc, e);
             if (Trim(c.RawTarget) == ".")
                 continue; // stays on the page; no key is bound
             if (c.Key == 0) {
@@ -479,7 +480,7 @@ private:
     bool HasChoices(int page) {
         if (FPagesWithChoices.empty()) {
             FPagesWithChoices.assign(static_cast<std::size_t>(FDoc.MarkerCount()), false);
-            for (const TChoiceInfo& c : FMap.Choices)
+            for (const TChoiceEdge& c : FMap.Choices)
                 if (c.Page >= 0 && c.Page < FDoc.MarkerCount())
                     FPagesWithChoices[static_cast<std::size_t>(c.Page)] = true;
         }

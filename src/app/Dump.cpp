@@ -8,6 +8,7 @@
 #include <rapidjson/filewritestream.h>
 #include <rapidjson/prettywriter.h>
 
+#include <array>
 #include <cmath>
 #include <string>
 
@@ -61,12 +62,20 @@ public:
         FWriter.RawValue(text.constData(), static_cast<std::size_t>(text.size()),
                          rapidjson::kNumberType);
     }
-    // Story text, decoded to UTF-8.
+    // Story text, decoded to UTF-8 byte by byte from a table that the
+    // program's own decoder filled.
     void Text(std::string_view ansi) {
         FText.clear();
         FText += '"';
-        for (const char c : AnsiToUtf8(ansi))
-            Escape(c);
+        for (const char c : ansi) {
+            const auto u = static_cast<unsigned char>(c);
+            if (u < 0x20 || c == '"' || c == '\\')
+                Escape(c);
+            else if (u < 0x80)
+                FText += c;
+            else
+                FText += Utf8Of()[u];
+        }
         FText += '"';
         FWriter.RawValue(FText.c_str(), FText.size(), rapidjson::kStringType);
     }
@@ -108,6 +117,15 @@ private:
         } else {
             FText += c;
         }
+    }
+    static const std::array<std::string, 256>& Utf8Of() {
+        static const std::array<std::string, 256> table = [] {
+            std::array<std::string, 256> t;
+            for (int b = 0; b < 256; ++b)
+                t[static_cast<std::size_t>(b)] = AnsiToUtf8(std::string(1, static_cast<char>(b)));
+            return t;
+        }();
+        return table;
     }
     static QByteArray Number(double d) {
         if (!std::isfinite(d))

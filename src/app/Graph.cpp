@@ -95,8 +95,8 @@ public:
         Put("  edge [fontname=\"Helvetica\", fontsize=10];\n");
         for (int i = 0; i < FDoc.MarkerCount(); ++i)
             Page(i);
-        for (const TChoiceInfo& c : FMap.Choices)
-            Choice(c);
+        for (const TChoiceEdge& e : FMap.Choices)
+            Choice(Describe(FDoc, e));
         Put("}\n");
         std::fflush(FOutFile);
     }
