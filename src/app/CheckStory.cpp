@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <unordered_map>
 #include <new>
 
 namespace {
@@ -129,7 +130,7 @@ private:
     static std::string KindOf(std::string_view message) {
         std::string kind;
         bool quoted = false;
-        for (const char c : message.substr(0, 400)) {
+        for (const char c : message.substr(0, 120)) {
             if (c == '"' || c == '\'')
                 quoted = !quoted;
             else if (!quoted && !(c >= '0' && c <= '9'))
@@ -138,7 +139,7 @@ private:
         return kind;
     }
 
-    std::map<std::string, TKind> FKinds;
+    std::unordered_map<std::string, TKind> FKinds;
     std::vector<TItem> FItems;
 };
 
