@@ -12,8 +12,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
-#include <unordered_map>
 #include <new>
+#include <unordered_map>
 
 namespace {
 
@@ -299,8 +299,13 @@ private:
 
     // The page is black: text in black, or nearly so, cannot be seen.
     void CheckFontColours() {
-        if (FTrace.FontSection < 0)
+        if (FTrace.FontSection < 0) {
+            if (FDoc.MarkerCount() > 0)
+                Report(0, false,
+                       "the story has no <FONT> section: every font stays black, so its text is "
+                       "invisible on the black page");
             return;
+        }
         const TFont* fonts[] = {&FDoc.TextFont(), &FDoc.TitleFont(),  &FDoc.SpeechFont(),
                                 &FDoc.PosFont(),  &FDoc.SelectFont(), &FDoc.CommentFont()};
         for (int i = 0; i < 6; ++i) {
@@ -310,6 +315,14 @@ private:
                        "font colour " + Quoted(FDoc.Lines()[FTrace.FontSection + i].substr(0, 60)) +
                            " is black or nearly so: its text is invisible on the black page");
         }
+    }
+
+    // Each linked name is looked for once, however many choices name it.
+    bool LinkMissing(const std::string& name) {
+        const auto [it, fresh] = FLinks.emplace(name, false);
+        if (fresh)
+            it->second = ResolveStoryPath(name, ExtractFilePath(FDoc.FileName())).empty();
+        return it->second;
     }
 
     // '# o': a blank stands between "#" and what was meant as the key.
@@ -341,8 +354,7 @@ private:
             return Report(c.Line, true, c.ScriptError);
         if (FDoc.Traits().Scripts)
             CheckDirectiveCase(c);
-        if (c.Directive == TDirective::Open &&
-            ResolveStoryPath(c.LinkedFile, ExtractFilePath(FDoc.FileName())).empty())
+        if (c.Directive == TDirective::Open && LinkMissing(c.LinkedFile))
             Report(c.Line, true, "QKN-Skript: Linked File (" + c.LinkedFile + ") cannot be found!");
         if (!c.Stays && c.TargetPage < 0)
             FFindings.Add(c.Line, true,
@@ -507,6 +519,7 @@ private:
     int FSuggestionsLeft = 20;
     std::map<int, int> FOnlyThroughBroken; // page -> loaded line of the broken choice
     std::vector<bool> FInBlock;
+    std::unordered_map<std::string, bool> FLinks; // linked name -> missing
 };
 
 std::vector<TFinding> CheckLoaded(const std::string& fileName, int version) {

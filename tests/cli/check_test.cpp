@@ -191,10 +191,12 @@ TEST(Check, CountsFileLinesAsTheLoaderSplitsThem) {
     const TRunResult r = RunViewer({"--check", file});
     EXPECT_EQ(OutputLines(r.Out),
               (std::vector<std::string>{
+                  file + ":2: warning: the story has no <FONT> section: every font stays black, so "
+                         "its text is invisible on the black page",
                   file + ":6: warning: line feed without carriage return: the viewer reads it as "
                          "part of the line, not as a line break",
                   file + ":10: error: choice target \"Nope\" names no marker",
-                  "1 error(s), 1 warning(s) in 1 file(s)"}));
+                  "1 error(s), 2 warning(s) in 1 file(s)"}));
     EXPECT_EQ(r.ExitCode, 1);
 }
 
@@ -215,17 +217,20 @@ TEST(Check, FollowsTheFormatVersion) {
         "s.qkn", Story({"$$A", "\xA7IMAGE nothing", "\xA7SELECT ?", "\xA7POS x ?= %%CLOSE B #x",
                         "\xA7&", "$$B", "\xA7SELECT ?", "\xA7POS y ?= A #y", "\xA7&"}));
     const std::string broken = story + ":6: error: choice target \"%%CLOSE B\" names no marker";
+    const std::string noFonts = story + ":1: warning: the story has no <FONT> section: every font "
+                                        "stays black, so its text is invisible on the black page";
     const struct {
         std::string version;
         std::vector<std::string> lines;
     } cases[] = {
         {"4",
-         {story + ":4: error: QKN-Image Import: Invalid \u00a7IMAGE Syntax!",
+         {noFonts, story + ":4: error: QKN-Image Import: Invalid \u00a7IMAGE Syntax!",
           story + ":6: warning: script directives are carried out only by the version 3.0 reader "
                   "(--format-version 3); this reader does not carry them out"}},
-        {"3", {}},
+        {"3", {noFonts}},
         {"2",
-         {story + ":6: warning: script directives are carried out only by the version 3.0 reader "
+         {noFonts,
+          story + ":6: warning: script directives are carried out only by the version 3.0 reader "
                   "(--format-version 3); this reader takes the target as a marker name",
           broken, story + ":8: warning: page \"B\" cannot be reached from the first page \"A\""}},
     };
@@ -247,12 +252,16 @@ TEST(Check, ReportsManyFilesInTheirOrder) {
     TWorkingDir cwd(dir.Path());
     const TRunResult r = RunViewer({"--check", "sub/b.qkn", "missing.qkn", "./a.qkn"});
     const std::vector<std::string> lines = OutputLines(r.Out);
-    ASSERT_EQ(lines.size(), 4u) << r.Out << r.Err;
-    EXPECT_EQ(lines[0], "sub/b.qkn:5: error: choice target \"Gone\" names no marker");
-    EXPECT_EQ(lines[1].rfind("missing.qkn:1: error: Cannot open file", 0), 0u) << lines[1];
-    EXPECT_EQ(lines[2],
+    const std::string noFonts = ": warning: the story has no <FONT> section: every font stays "
+                                "black, so its text is invisible on the black page";
+    ASSERT_EQ(lines.size(), 6u) << r.Out << r.Err;
+    EXPECT_EQ(lines[0], "sub/b.qkn:1" + noFonts);
+    EXPECT_EQ(lines[1], "sub/b.qkn:5: error: choice target \"Gone\" names no marker");
+    EXPECT_EQ(lines[2].rfind("missing.qkn:1: error: Cannot open file", 0), 0u) << lines[2];
+    EXPECT_EQ(lines[3], "./a.qkn:1" + noFonts);
+    EXPECT_EQ(lines[4],
               "./a.qkn:4: warning: speech opened here is not closed before the end of page \"A\"");
-    EXPECT_EQ(lines[3], "2 error(s), 1 warning(s) in 3 file(s)");
+    EXPECT_EQ(lines[5], "2 error(s), 3 warning(s) in 3 file(s)");
     EXPECT_EQ(r.ExitCode, 1);
 }
 
