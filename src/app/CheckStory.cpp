@@ -17,8 +17,12 @@
 
 namespace {
 
+// Story text in a finding: enough to find it, never a whole line of megabytes.
 std::string Quoted(std::string_view s) {
-    return "\"" + std::string(s) + "\"";
+    constexpr std::size_t Shown = 60;
+    if (s.size() <= Shown)
+        return "\"" + std::string(s) + "\"";
+    return "\"" + std::string(s.substr(0, Shown)) + "...\"";
 }
 
 // How the key is named in a message: the character itself where it shows.

@@ -79,6 +79,8 @@ TEST(ToolsHostile, EveryToolEndsAndTheCheckStaysShort) {
             if (std::string(mode) == "--check") {
                 EXPECT_LT(std::count(r.Out.begin(), r.Out.end(), '\n'), 200)
                     << r.Out.substr(0, 2000);
+                // Findings quote story text in excerpts, not whole lines.
+                EXPECT_LT(r.Out.size(), 100000u) << r.Out.substr(0, 2000);
                 EXPECT_NE(r.Out.find(" file(s)\n"), std::string::npos) << r.Out.substr(0, 500);
             }
         }
