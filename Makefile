@@ -76,7 +76,7 @@ fuzz: fuzz-setup $(FUZZ_BUILD)/CMakeCache.txt
 # --- benchmarks: a Release build of its own; the stories are generated into
 # $(BENCH_BUILD)/stories. BENCH_REPETITIONS=N repeats each benchmark N times.
 BENCH_BUILD ?= build-bench
-BENCH_TARGETS = qkn_storygen qkn_loadpeak qkn_bench_core qkn_bench_draw qkn_bench_pictures qkn_bench_window qkn_bench_zoom
+BENCH_TARGETS = qkn_storygen qkn_loadpeak qkn_bench_core qkn_bench_draw qkn_bench_pictures qkn_bench_window qkn_bench_zoom qkn-viewer
 
 $(BENCH_BUILD)/CMakeCache.txt: | bench-setup
 	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DQKN_BUILD_BENCH=ON \

@@ -58,3 +58,41 @@ awk -v size="$size" -v base="$base" -v ref="$ref" -v ours="$ours" 'BEGIN {
     printf "| ours (CreateQKNFile) | %.1f MB | %.2fx | < 2x | %s |\n", ours * 1024 / mb, r, r < 2 ? "yes" : "NO"
     printf "\nfile size %.1f MB\n", size / mb
 }'
+
+# The author tools against loading the same story: wall time and peak memory
+# of one run each (the best of three), beside qkn_loadpeak's load.
+echo
+echo "== author tools: --dump, --check, --graph against loading (best of 3)"
+VIEWER=$BUILD/qkn-viewer
+measure() {
+    best_t=
+    best_m=
+    for _ in 1 2 3; do
+        out=$(/usr/bin/time -f "%e %M" "$@" 2>&1 >/dev/null | tail -1)
+        t=${out% *}
+        m=${out#* }
+        if [ -z "$best_t" ] || awk -v a="$t" -v b="$best_t" 'BEGIN { exit !(a < b) }'; then
+            best_t=$t
+        fi
+        if [ -z "$best_m" ] || [ "$m" -lt "$best_m" ]; then
+            best_m=$m
+        fi
+    done
+    echo "$best_t $best_m"
+}
+echo "| story | mode | time | time / load | peak RSS | peak / file size | goal | met |"
+echo "|---|---|---|---|---|---|---|---|"
+for name in story-100MB.qkn story-100k-pages.qkn; do
+    file=$STORIES/$name
+    size=$(wc -c <"$file")
+    load=$(measure "$BIN/qkn_loadpeak" ours "$file")
+    for mode in --dump --check --graph; do
+        r=$(measure "$VIEWER" "$mode" "$file")
+        awk -v name="$name" -v mode="$mode" -v load="$load" -v r="$r" -v size="$size" 'BEGIN {
+            split(load, l, " "); split(r, x, " ")
+            tr = x[1] / (l[1] > 0 ? l[1] : 0.01); mr = x[2] * 1024 / size
+            printf "| %s | %s | %.2f s | %.2fx | %.1f MB | %.2fx | < 3x, < 2x | %s |\n",
+                name, mode, x[1], tr, x[2] * 1024 / 1000000, mr, (tr < 3 && mr < 2) ? "yes" : "NO"
+        }'
+    done
+done

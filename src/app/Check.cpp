@@ -35,6 +35,8 @@ std::string OneLine(std::string_view message) {
 void Print(const std::string& file, const TFinding& f) {
     std::printf("%s:%d: %s: %s\n", file.c_str(), f.Line, f.Error ? "error" : "warning",
                 AnsiToUtf8(OneLine(f.Message)).c_str());
+    if (!f.Hint.empty())
+        std::printf("%s:%d: note: %s\n", file.c_str(), f.Line, AnsiToUtf8(OneLine(f.Hint)).c_str());
 }
 
 } // namespace

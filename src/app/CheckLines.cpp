@@ -30,7 +30,7 @@ TEditorLines::TEditorLines(const TLines& lines) : FLines(lines) {
     }
 }
 
-int TEditorLines::OfOffset(std::uint64_t offset) const {
+int TEditorLines::AtOffset(std::uint64_t offset) const {
     return 1 + static_cast<int>(std::lower_bound(FBreaks.begin(), FBreaks.end(), offset) -
                                 FBreaks.begin());
 }
@@ -43,5 +43,5 @@ int TEditorLines::Of(int loadedLine) const {
     // empty line's own line.
     while (i > 0 && FLines.Offset(i) >= FLines.Text().size())
         --i;
-    return OfOffset(FLines.Offset(i));
+    return AtOffset(FLines.Offset(i));
 }

@@ -17,9 +17,10 @@ public:
     // Editor lines that end in a line feed the loader keeps as text.
     const std::vector<int>& LoneLineFeeds() const { return FLoneLineFeeds; }
 
-private:
-    int OfOffset(std::uint64_t offset) const;
+    // The editor line of a byte of the file's text.
+    int AtOffset(std::uint64_t offset) const;
 
+private:
     const TLines& FLines;
     std::vector<std::uint32_t> FBreaks; // offset of each line break
     std::vector<int> FLoneLineFeeds;

@@ -1,8 +1,10 @@
 #include "app/CheckStory.h"
 
+#include "app/CheckHints.h"
 #include "app/CheckLines.h"
 #include "app/CheckPages.h"
 #include "app/StoryMap.h"
+#include "document/Directives.h"
 #include "document/PathResolver.h"
 #include "document/QKNFile.h"
 #include "document/Sections.h"
@@ -11,13 +13,18 @@
 #include <cstdio>
 #include <map>
 #include <new>
+#include <unordered_map>
 
 namespace {
 
+// Story text in a finding: enough to find it, never a whole line of megabytes.
 std::string Quoted(std::string_view s) {
     // Built by appending: "\"" + a temporary string makes GCC 12 warn at -O3.
+    constexpr std::size_t Shown = 60;
     std::string quoted(1, '"');
-    quoted.append(s);
+    quoted.append(s.substr(0, Shown));
+    if (s.size() > Shown)
+        quoted.append("...");
     quoted.push_back('"');
     return quoted;
 }
@@ -66,30 +73,36 @@ private:
         int EditorLine; // -1: from the loaded line
         bool Error;
         std::string Message;
+        std::string Hint;
         TKind* Kind;
     };
 
 public:
-    void Add(int loadedLine, bool error, std::string message) {
-        AddItem({loadedLine, -1, error, std::move(message), nullptr});
+    // Returns where the finding is kept, or -1 when it is only counted.
+    long Add(int loadedLine, bool error, std::string message, std::string hint = {}) {
+        return AddItem({loadedLine, -1, error, std::move(message), std::move(hint), nullptr});
+    }
+    void SetHint(long index, std::string hint) {
+        FItems[static_cast<std::size_t>(index)].Hint = std::move(hint);
     }
     // A finding about the file's bytes rather than a loaded line.
     void AddAtEditorLine(int editorLine, bool error, std::string message) {
-        AddItem({0, editorLine, error, std::move(message), nullptr});
+        AddItem({0, editorLine, error, std::move(message), {}, nullptr});
     }
 
 private:
-    void AddItem(TItem item) {
+    long AddItem(TItem item) {
         TKind& kind = FKinds[KindOf(item.Message)];
         if (kind.Shown == MaxShownPerKind) {
             ++kind.More;
             kind.Error = item.Error;
-            return;
+            return -1;
         }
         ++kind.Shown;
         kind.LastShown = FItems.size();
         item.Kind = &kind;
         FItems.push_back(std::move(item));
+        return static_cast<long>(FItems.size()) - 1;
     }
 
     // Marks what comes after the first load error, maps loaded lines to editor
@@ -107,11 +120,13 @@ public:
             TItem& item = FItems[i];
             if (firstError >= 0 && line > firstError)
                 item.Message += " (found after an earlier error)";
-            out.push_back({line, item.Error, std::move(item.Message)});
+            out.push_back({line, item.Error, std::move(item.Message), 1, std::move(item.Hint)});
             if (item.Kind->More > 0 && item.Kind->LastShown == i)
-                out.push_back({line, item.Kind->Error,
+                out.push_back({line,
+                               item.Kind->Error,
                                "... and " + std::to_string(item.Kind->More) + " more",
-                               item.Kind->More});
+                               item.Kind->More,
+                               {}});
         }
         return out;
     }
@@ -123,7 +138,7 @@ private:
     static std::string KindOf(std::string_view message) {
         std::string kind;
         bool quoted = false;
-        for (const char c : message.substr(0, 400)) {
+        for (const char c : message.substr(0, 120)) {
             if (c == '"' || c == '\'')
                 quoted = !quoted;
             else if (!quoted && !(c >= '0' && c <= '9'))
@@ -132,7 +147,7 @@ private:
         return kind;
     }
 
-    std::map<std::string, TKind> FKinds;
+    std::unordered_map<std::string, TKind> FKinds;
     std::vector<TItem> FItems;
 };
 
@@ -142,8 +157,17 @@ public:
     explicit TCheckObserver(TFindingList& findings) : FFindings(findings) {}
 
     void OnLine(int line, TSection section) override {
-        if (section != TSection::Body)
+        if (section != TSection::Body) {
+            FSection = section;
+            FSectionStart = line;
+            if (section == TSection::Font)
+                FontSection = line;
             return;
+        }
+        if (FSection != TSection::Body) {
+            FSection = TSection::Body;
+            FSectionStart = line;
+        }
         const auto i = static_cast<std::size_t>(line);
         if (Body.size() <= i)
             Body.resize(i + 1, false);
@@ -152,14 +176,30 @@ public:
     bool OnError(int line, const Exception& error) override {
         if (FirstErrorLine < 0)
             FirstErrorLine = line;
-        FFindings.Add(line, true, error.Message());
+        const long kept = FFindings.Add(line, true, error.Message());
+        if (kept >= 0)
+            Kept.push_back({kept,
+                            {line, line == 0 ? TSection::None : FSection, FSectionStart},
+                            error.Message()});
+        // A later section starts afresh.
+        if (FSection != TSection::Body)
+            FSection = TSection::None;
         return true;
     }
 
+    struct TKeptError {
+        long Index;
+        TErrorPlace Place;
+        std::string Message;
+    };
     std::vector<bool> Body;
     int FirstErrorLine = -1;
+    int FontSection = -1; // first line of the last <FONT> section read
+    std::vector<TKeptError> Kept;
 
 private:
+    TSection FSection = TSection::None;
+    int FSectionStart = 0;
     TFindingList& FFindings;
 };
 
@@ -172,13 +212,20 @@ public:
 
     void Run() {
         if (FDoc.MarkerCount() == 0 && !FLoadFailed)
-            Report(0, true, "the story has no pages: no body line begins with \"$$\"");
-        for (const TChoiceInfo& c : FMap.Choices)
-            CheckChoice(c);
+            FFindings.Add(0, true, "the story has no pages: no body line begins with \"$$\"",
+                          NoBodyHint());
+        for (const TChoiceEdge& e : FMap.Choices)
+            CheckChoice(Describe(FDoc, e));
         CheckKeysOfBlocks();
         for (int i = 0; i < FDoc.MarkerCount(); ++i)
             CheckMarker(i);
         CheckSelectLines();
+        CheckTitleTags();
+        // What a load error left out would show up again as slips here.
+        if (!FLoadFailed) {
+            CheckBodyLines();
+            CheckFontColours();
+        }
         CheckPages(FDoc, [this](int line, bool error, const std::string& message) {
             Report(line, error, message);
         });
@@ -186,21 +233,143 @@ public:
 
 private:
     void Report(int loadedLine, bool error, std::string message) {
-        FFindings.Add(loadedLine, error, std::move(message));
+        std::string hint;
+        if (message == "QKN-Image Import: Invalid Position or Numberic Format!")
+            hint = "write the position as [X/Y] with whole numbers (or 0x hex) and no blanks or "
+                   "commas, e.g. [10/20]";
+        FFindings.Add(loadedLine, error, std::move(message), std::move(hint));
+    }
+
+    std::string NoBodyHint() const {
+        const TLines& lines = FDoc.Lines();
+        for (int i = 0; i < lines.Count(); ++i)
+            if (lines[i].starts_with("$$"))
+                return "lines begin with \"$$\" (line " + std::to_string(EditorLine(i)) +
+                       ") but no <BODY> tag line comes before them";
+        return {};
+    }
+
+    bool InBlock(int line) {
+        if (FInBlock.empty()) {
+            FInBlock.assign(static_cast<std::size_t>(FDoc.Lines().Count()), false);
+            for (const auto& b : FDoc.Switches())
+                for (int l = b->FLine;
+                     l <= b->FLine + b->ChoiceCount() + 1 && l < FDoc.Lines().Count(); ++l)
+                    FInBlock[static_cast<std::size_t>(l)] = true;
+        }
+        return FInBlock[static_cast<std::size_t>(line)];
+    }
+
+    // Slips the viewer passes over in silence.
+    void CheckBodyLines() {
+        const TLines& lines = FDoc.Lines();
+        const int n = std::min(lines.Count(), static_cast<int>(FTrace.Body.size()));
+        // The choices under a "§SELECT" without its blank are that one slip.
+        bool underBadPrompt = false;
+        for (int i = 0; i < n; ++i) {
+            if (!FTrace.Body[static_cast<std::size_t>(i)])
+                continue;
+            const std::string_view t = lines[i];
+            const bool choiceLine = t.starts_with(DirPos) || t.starts_with(DirBlockEnd);
+            if (t.starts_with("\xA7SELECT") && !t.starts_with(DirSelect))
+                underBadPrompt = true;
+            else if (!choiceLine)
+                underBadPrompt = false;
+            if (choiceLine && !underBadPrompt && !InBlock(i))
+                Report(i, false,
+                       Quoted(t.substr(0, t.starts_with(DirPos) ? 4 : 2)) +
+                           " line outside any choice block: never shown, never chosen");
+            if (t.starts_with(DirBlockEnd))
+                underBadPrompt = false;
+        }
+        for (const TMarkerEntry& m : FDoc.Markers())
+            if (m.Name.ends_with(' '))
+                Report(m.Line, false,
+                       "marker " + Quoted(m.Name) +
+                           " ends in a blank: a choice must name it with the blank");
+    }
+
+    // '<The Tavern>' after <TITLE> is a tag line, not the title.
+    void CheckTitleTags() {
+        const TLines& lines = FDoc.Lines();
+        for (int i = 0; i + 1 < lines.Count() && i < 1000000; ++i) {
+            const std::string_view t = lines[i];
+            if (!t.starts_with('<') || !Has(t, "<TITLE>") || !Has(t, ">"))
+                continue;
+            const std::string_view next = lines[i + 1];
+            if (Has(next, "<") && Has(next, ">") &&
+                SectionOfTag(next, TSection::None, true) == TSection::None && !Has(next, "<END>"))
+                Report(i + 1, false,
+                       "the title " + Quoted(next) +
+                           " holds \"<\" and \">\" and is read as a tag, not as the title");
+        }
+    }
+
+    // The page is black: text in black, or nearly so, cannot be seen.
+    void CheckFontColours() {
+        if (FTrace.FontSection < 0) {
+            if (FDoc.MarkerCount() > 0)
+                Report(0, false,
+                       "the story has no <FONT> section: every font stays black, so its text is "
+                       "invisible on the black page");
+            return;
+        }
+        const TFont* fonts[] = {&FDoc.TextFont(), &FDoc.TitleFont(),  &FDoc.SpeechFont(),
+                                &FDoc.PosFont(),  &FDoc.SelectFont(), &FDoc.CommentFont()};
+        for (int i = 0; i < 6; ++i) {
+            const auto c = static_cast<std::uint32_t>(fonts[i]->Color);
+            if ((c & 0xFF) < 0x20 && ((c >> 8) & 0xFF) < 0x20 && ((c >> 16) & 0xFF) < 0x20)
+                Report(FTrace.FontSection + i, false,
+                       "font colour " + Quoted(FDoc.Lines()[FTrace.FontSection + i].substr(0, 60)) +
+                           " is black or nearly so: its text is invisible on the black page");
+        }
+    }
+
+    // Each linked name is looked for once, however many choices name it.
+    bool LinkMissing(const std::string& name) {
+        const auto [it, fresh] = FLinks.emplace(name, false);
+        if (fresh)
+            it->second = ResolveStoryPath(name, ExtractFilePath(FDoc.FileName())).empty();
+        return it->second;
+    }
+
+    // '# o': a blank stands between "#" and what was meant as the key.
+    bool BlankBeforeKey(int line) const {
+        const std::string_view t = FDoc.Lines()[line];
+        const std::size_t hash = t.find('#');
+        return hash != std::string_view::npos && hash + 2 < t.size() && t[hash + 1] == ' ' &&
+               t.find_first_not_of(' ', hash + 1) != std::string_view::npos;
+    }
+
+    static bool Has(std::string_view s, std::string_view what) {
+        return s.find(what) != std::string_view::npos;
     }
     int EditorLine(int loadedLine) const { return FEditor.Of(loadedLine); }
 
     void CheckChoice(const TChoiceInfo& c) {
+        const std::string_view line = FDoc.Lines()[c.Line];
+        if (!Has(line, " ?= "))
+            Report(c.Line, false,
+                   "choice has no \" ?= \": write TEXT ?= TARGET #KEY, e.g. Go on ?= Hall #g");
+        if (FDoc.GetVersion() != 3.0f && (Has(c.RawTarget, "%%OPEN") ||
+                                          Has(c.RawTarget, "%%CLOSE") || Has(c.RawTarget, "%%END")))
+            Report(c.Line, false,
+                   std::string("script directives are carried out only by the version 3.0 reader "
+                               "(--format-version 3); ") +
+                       (FDoc.Traits().Scripts ? "this reader does not carry them out"
+                                              : "this reader takes the target as a marker name"));
         if (!c.ScriptError.empty())
             return Report(c.Line, true, c.ScriptError);
         if (FDoc.Traits().Scripts)
             CheckDirectiveCase(c);
-        if (c.Directive == TDirective::Open &&
-            ResolveStoryPath(c.LinkedFile, ExtractFilePath(FDoc.FileName())).empty())
+        if (c.Directive == TDirective::Open && LinkMissing(c.LinkedFile))
             Report(c.Line, true, "QKN-Skript: Linked File (" + c.LinkedFile + ") cannot be found!");
         if (!c.Stays && c.TargetPage < 0)
-            Report(c.Line, true,
-                   "choice target " + Quoted(c.Target) + " names no marker" + Suggestion(c));
+            FFindings.Add(c.Line, true,
+                          "choice target " + Quoted(c.Target) + " names no marker" + Suggestion(c),
+                          c.Target.ends_with(' ') ? "the target ends in a blank; marker names are "
+                                                    "matched exactly, blanks included"
+                                                  : "");
         if (c.Fate == TChoiceFate::AfterBroken && c.TargetPage >= 0)
             NoteCut(c.TargetPage, c.Page, c.ByLine);
     }
@@ -257,14 +426,19 @@ private:
     }
 
     void CheckKeysOfBlocks() {
-        for (const TChoiceInfo& c : FMap.Choices) {
+        for (const TChoiceEdge& e : FMap.Choices) {
+            const TChoiceInfo c = Describe(FDoc, e);
             if (Trim(c.RawTarget) == ".")
                 continue; // stays on the page; no key is bound
             if (c.Key == 0) {
                 Report(c.Line, false, "choice has no key: nothing follows its \"#\"");
                 continue;
             }
-            if (!IsTypableKey(c.Key))
+            if (c.Key == ' ' && BlankBeforeKey(c.Line))
+                Report(c.Line, false,
+                       "choice key is a blank: only the space bar selects it; write the key "
+                       "right after \"#\"");
+            else if (!IsTypableKey(c.Key))
                 Report(c.Line, false,
                        "choice key " + KeyName(c.Key) +
                            " is not a letter, digit or blank: no key a reader types selects it");
@@ -327,7 +501,7 @@ private:
     bool HasChoices(int page) {
         if (FPagesWithChoices.empty()) {
             FPagesWithChoices.assign(static_cast<std::size_t>(FDoc.MarkerCount()), false);
-            for (const TChoiceInfo& c : FMap.Choices)
+            for (const TChoiceEdge& c : FMap.Choices)
                 if (c.Page >= 0 && c.Page < FDoc.MarkerCount())
                     FPagesWithChoices[static_cast<std::size_t>(c.Page)] = true;
         }
@@ -352,6 +526,8 @@ private:
     std::vector<std::string> FNamesToSuggest; // upper case, trimmed
     int FSuggestionsLeft = 20;
     std::map<int, int> FOnlyThroughBroken; // page -> loaded line of the broken choice
+    std::vector<bool> FInBlock;
+    std::unordered_map<std::string, bool> FLinks; // linked name -> missing
 };
 
 std::vector<TFinding> CheckLoaded(const std::string& fileName, int version) {
@@ -362,9 +538,15 @@ std::vector<TFinding> CheckLoaded(const std::string& fileName, int version) {
         // The loader's own open and limits, and its one reading of the file.
         doc = CreateQKNFile(version, fileName, trace);
     } catch (const Exception& e) {
-        return {{1, true, e.Message()}};
+        return {{1, true, e.Message(), 1, {}}};
     }
     const TEditorLines editor(doc->Lines());
+    const auto editorLine = [&editor](int line) { return editor.Of(line); };
+    for (const auto& e : trace.Kept)
+        findings.SetHint(e.Index, LoadErrorHint(doc->Lines(), e.Place, e.Message, editorLine));
+    if (std::size_t at = 0; LooksUtf8(doc->Lines().Text(), at))
+        findings.AddAtEditorLine(editor.AtOffset(at), false,
+                                 "the file looks UTF-8 encoded; story files are Windows-1252");
     TStoryChecker checker(*doc, editor, trace, findings);
     checker.Run();
     for (const int line : editor.LoneLineFeeds())
@@ -382,8 +564,8 @@ std::vector<TFinding> CheckStoryFile(const std::string& fileName, int version) {
     try {
         return CheckLoaded(fileName, version);
     } catch (const std::bad_alloc&) {
-        return {{1, true, "Out of memory"}};
+        return {{1, true, "Out of memory", 1, {}}};
     } catch (const std::exception& e) {
-        return {{1, true, e.what()}};
+        return {{1, true, e.what(), 1, {}}};
     }
 }

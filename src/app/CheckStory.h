@@ -9,6 +9,7 @@ struct TFinding {
     bool Error = false;
     std::string Message; // Windows-1252, as the story's own text
     long Count = 1;      // more than one: stands for that many of a kind
+    std::string Hint;    // plain words on what to write instead; may be empty
 };
 
 // Loads the file with the document class of that version, as the viewer

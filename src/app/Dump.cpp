@@ -8,6 +8,7 @@
 #include <rapidjson/filewritestream.h>
 #include <rapidjson/prettywriter.h>
 
+#include <array>
 #include <cmath>
 #include <string>
 
@@ -21,7 +22,9 @@ using TWriter = rapidjson::PrettyWriter<TStream>;
 // document): scripts compare the output byte for byte.
 class TJson {
 public:
-    explicit TJson(TStream& stream) : FStream(stream), FWriter(stream) { FWriter.SetIndent(' ', 4); }
+    explicit TJson(TStream& stream) : FStream(stream), FWriter(stream) {
+        FWriter.SetIndent(' ', 4);
+    }
 
     void BeginObject() {
         FWriter.StartObject();
@@ -59,12 +62,20 @@ public:
         FWriter.RawValue(text.constData(), static_cast<std::size_t>(text.size()),
                          rapidjson::kNumberType);
     }
-    // Story text, decoded to UTF-8.
+    // Story text, decoded to UTF-8 byte by byte from a table that the
+    // program's own decoder filled.
     void Text(std::string_view ansi) {
         FText.clear();
         FText += '"';
-        for (const char c : AnsiToUtf8(ansi))
-            Escape(c);
+        for (const char c : ansi) {
+            const auto u = static_cast<unsigned char>(c);
+            if (u < 0x20 || c == '"' || c == '\\')
+                Escape(c);
+            else if (u < 0x80)
+                FText += c;
+            else
+                FText += Utf8Of()[u];
+        }
         FText += '"';
         FWriter.RawValue(FText.c_str(), FText.size(), rapidjson::kStringType);
     }
@@ -106,6 +117,15 @@ private:
         } else {
             FText += c;
         }
+    }
+    static const std::array<std::string, 256>& Utf8Of() {
+        static const std::array<std::string, 256> table = [] {
+            std::array<std::string, 256> t;
+            for (int b = 0; b < 256; ++b)
+                t[static_cast<std::size_t>(b)] = AnsiToUtf8(std::string(1, static_cast<char>(b)));
+            return t;
+        }();
+        return table;
     }
     static QByteArray Number(double d) {
         if (!std::isfinite(d))
@@ -272,4 +292,12 @@ void WriteDump(const TQKNFile& doc, std::FILE* out) {
     j.EndObject();
     j.Finish();
     std::fputc('\n', out);
+}
+
+void HintAtEncoding(const std::string& shownFile, const TQKNFile& doc) {
+    if (std::size_t at = 0; LooksUtf8(doc.Lines().Text(), at))
+        std::fprintf(stderr,
+                     "qkn-viewer: %s: hint: the file looks UTF-8 encoded; story files are "
+                     "Windows-1252\n",
+                     shownFile.c_str());
 }

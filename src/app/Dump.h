@@ -7,3 +7,9 @@
 class TQKNFile;
 
 void WriteDump(const TQKNFile& doc, std::FILE* out);
+
+#include <string>
+
+// A story saved as UTF-8 loads, but its "\xA7" lines mean nothing: a hint on
+// stderr says why.
+void HintAtEncoding(const std::string& shownFile, const TQKNFile& doc);

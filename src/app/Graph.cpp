@@ -1,7 +1,9 @@
 #include "app/Graph.h"
 
 #include "app/CommandLine.h"
+#include "app/Dump.h"
 #include "app/StoryMap.h"
+#include "document/PathResolver.h"
 #include "document/QKNFile.h"
 #include "platform/Codepage.h"
 
@@ -72,36 +74,52 @@ std::string EdgeLabel(const TChoiceInfo& c) {
     return "\"" + label + "\"";
 }
 
+// What the colours and lines mean, under the title.
+constexpr const char* Legend =
+    "double border: first page;  grey: page no choice reaches;  orange: marker used twice\\n"
+    "red: missing page or linked story, refused directive;  dashed: stays on the page\\n"
+    "grey dashed: never selected (no key, or an earlier choice takes the key)";
+
+// Writes statement by statement: the map of a story of any size needs no
+// more memory than the story.
 class TGraphWriter {
 public:
-    explicit TGraphWriter(const TQKNFile& doc) : FDoc(doc), FMap(MapStory(doc)) {}
+    TGraphWriter(const TQKNFile& doc, std::FILE* out)
+        : FDoc(doc), FMap(MapStory(doc)), FOutFile(out),
+          FStoryDir(ExtractFilePath(doc.FileName())) {}
 
-    std::string Write() {
+    void Write() {
         // The file name is UTF-8; the title, like all story text, Windows-1252.
         const std::string title =
             FDoc.Title().empty() ? Utf8ToAnsi(ExtractFileName(FDoc.FileName())) : FDoc.Title();
-        FOut = "digraph story {\n";
-        FOut += "  graph [label=" + Dot(title) + ", labelloc=t, fontname=\"Helvetica\"];\n";
-        FOut += "  node [shape=box, style=rounded, fontname=\"Helvetica\"];\n";
-        FOut += "  edge [fontname=\"Helvetica\", fontsize=10];\n";
+        Put("digraph story {\n");
+        Put("  graph [label=\"" + DotText(title) + "\\n\\n" + Legend +
+            "\", labelloc=t, fontname=\"Helvetica\"];\n");
+        Put("  node [shape=box, style=rounded, fontname=\"Helvetica\"];\n");
+        Put("  edge [fontname=\"Helvetica\", fontsize=10];\n");
         for (int i = 0; i < FDoc.MarkerCount(); ++i)
             Page(i);
-        for (const TChoiceInfo& c : FMap.Choices)
-            Choice(c);
-        return FOut + "}\n";
+        for (const TChoiceEdge& e : FMap.Choices)
+            Choice(Describe(FDoc, e));
+        Put("}\n");
+        std::fflush(FOutFile);
     }
 
 private:
+    void Put(const std::string& s) { std::fwrite(s.data(), 1, s.size(), FOutFile); }
+
     static std::string PageId(int i) { return "page" + std::to_string(i); }
 
     void Page(int i) {
-        FOut +=
-            "  " + PageId(i) + " [label=" + Dot(FDoc.Markers()[static_cast<std::size_t>(i)].Name);
+        const TMarkerEntry& m = FDoc.Markers()[static_cast<std::size_t>(i)];
+        std::string s = "  " + PageId(i) + " [label=" + Dot(m.Name);
         if (i == 0)
-            FOut += ", peripheries=2";
-        if (!FMap.Reachable[static_cast<std::size_t>(i)])
-            FOut += ", color=gray60, fontcolor=gray60";
-        FOut += "];\n";
+            s += ", peripheries=2";
+        if (FDoc.FindMarker(m.Name) != i)
+            s += ", color=orange, fontcolor=orange, xlabel=\"used twice\"";
+        else if (!FMap.Reachable[static_cast<std::size_t>(i)])
+            s += ", color=gray60, fontcolor=gray60";
+        Put(s + "];\n");
     }
 
     // One node per name that no marker has, and per directive the viewer refuses.
@@ -110,10 +128,29 @@ private:
             FMissing.emplace(std::string(note) + name, "missing" + std::to_string(FMissing.size()));
         if (fresh) {
             const std::string label = DotText(name.empty() ? std::string("(empty)") : name);
-            FOut += "  " + it->second + " [label=\"" + label + "\\n(" + note + ")\"" +
-                    ", shape=octagon, color=red, fontcolor=red];\n";
+            Put("  " + it->second + " [label=\"" + label + "\\n(" + note + ")\"" +
+                ", shape=octagon, color=red, fontcolor=red];\n");
         }
         return it->second;
+    }
+
+    bool LinkMissing(const TChoiceInfo& c) {
+        if (c.Directive != TDirective::Open)
+            return false;
+        const auto [it, fresh] = FLinks.emplace(c.LinkedFile, false);
+        if (fresh)
+            it->second = ResolveStoryPath(c.LinkedFile, FStoryDir).empty();
+        return it->second;
+    }
+
+    // Loops on one page leave on different sides so their labels stay apart.
+    std::string LoopPorts(int page) {
+        static const char* const Sides[] = {"", "s", "w", "n", "e"};
+        const int k = FLoops[page]++;
+        if (k == 0)
+            return {};
+        const char* side = Sides[1 + (k - 1) % 4];
+        return std::string(", tailport=") + side + ", headport=" + side;
     }
 
     void Choice(const TChoiceInfo& c) {
@@ -124,32 +161,34 @@ private:
             const std::string to = c.ScriptError.empty()
                                        ? MissingNode(c.Target, "missing")
                                        : MissingNode(c.RawTarget, "bad directive");
-            FOut += "  " + from + " -> " + to + " [label=" + EdgeLabel(c) +
-                    ", color=red, fontcolor=red];\n";
+            Put("  " + from + " -> " + to + " [label=" + EdgeLabel(c) +
+                ", color=red, fontcolor=red];\n");
             return;
         }
+        const std::string red = LinkMissing(c) ? ", color=red, fontcolor=red" : "";
+        const std::string grey =
+            IsUnusable(c) && !c.Stays ? ", style=dashed, color=gray60, fontcolor=gray60" : "";
         // "." keeps the reader on the page.
-        if (c.Stays) {
-            FOut += "  " + from + " -> " + from + " [label=" + EdgeLabel(c) + ", style=dashed];\n";
-            return;
-        }
-        // A choice no key reaches: its key is taken first, or it has none.
-        const std::string to = PageId(c.TargetPage);
-        FOut += "  " + from + " -> " + to + " [label=" + EdgeLabel(c) +
-                (IsUnusable(c) ? ", style=dashed, color=gray60, fontcolor=gray60" : "") + "];\n";
+        const int toPage = c.Stays ? c.Page : c.TargetPage;
+        const std::string loop = toPage == c.Page ? LoopPorts(c.Page) : std::string();
+        Put("  " + from + " -> " + PageId(toPage) + " [label=" + EdgeLabel(c) +
+            (c.Stays ? ", style=dashed" : grey) + red + loop + "];\n");
     }
 
     const TQKNFile& FDoc;
     const TStoryMap FMap;
+    std::FILE* FOutFile;
+    const std::string FStoryDir;
     std::map<std::string, std::string> FMissing;
-    std::string FOut;
+    std::map<std::string, bool> FLinks; // linked name -> missing
+    std::map<int, int> FLoops;          // page -> loops drawn
 };
 
 } // namespace
 
 int RunGraph(const TOptions& o) {
     auto doc = CreateQKNFile(o.FormatVersion, nullptr, o.Files[0]);
-    const std::string dot = TGraphWriter(*doc).Write();
-    std::fwrite(dot.data(), 1, dot.size(), stdout);
+    HintAtEncoding(o.Files[0], *doc);
+    TGraphWriter(*doc, stdout).Write();
     return 0;
 }

@@ -67,6 +67,7 @@ void PlayKeys(TQKNFile& doc, const std::vector<std::uint16_t>& keys) {
 
 int Dump(const TOptions& o) {
     auto doc = CreateQKNFile(o.FormatVersion, nullptr, o.Files[0]);
+    HintAtEncoding(o.Files[0], *doc);
     PlayKeys(*doc, o.Keys);
     WriteDump(*doc, stdout);
     std::fflush(stdout);

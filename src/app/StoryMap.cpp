@@ -24,7 +24,7 @@ int ChoiceLine(const TQKNFile& doc, const TChoiceOutcome& o) {
 
 // What a choice would do if the scan reached it: choices the scan never looks
 // at are still drawn and checked with their own target.
-void ReadOwnTarget(const TQKNFile& doc, TChoiceInfo& c) {
+void ReadOwnTarget(const TQKNFile& doc, TChoiceInfo& c, int knownPage = -2) {
     c.Target = c.RawTarget;
     if (doc.Traits().Scripts) {
         try {
@@ -36,10 +36,10 @@ void ReadOwnTarget(const TQKNFile& doc, TChoiceInfo& c) {
     }
     c.Stays = c.Target == ".";
     if (!c.Stays)
-        c.TargetPage = doc.FindMarker(c.Target);
+        c.TargetPage = knownPage >= -1 ? knownPage : doc.FindMarker(c.Target);
 }
 
-void AddPage(const TQKNFile& doc, int page, std::vector<TChoiceInfo>& out) {
+void AddPage(const TQKNFile& doc, int page, std::vector<TChoiceEdge>& out) {
     const std::vector<TChoiceOutcome> scan = doc.ScanKeys(page);
     for (const TChoiceOutcome& o : scan) {
         const TQKNSwitch& block = *doc.Switches()[static_cast<std::size_t>(o.Block)];
@@ -56,15 +56,18 @@ void AddPage(const TQKNFile& doc, int page, std::vector<TChoiceInfo>& out) {
             c.ByLine = ChoiceLine(doc, scan[static_cast<std::size_t>(o.By)]);
             c.ByBlock = scan[static_cast<std::size_t>(o.By)].Block;
         }
-        ReadOwnTarget(doc, c);
-        out.push_back(std::move(c));
+        // The scan has looked up the target of every choice it reached.
+        const bool looked = o.Fate == TChoiceFate::Jumps || o.Fate == TChoiceFate::Broken;
+        ReadOwnTarget(doc, c, looked ? o.Marker : -2);
+        out.push_back({c.Block, c.Index, c.Line, c.Page, c.TargetPage, c.ByLine, c.ByBlock, c.Key,
+                       c.Fate, c.Directive, c.Stays});
     }
 }
 
-std::vector<bool> ReachableFromFirst(const TQKNFile& doc, const std::vector<TChoiceInfo>& choices) {
+std::vector<bool> ReachableFromFirst(const TQKNFile& doc, const std::vector<TChoiceEdge>& choices) {
     const int pages = doc.MarkerCount();
     std::vector<std::vector<int>> next(static_cast<std::size_t>(pages));
-    for (const TChoiceInfo& c : choices)
+    for (const TChoiceEdge& c : choices)
         if (c.Fate == TChoiceFate::Jumps && c.Page < pages)
             next[static_cast<std::size_t>(c.Page)].push_back(c.TargetPage);
     std::vector<bool> reached(static_cast<std::size_t>(pages), false);
@@ -95,6 +98,23 @@ TStoryMap MapStory(const TQKNFile& doc) {
         AddPage(doc, page, map.Choices);
     map.Reachable = ReachableFromFirst(doc, map.Choices);
     return map;
+}
+
+TChoiceInfo Describe(const TQKNFile& doc, const TChoiceEdge& e) {
+    const TQKNSwitch& block = *doc.Switches()[static_cast<std::size_t>(e.Block)];
+    TChoiceInfo c;
+    c.Block = e.Block;
+    c.Index = e.Index;
+    c.Line = e.Line;
+    c.Page = e.Page;
+    c.Text = block.ChoiceText(e.Index);
+    c.RawTarget = block.ChoiceTarget(e.Index);
+    c.Key = e.Key;
+    c.Fate = e.Fate;
+    c.ByLine = e.ByLine;
+    c.ByBlock = e.ByBlock;
+    ReadOwnTarget(doc, c, e.TargetPage);
+    return c;
 }
 
 bool IsBroken(const TChoiceInfo& c) {

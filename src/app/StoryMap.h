@@ -29,12 +29,30 @@ struct TChoiceInfo {
     int ByBlock = -1;
 };
 
+// A choice as the map keeps it: what the scan found, without its text. The
+// text of a story with half a million choices would double its memory.
+struct TChoiceEdge {
+    int Block = 0;
+    int Index = 0;
+    int Line = 0;
+    int Page = 0;
+    int TargetPage = -1;
+    int ByLine = -1;
+    int ByBlock = -1;
+    unsigned char Key = 0;
+    TChoiceFate Fate = TChoiceFate::NoKey;
+    TDirective Directive = TDirective::None;
+    bool Stays = false;
+};
+
 struct TStoryMap {
-    std::vector<TChoiceInfo> Choices;
+    std::vector<TChoiceEdge> Choices;
     std::vector<bool> Reachable; // per marker: reached from the first by choices
 };
 
 TStoryMap MapStory(const TQKNFile& doc);
+// The choice with its text, read again from the document.
+TChoiceInfo Describe(const TQKNFile& doc, const TChoiceEdge& edge);
 
 // A choice the reader's key reaches whose target names no marker, or whose
 // directive is refused.

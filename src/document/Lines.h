@@ -54,5 +54,10 @@ private:
     bool FLineFeedOnly = false;
 };
 
+// The text is valid UTF-8 and holds multi-byte sequences: a story saved in
+// the wrong encoding ("\xC3\x82\xC2\xA7" where the section sign belongs). Sets
+// where the first multi-byte sequence starts.
+bool LooksUtf8(std::string_view text, std::size_t& firstMultiByte);
+
 // The list's own index error, as a list of strings reports it.
 [[noreturn]] void RaiseListIndexError(long long index);

@@ -52,25 +52,43 @@ TEST(Check, ReportsEachProblemAtItsFileLine) {
           "23: warning: page \"Forest\" cannot be reached from the first page \"Start\"; only "
           "reached through the broken choice at line 21"},
          "1 error(s), 1 warning(s) in 1 file(s)"},
-        {"select-broken", {"20: error: SELECT broken!"}, "1 error(s), 0 warning(s) in 1 file(s)"},
-        {"invalid-token", {"10: error: Invalid Token!"}, "1 error(s), 0 warning(s) in 1 file(s)"},
+        {"select-broken",
+         {"20: error: SELECT broken!",
+          "20: note: the choice block opened at line 18 is not closed with \"\u00a7&\" before line "
+          "20; every line in between must be a \"\u00a7POS \" choice"},
+         "1 error(s), 0 warning(s) in 1 file(s)"},
+        {"invalid-token",
+         {"10: error: Invalid Token!",
+          "10: note: font line 3 of <FONT> has 1 of 4 fields; write NAME/SIZE/STYLES/COLOUR, e.g. "
+          "Arial/12/B/000000"},
+         "1 error(s), 0 warning(s) in 1 file(s)"},
         {"data-header",
-         {"5: error: Fields in Data-Header invalid!"},
+         {"5: error: Fields in Data-Header invalid!",
+          "5: note: the three lines after <DATA> are the author, the version with a comma (e.g. "
+          "4,0) and the file mode, a whole number (e.g. 0)"},
          "1 error(s), 0 warning(s) in 1 file(s)"},
         {"controls",
-         {"18: error: Control-Section >UseFormatSpeech< corrupted!"},
+         {"18: error: Control-Section >UseFormatSpeech< corrupted!",
+          "18: note: the two lines after <CONTROLS> are useformatspeech=1 and useformatcomment=1 "
+          "(or =0)"},
          "1 error(s), 0 warning(s) in 1 file(s)"},
         {"font-section-short",
-         {"12: error: List index out of bounds (11)"},
+         {"12: error: List index out of bounds (11)",
+          "12: note: the <FONT> section ends with the file; it needs six font lines"},
          "1 error(s), 0 warning(s) in 1 file(s)"},
         {"comments-only",
-         {"1: error: List index out of bounds (0)"},
+         {"1: error: List index out of bounds (0)",
+          "1: note: the file is empty or holds only comment lines; a story begins with a line such "
+          "as QKN V4,0"},
          "1 error(s), 0 warning(s) in 1 file(s)"},
         {"no-pages",
          {"1: error: the story has no pages: no body line begins with \"$$\""},
          "1 error(s), 0 warning(s) in 1 file(s)"},
         {"lone-line-feed",
          {"1: error: '4,0\\n<BODY>\\n$$Start\\nText.\\n<END>' is not a valid floating point value",
+          "1: note: the first line gives the version after \"V\" with a comma and nothing after "
+          "it, "
+          "e.g. QKN V4,0",
           "1: warning: line feed without carriage return: the viewer reads it as part of the line, "
           "not as a line break",
           "2: warning: line feed without carriage return: the viewer reads it as part of the line, "
@@ -80,11 +98,15 @@ TEST(Check, ReportsEachProblemAtItsFileLine) {
           "3: warning: ... and 1 more"},
          "1 error(s), 4 warning(s) in 1 file(s)"},
         {"open-delimiters",
-         {"19: error: QKN-Script Error: Filename-Delimeters invalid!"},
-         "1 error(s), 0 warning(s) in 1 file(s)"},
+         {"19: warning: script directives are carried out only by the version 3.0 reader "
+          "(--format-version 3); this reader does not carry them out",
+          "19: error: QKN-Script Error: Filename-Delimeters invalid!"},
+         "1 error(s), 1 warning(s) in 1 file(s)"},
         {"linked-missing",
-         {"19: error: QKN-Skript: Linked File (gone.qkn) cannot be found!"},
-         "1 error(s), 0 warning(s) in 1 file(s)"},
+         {"19: warning: script directives are carried out only by the version 3.0 reader "
+          "(--format-version 3); this reader does not carry them out",
+          "19: error: QKN-Skript: Linked File (gone.qkn) cannot be found!"},
+         "1 error(s), 1 warning(s) in 1 file(s)"},
         {"image-syntax",
          {"18: error: QKN-Image Import: Invalid \u00a7IMAGE Syntax!"},
          "1 error(s), 0 warning(s) in 1 file(s)"},
@@ -92,7 +114,9 @@ TEST(Check, ReportsEachProblemAtItsFileLine) {
          {"18: error: QKN-Image Import: Cannot find Image (nothere.bmp)!"},
          "1 error(s), 0 warning(s) in 1 file(s)"},
         {"image-position",
-         {"18: error: QKN-Image Import: Invalid Position or Numberic Format!"},
+         {"18: error: QKN-Image Import: Invalid Position or Numberic Format!",
+          "18: note: write the position as [X/Y] with whole numbers (or 0x hex) and no blanks or "
+          "commas, e.g. [10/20]"},
          "1 error(s), 0 warning(s) in 1 file(s)"},
         {"image-colour",
          {"18: error: '$XYZ' is not a valid integer value"},
@@ -167,10 +191,12 @@ TEST(Check, CountsFileLinesAsTheLoaderSplitsThem) {
     const TRunResult r = RunViewer({"--check", file});
     EXPECT_EQ(OutputLines(r.Out),
               (std::vector<std::string>{
+                  file + ":2: warning: the story has no <FONT> section: every font stays black, so "
+                         "its text is invisible on the black page",
                   file + ":6: warning: line feed without carriage return: the viewer reads it as "
                          "part of the line, not as a line break",
                   file + ":10: error: choice target \"Nope\" names no marker",
-                  "1 error(s), 1 warning(s) in 1 file(s)"}));
+                  "1 error(s), 2 warning(s) in 1 file(s)"}));
     EXPECT_EQ(r.ExitCode, 1);
 }
 
@@ -183,20 +209,30 @@ TEST(Check, FollowsTheFormatVersion) {
     EXPECT_EQ(OutputLines(newer.Out),
               (std::vector<std::string>{
                   v4 + ":1: error: Version incompartible! QKN-File is newer than viewer!",
+                  v4 + ":1: note: this reader takes versions up to its own; read the story with a "
+                       "newer --format-version, or write the version the story needs",
                   "1 error(s), 0 warning(s) in 1 file(s)"}));
 
     const std::string story = dir.Write(
         "s.qkn", Story({"$$A", "\xA7IMAGE nothing", "\xA7SELECT ?", "\xA7POS x ?= %%CLOSE B #x",
                         "\xA7&", "$$B", "\xA7SELECT ?", "\xA7POS y ?= A #y", "\xA7&"}));
     const std::string broken = story + ":6: error: choice target \"%%CLOSE B\" names no marker";
+    const std::string noFonts = story + ":1: warning: the story has no <FONT> section: every font "
+                                        "stays black, so its text is invisible on the black page";
     const struct {
         std::string version;
         std::vector<std::string> lines;
     } cases[] = {
-        {"4", {story + ":4: error: QKN-Image Import: Invalid \u00a7IMAGE Syntax!"}},
-        {"3", {}},
+        {"4",
+         {noFonts, story + ":4: error: QKN-Image Import: Invalid \u00a7IMAGE Syntax!",
+          story + ":6: warning: script directives are carried out only by the version 3.0 reader "
+                  "(--format-version 3); this reader does not carry them out"}},
+        {"3", {noFonts}},
         {"2",
-         {broken, story + ":8: warning: page \"B\" cannot be reached from the first page \"A\""}},
+         {noFonts,
+          story + ":6: warning: script directives are carried out only by the version 3.0 reader "
+                  "(--format-version 3); this reader takes the target as a marker name",
+          broken, story + ":8: warning: page \"B\" cannot be reached from the first page \"A\""}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.version);
@@ -216,12 +252,16 @@ TEST(Check, ReportsManyFilesInTheirOrder) {
     TWorkingDir cwd(dir.Path());
     const TRunResult r = RunViewer({"--check", "sub/b.qkn", "missing.qkn", "./a.qkn"});
     const std::vector<std::string> lines = OutputLines(r.Out);
-    ASSERT_EQ(lines.size(), 4u) << r.Out << r.Err;
-    EXPECT_EQ(lines[0], "sub/b.qkn:5: error: choice target \"Gone\" names no marker");
-    EXPECT_EQ(lines[1].rfind("missing.qkn:1: error: Cannot open file", 0), 0u) << lines[1];
-    EXPECT_EQ(lines[2],
+    const std::string noFonts = ": warning: the story has no <FONT> section: every font stays "
+                                "black, so its text is invisible on the black page";
+    ASSERT_EQ(lines.size(), 6u) << r.Out << r.Err;
+    EXPECT_EQ(lines[0], "sub/b.qkn:1" + noFonts);
+    EXPECT_EQ(lines[1], "sub/b.qkn:5: error: choice target \"Gone\" names no marker");
+    EXPECT_EQ(lines[2].rfind("missing.qkn:1: error: Cannot open file", 0), 0u) << lines[2];
+    EXPECT_EQ(lines[3], "./a.qkn:1" + noFonts);
+    EXPECT_EQ(lines[4],
               "./a.qkn:4: warning: speech opened here is not closed before the end of page \"A\"");
-    EXPECT_EQ(lines[3], "2 error(s), 1 warning(s) in 3 file(s)");
+    EXPECT_EQ(lines[5], "2 error(s), 3 warning(s) in 3 file(s)");
     EXPECT_EQ(r.ExitCode, 1);
 }
 
@@ -254,7 +294,12 @@ TEST(Check, KeepsGoingAfterALoadError) {
     EXPECT_EQ(OutputLines(r.Out),
               (std::vector<std::string>{
                   file + ":3: error: Invalid Token!",
+                  file + ":3: note: font line 1 of <FONT> has 3 of 4 fields; write "
+                         "NAME/SIZE/STYLES/COLOUR, e.g. Arial/12/B/000000",
                   file + ":13: error: SELECT broken! (found after an earlier error)",
+                  file + ":13: note: the choice block opened at line 11 is not closed with "
+                         "\"\u00a7&\" before line 13; every line in between must be a "
+                         "\"\u00a7POS \" choice",
                   file + ":17: error: choice target \"Gone\" names no marker (found after an "
                          "earlier error)",
                   "3 error(s), 0 warning(s) in 1 file(s)"}));
@@ -313,4 +358,60 @@ TEST(Check, ReadsLineFeedOnlyStories) {
               std::string::npos)
         << b.Out;
     EXPECT_EQ(b.Out.find("line feed"), std::string::npos) << b.Out;
+}
+
+// Each slip in a story of its own: the finding (or the hint after the viewer's
+// message) names the right editor line and says what to write.
+TEST(Check, ExplainsEachSlipAtItsLine) {
+    const std::string five = "<FONT>\r\nA/12//FFFFFF\r\nA/12//FFFFFF\r\nA/12//FFFFFF\r\n"
+                             "A/12//FFFFFF\r\nA/12//FFFFFF\r\n";
+    const std::string fonts = five + "A/12//FFFFFF\r\n";
+    const std::string page = "<BODY>\r\n$$A\r\n";
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::string expected; // "LINE: kind: text", a part of one output line
+    } cases[] = {
+        {"five font lines, then a tag", "QKN\r\n" + five + page,
+         "8: note: font line 6 of <FONT> is the tag \"<BODY>\": the section has only 5 font lines"},
+        {"size with a unit", "QKN\r\n<FONT>\r\nA/12pt//FFFFFF\r\n",
+         "3: note: the size on font line 1 of <FONT> is a whole number of points"},
+        {"colour with #", "QKN\r\n<FONT>\r\nA/12//#008000\r\n",
+         "3: note: the colour on font line 1 of <FONT> is six hex digits"},
+        {"version with a point", "QKN V4.0\r\n", "1: note: the first line gives the version"},
+        {"version spelt out", "QKN Version 4,0\r\n", "1: note: the first line gives the version"},
+        {"DATA version with a point", "QKN\r\n<DATA>\r\nme\r\n4.0\r\n0\r\n",
+         "4: note: the three lines after <DATA>"},
+        {"empty file", "", "1: note: the file is empty"},
+        {"pages without a body", "QKN\r\n$$A\r\n", "1: note: lines begin with \"$$\" (line 2)"},
+        {"choice without ?=",
+         "QKN\r\n" + fonts + page + "\xA7SELECT ?\r\n\xA7POS Go A #g\r\n\xA7&\r\n",
+         "12: warning: choice has no \" ?= \""},
+        {"target ending in a blank",
+         "QKN\r\n" + fonts + page + "\xA7SELECT ?\r\n\xA7POS Go ?= A  #g\r\n\xA7&\r\n",
+         "12: note: the target ends in a blank"},
+        {"blank key", "QKN\r\n" + fonts + page + "\xA7SELECT ?\r\n\xA7POS Go ?= A # g\r\n\xA7&\r\n",
+         "12: warning: choice key is a blank"},
+        {"choice outside a block", "QKN\r\n" + fonts + page + "\xA7POS Go ?= A #g\r\n",
+         "11: warning: \"\u00a7POS\" line outside any choice block"},
+        {"black text",
+         "QKN\r\n<FONT>\r\nA/12//FFFFFF\r\nA/12//FFFFFF\r\nA/12//000010\r\n"
+         "A/12//FFFFFF\r\nA/12//FFFFFF\r\nA/12//FFFFFF\r\n" +
+             page,
+         "5: warning: font colour \"A/12//000010\" is black or nearly so"},
+        {"title as a tag", "QKN\r\n<TITLE>\r\n<The Tavern>\r\n" + fonts + page,
+         "3: warning: the title \"<The Tavern>\" holds \"<\" and \">\""},
+        {"directive for another reader",
+         "QKN\r\n" + fonts + page + "\xA7SELECT ?\r\n\xA7POS Go ?= %%END . #g\r\n\xA7&\r\n",
+         "12: warning: script directives are carried out only by the version 3.0 reader"},
+        {"saved as UTF-8", "QKN\r\n" + fonts + page + "\xC2\xA7SELECT ?\r\n",
+         "11: warning: the file looks UTF-8 encoded; story files are Windows-1252"},
+    };
+    TTempDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = dir.Write("slip.qkn", c.bytes);
+        const TRunResult r = RunViewer({"--check", file});
+        EXPECT_NE(r.Out.find(file + ":" + c.expected), std::string::npos) << r.Out;
+    }
 }

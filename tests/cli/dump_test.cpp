@@ -134,3 +134,19 @@ TEST(Dump, KeepsItsExactTextShapes) {
     EXPECT_EQ(r.Out.back(), '\n');
     EXPECT_EQ(r.Out.rfind("}\n"), r.Out.size() - 2);
 }
+
+// A story saved as UTF-8 still dumps, with a hint on stderr that says why its
+// section signs mean nothing; a Windows-1252 story gets none.
+TEST(Dump, HintsAtAStorySavedAsUtf8) {
+    TTempDir dir;
+    const TRunResult utf8 = RunViewer(
+        {"--dump", dir.Write("u.qkn", Crlf({"QKN", "<BODY>", "$$A", "\xC2\xA7TITLE x"}))});
+    EXPECT_EQ(utf8.ExitCode, 0);
+    EXPECT_NE(utf8.Err.find("u.qkn: hint: the file looks UTF-8 encoded; story files are "
+                            "Windows-1252"),
+              std::string::npos)
+        << utf8.Err;
+    const TRunResult ansi =
+        RunViewer({"--graph", dir.Write("a.qkn", Crlf({"QKN", "<BODY>", "$$A", "\xA7TITLE x"}))});
+    EXPECT_EQ(ansi.Err, "");
+}

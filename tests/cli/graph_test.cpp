@@ -269,3 +269,30 @@ TEST(Graph, AgreesWithTheKeyScanAndTheCheck) {
             << check.Out;
     }
 }
+
+// A marker used twice, a linked story that is not there, two loops on one
+// page, and the legend that explains the colours.
+TEST(Graph, MarksDuplicatesMissingLinksAndSeparatesLoops) {
+    TTempDir dir;
+    dir.Write("there.qkn", Story({"$$X"}));
+    const std::string story =
+        dir.Write("m.qkn", Story({"$$A", "\xA7SELECT ?", "\xA7POS gone ?= %%OPEN <gone.qkn> . #g",
+                                  "\xA7POS there ?= %%OPEN <there.qkn> . #t",
+                                  "\xA7POS back ?= A #b", "\xA7&", "$$A"}));
+    const TRunResult r = RunViewer({"--graph", story});
+    const TDotGraph g = ReadDot(r);
+    ASSERT_EQ(g.Nodes.size(), 2u);
+    EXPECT_FALSE(g.Nodes.at("page0").contains("color"));
+    EXPECT_EQ(g.Nodes.at("page1").at("color"), "orange");
+    std::map<std::string, TDotGraph::TEdge> byLabel;
+    for (const auto& e : g.Edges)
+        byLabel[e.Attributes.at("label")] = e;
+    EXPECT_EQ(byLabel.at("G: gone\\n%%OPEN <gone.qkn>").Attributes.at("color"), "red");
+    EXPECT_FALSE(byLabel.at("T: there\\n%%OPEN <there.qkn>").Attributes.contains("color"));
+    // Three loops on page0: each leaves from another side.
+    std::set<std::string> sides;
+    for (const auto& e : g.Edges)
+        sides.insert(e.Attributes.contains("tailport") ? e.Attributes.at("tailport") : "");
+    EXPECT_EQ(sides.size(), 3u);
+    EXPECT_NE(r.Out.find("grey dashed: never selected"), std::string::npos);
+}

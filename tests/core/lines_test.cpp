@@ -90,3 +90,19 @@ TEST(Lines, LoadsFromFileAndRefusesWhatIsNoRegularFile) {
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     EXPECT_THROW(TLines::LoadFromFile(fifo), EFOpenError); // and does not hang
 }
+
+// The example stories saved by a Linux editor (line feeds only) read as the
+// originals, line for line, in every example.
+TEST(Lines, LineFeedOnlyExamplesMatchTheOriginals) {
+    for (const char* name : {"forest.qkn", "cellar.qkn"}) {
+        SCOPED_TRACE(name);
+        const std::string path = std::string(QKN_EXAMPLES_DIR) + "/" + name;
+        TTempDir dir;
+        const TLines original = TLines::LoadFromFile(path);
+        std::string lf(original.Text());
+        std::erase(lf, '\r');
+        const TLines copy = TLines::LoadFromFile(dir.Write(name, lf));
+        ASSERT_TRUE(copy.LineFeedOnly());
+        EXPECT_EQ(All(copy), All(original));
+    }
+}

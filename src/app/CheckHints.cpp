@@ -1,0 +1,86 @@
+#include "app/CheckHints.h"
+
+#include "document/Directives.h"
+#include "document/Lines.h"
+
+#include <algorithm>
+
+namespace {
+
+bool Has(std::string_view s, std::string_view what) {
+    return s.find(what) != std::string_view::npos;
+}
+
+std::string Quoted(std::string_view s) {
+    constexpr std::size_t Shown = 60;
+    return "\"" + std::string(s.substr(0, Shown)) + (s.size() > Shown ? "...\"" : "\"");
+}
+
+std::string FontHint(const TLines& lines, const TErrorPlace& p, std::string_view message) {
+    const bool user = p.Section == TSection::UFont;
+    const std::string tag = user ? "<UFONT>" : "<FONT>";
+    const std::string which = (user ? "user font line " : "font line ") +
+                              std::to_string(p.Line - p.SectionStart + 1) + " of " + tag;
+    if (p.Line >= lines.Count() || Has(message, "List index out of bounds"))
+        return "the " + tag + " section ends with the file; it needs six font lines";
+    const std::string_view text = lines[p.Line];
+    if (!user && Has(text, "<") && Has(text, ">"))
+        return which + " is the tag " + Quoted(text) + ": the section has only " +
+               std::to_string(p.Line - p.SectionStart) + " font lines, and needs six";
+    if (Has(message, "Invalid Token!")) {
+        const auto fields = std::count(text.begin(), text.end(), '/') + 1;
+        return which + " has " + std::to_string(fields) +
+               " of 4 fields; write NAME/SIZE/STYLES/COLOUR, e.g. Arial/12/B/000000";
+    }
+    if (Has(message, "'$"))
+        return "the colour on " + which +
+               " is six hex digits, blue green red, without \"#\", e.g. 008000";
+    if (Has(message, "not a valid integer value"))
+        return "the size on " + which + " is a whole number of points without a unit, e.g. 12";
+    return {};
+}
+
+std::string SelectHint(const TLines& lines, const TErrorPlace& p,
+                       const std::function<int(int)>& editorLine) {
+    int prompt = p.Line - 1;
+    while (prompt > 0 && !lines[prompt].starts_with(DirSelect))
+        --prompt;
+    return "the choice block opened at line " + std::to_string(editorLine(prompt)) +
+           " is not closed with \"\xA7&\" before line " + std::to_string(editorLine(p.Line)) +
+           "; every line in between must be a \"\xA7POS \" choice";
+}
+
+} // namespace
+
+std::string LoadErrorHint(const TLines& lines, const TErrorPlace& p, std::string_view message,
+                          const std::function<int(int)>& editorLine) {
+    if (lines.Empty())
+        return "the file is empty or holds only comment lines; a story begins with a line such "
+               "as QKN V4,0";
+    if (p.Line == 0) {
+        if (Has(message, "Invalid File Type!"))
+            return "the first line must hold the word QKN, e.g. QKN V4,0";
+        if (Has(message, "Version incompartible!"))
+            return "this reader takes versions up to its own; read the story with a newer "
+                   "--format-version, or write the version the story needs";
+        return "the first line gives the version after \"V\" with a comma and nothing after it, "
+               "e.g. QKN V4,0";
+    }
+    switch (p.Section) {
+    case TSection::Data:
+        return "the three lines after <DATA> are the author, the version with a comma (e.g. 4,0) "
+               "and the file mode, a whole number (e.g. 0)";
+    case TSection::Font:
+    case TSection::UFont:
+        return FontHint(lines, p, message);
+    case TSection::Controls:
+        return "the two lines after <CONTROLS> are useformatspeech=1 and useformatcomment=1 (or "
+               "=0)";
+    case TSection::Body:
+        if (Has(message, "SELECT broken!"))
+            return SelectHint(lines, p, editorLine);
+        return {};
+    default:
+        return {};
+    }
+}
