@@ -3,6 +3,7 @@
 #include "platform/Codepage.h"
 #include "platform/SysUtils.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <string_view>
@@ -44,6 +45,48 @@ bool IsKind(const fs::path& p, bool wantDirectory) {
     return wantDirectory ? fs::is_directory(p, ec) : fs::is_regular_file(p, ec);
 }
 
+using TListing = TFolderListingCache::TListing;
+
+std::string UpperAscii(std::string_view s) {
+    std::string upper(s);
+    for (char& c : upper)
+        c = UpCaseAscii(c);
+    return upper;
+}
+
+TListing ListFolder(const fs::path& dir) {
+    TListing listing;
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        std::string entry = it->path().filename().string();
+        listing[UpperAscii(entry)].push_back(std::move(entry));
+    }
+    for (auto& [upper, names] : listing)
+        std::sort(names.begin(), names.end());
+    return listing;
+}
+
+// The listings of the innermost live cache; none, and every lookup reads the folder.
+TFolderListingCache::TListings* ActiveListings = nullptr;
+
+const TListing& CachedListing(const fs::path& dir) {
+    auto [it, added] = ActiveListings->try_emplace(dir.string());
+    if (added)
+        it->second = ListFolder(dir);
+    return it->second;
+}
+
+std::optional<fs::path> FindListed(const fs::path& dir, std::string_view part, bool wantDirectory) {
+    const TListing& listing = CachedListing(dir);
+    const auto found = listing.find(UpperAscii(part));
+    if (found == listing.end())
+        return std::nullopt;
+    for (const std::string& entry : found->second)
+        if (IsKind(dir / entry, wantDirectory))
+            return dir / entry;
+    return std::nullopt;
+}
+
 // The entry of `dir` named `part`: the exact name when it exists, else the
 // alphabetically first entry that differs from it only in the case of ASCII
 // letters, so that the choice does not depend on directory order.
@@ -53,6 +96,8 @@ std::optional<fs::path> FindEntry(const fs::path& dir, std::string_view part, bo
         return exact;
     if (part == "." || part == "..")
         return std::nullopt;
+    if (ActiveListings)
+        return FindListed(dir, part, wantDirectory);
     std::optional<std::string> best;
     std::error_code ec;
     for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
@@ -68,6 +113,14 @@ std::optional<fs::path> FindEntry(const fs::path& dir, std::string_view part, bo
 }
 
 } // namespace
+
+TFolderListingCache::TFolderListingCache() : FOuter(ActiveListings) {
+    ActiveListings = &FListings;
+}
+
+TFolderListingCache::~TFolderListingCache() {
+    ActiveListings = FOuter;
+}
 
 std::string ResolveStoryPath(const std::string& ansiName, const std::string& storyDir) {
     // The system reads a name only up to a NUL byte, which would find another

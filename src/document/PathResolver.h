@@ -1,5 +1,7 @@
 #pragma once
+#include <map>
 #include <string>
+#include <vector>
 
 // Finds the file a story names (a picture or a linked story). The name is
 // Windows-1252 as written in the story. It is tried as written against the
@@ -8,3 +10,24 @@
 // so stories written on Windows find their files here. Returns the path to
 // open (UTF-8) or an empty string when no regular file matches.
 std::string ResolveStoryPath(const std::string& ansiName, const std::string& storyDir);
+
+// While one of these lives, each folder that a case-blind lookup reads is
+// listed once and the listing reused: a tool that resolves thousands of names
+// in one run lists a folder once, not once per name. The window keeps none, so
+// a picture an author adds next to the story is found at once.
+class TFolderListingCache {
+public:
+    TFolderListingCache();
+    ~TFolderListingCache();
+    TFolderListingCache(const TFolderListingCache&) = delete;
+    TFolderListingCache& operator=(const TFolderListingCache&) = delete;
+
+    // A folder's entries by their names in upper case (ASCII letters only),
+    // each with the names as written, sorted.
+    using TListing = std::map<std::string, std::vector<std::string>>;
+    using TListings = std::map<std::string, TListing>;
+
+private:
+    TListings FListings;
+    TListings* FOuter;
+};

@@ -71,6 +71,15 @@ TEST_P(PathResolverCaseTest, FindsTheFileBesideTheStory) {
         EXPECT_TRUE(!found.empty() && fs::equivalent(found, StoryDir + expected)) << found;
 }
 
+// A tool's run lists each folder once; it must find exactly what a fresh
+// lookup finds, also on the second lookup that the listing answers.
+TEST_P(PathResolverCaseTest, FindsTheSameWithFolderListingsKept) {
+    const std::string fresh = Resolve(GetParam().Written);
+    const TFolderListingCache listings;
+    EXPECT_EQ(Resolve(GetParam().Written), fresh);
+    EXPECT_EQ(Resolve(GetParam().Written), fresh);
+}
+
 INSTANTIATE_TEST_SUITE_P(Names, PathResolverCaseTest, testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.Name); });
 
@@ -112,6 +121,26 @@ TEST_F(PathResolverTest, CaseTwinsResolveTheSameWayEveryTime) {
     EXPECT_TRUE(fs::equivalent(Resolve("twin.bmp"), StoryDir + "twin.bmp"));
     EXPECT_TRUE(fs::equivalent(Resolve("Twin.bmp"), StoryDir + "Twin.bmp"));
     EXPECT_TRUE(fs::equivalent(Resolve("TWIN.BMP"), StoryDir + "Twin.bmp"));
+}
+
+TEST_F(PathResolverTest, CaseTwinsResolveAlikeWithFolderListingsKept) {
+    Dir.Write("story/Twin.bmp", "upper");
+    Dir.Write("story/twin.bmp", "lower");
+    const TFolderListingCache listings;
+    EXPECT_TRUE(fs::equivalent(Resolve("TWIN.BMP"), StoryDir + "Twin.bmp"));
+    EXPECT_TRUE(fs::equivalent(Resolve("tWIN.bmp"), StoryDir + "Twin.bmp"));
+}
+
+// The listings live only as long as the run that keeps them: afterwards a
+// file added beside the story is found at once, as the window needs.
+TEST_F(PathResolverTest, FolderListingsEndWithTheirKeeper) {
+    {
+        const TFolderListingCache listings;
+        EXPECT_EQ(Resolve("NEW.BMP"), "");
+        Dir.Write("story/new.bmp", "new");
+        EXPECT_EQ(Resolve("NEW.BMP"), ""); // the listing of this run
+    }
+    EXPECT_TRUE(fs::equivalent(Resolve("NEW.BMP"), StoryDir + "new.bmp"));
 }
 
 // The system would read a name only up to a NUL byte and find another file.
