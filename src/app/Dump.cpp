@@ -1,4 +1,5 @@
 #include "app/Dump.h"
+#include "app/HeadlessStderr.h"
 
 #include "document/QKNFile.h"
 #include "platform/Codepage.h"
@@ -296,7 +297,7 @@ void WriteDump(const TQKNFile& doc, std::FILE* out) {
 
 void HintAtEncoding(const std::string& shownFile, const TQKNFile& doc) {
     if (std::size_t at = 0; LooksUtf8(doc.Lines().Text(), at))
-        std::fprintf(stderr,
+        std::fprintf(ErrorStream(),
                      "qkn-viewer: %s: hint: the file looks UTF-8 encoded; story files are "
                      "Windows-1252\n",
                      shownFile.c_str());

@@ -54,6 +54,9 @@ TEST_F(UiTest, FitSizesImageAndBitmapToViewOrPage) {
         const int w = Form->CurrentFile->PageWidth();
         ASSERT_EQ(h > 422, row.Taller);
         ASSERT_EQ(w > 684, row.Wider);
+        // The bitmap covers everything drawn, the left margin of the widest
+        // line included, which the page's own measure leaves out.
+        const TPageSize extent = Form->CurrentFile->PageExtent();
         QCoreApplication::processEvents(); // let Qt place its scroll bars
         QScrollArea& box = *Form->ScrollBox1;
         const QSize visible = box.viewport()->size();
@@ -64,8 +67,8 @@ TEST_F(UiTest, FitSizesImageAndBitmapToViewOrPage) {
         // The view's size, or the page's where it needs more; the view width
         // counts the room of a vertical bar, so a tall page scrolls sideways too.
         const QSize image = Form->Image1->size();
-        EXPECT_EQ(image.width(), row.Wider ? w : 684);
-        EXPECT_EQ(image.height(), row.Taller ? h : visible.height());
+        EXPECT_EQ(image.width(), row.Wider ? extent.Width : 684);
+        EXPECT_EQ(image.height(), row.Taller ? extent.Height : visible.height());
         EXPECT_EQ(Form->Image1->BitmapWidth(), image.width());
         EXPECT_EQ(Form->Image1->BitmapHeight(), image.height());
         EXPECT_EQ(box.verticalScrollBar()->isVisible(), row.Taller);
