@@ -129,3 +129,8 @@ int RunBenchmarks(int argc, char** argv, const std::vector<TRatio>& ratios) {
     PrintRatios(reporter, ratios);
     return 0;
 }
+
+void PrepareHeadlessRun() {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    setenv("QKN_VIEWER_NO_SETTINGS", "1", 1);
+}

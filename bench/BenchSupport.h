@@ -23,6 +23,10 @@ std::string StoriesDir();
 std::string StoryPath(const std::string& name);
 bool StoryFileExists(const std::string& path);
 
+// Before the application object: offscreen unless a platform is chosen, and
+// the reader's settings neither read nor written.
+void PrepareHeadlessRun();
+
 // CPU time of the calling thread, in seconds.
 double ThreadSeconds();
 

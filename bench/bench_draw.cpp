@@ -346,8 +346,7 @@ void PictureRepaint(benchmark::State& state, double ratio) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    PrepareHeadlessRun();
     QGuiApplication app(argc, argv);
     CheckSamePicture();
     benchmark::RegisterBenchmark("draw/again", DrawPage, 1)->Unit(benchmark::kMicrosecond);

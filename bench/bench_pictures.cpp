@@ -4,6 +4,7 @@
 // The page's budget of picture pixels bounds both;
 // QKN_BENCH_NO_PICTURE_BUDGET=1 lifts it, for comparison.
 #include "BenchSupport.h"
+#include "BmpFile.h"
 
 #include "document/QKNFile.h"
 #include "platform/Graphics.h"
@@ -25,37 +26,7 @@ namespace {
 constexpr int Side = 2048;
 constexpr int ImageLines = 200;
 
-// An 8-bit run-length BMP whose runs set every pixel.
-std::string RleBmp(int width, int height) {
-    std::string data;
-    for (int y = 0; y < height; ++y) {
-        for (int left = width; left > 0; left -= 255) {
-            data += static_cast<char>(left < 255 ? left : 255);
-            data += '\x01';
-        }
-        data += std::string("\0\0", 2);
-    }
-    data += std::string("\0\1", 2);
-    std::string b(62, '\0');
-    auto put = [&b](std::size_t at, std::uint32_t v, int bytes) {
-        for (int i = 0; i < bytes; ++i)
-            b[at + static_cast<std::size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
-    };
-    b[0] = 'B';
-    b[1] = 'M';
-    put(2, static_cast<std::uint32_t>(b.size() + data.size()), 4);
-    put(10, 62, 4);
-    put(14, 40, 4);
-    put(18, static_cast<std::uint32_t>(width), 4);
-    put(22, static_cast<std::uint32_t>(height), 4);
-    put(26, 1, 2);
-    put(28, 8, 2);
-    put(30, 1, 4); // BI_RLE8
-    put(34, static_cast<std::uint32_t>(data.size()), 4);
-    put(46, 2, 4);
-    put(58, 0x00FF0000, 4);
-    return b + data;
-}
+using drawtest::RleBmp;
 
 void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
@@ -127,8 +98,7 @@ void DrawWall(benchmark::State& state) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    PrepareHeadlessRun();
     QGuiApplication app(argc, argv);
     benchmark::RegisterBenchmark("pictures/200_rle_lines", DrawWall)
         ->Unit(benchmark::kMillisecond)

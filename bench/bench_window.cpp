@@ -202,10 +202,7 @@ void RegisterAll() {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    // A benchmark leaves the reader's settings alone.
-    qputenv("QKN_VIEWER_NO_SETTINGS", "1");
+    PrepareHeadlessRun();
     TViewerApplication app(argc, argv);
     RegisterAll();
     const int result = RunBenchmarks(

@@ -76,10 +76,7 @@ void Zoom(benchmark::State& state) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    // A benchmark leaves the reader's settings alone.
-    qputenv("QKN_VIEWER_NO_SETTINGS", "1");
+    PrepareHeadlessRun();
     TViewerApplication app(argc, argv);
     benchmark::RegisterBenchmark("zoom/heavy", Zoom)->Unit(benchmark::kMillisecond);
     const int result =

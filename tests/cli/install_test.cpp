@@ -129,12 +129,20 @@ TEST_F(Install, ManPageFormatsWithoutWarnings) {
 
 namespace {
 
+bool SanitizedBuild() {
+#if defined(__SANITIZE_ADDRESS__)
+    return true;
+#else
+    return false;
+#endif
+}
+
 // The Debian package of this build, made once by CPack into a temporary folder
 // (stripped, dependencies from dpkg-shlibdeps) and shared by the tests.
 class Package : public testing::Test {
 protected:
     static void SetUpTestSuite() {
-        if (!OnPath("dpkg-deb") || !OnPath("dpkg-shlibdeps") || !OnPath("file"))
+        if (SanitizedBuild() || !OnPath("dpkg-deb") || !OnPath("dpkg-shlibdeps") || !OnPath("file"))
             return;
         Dir = new TTempDir;
         Status = Shell(std::string("cd '") + Dir->Path() + "' && '" + QKN_CPACK_COMMAND +
@@ -150,6 +158,8 @@ protected:
         Deb.clear();
     }
     void SetUp() override {
+        if (SanitizedBuild())
+            GTEST_SKIP() << "a sanitizer build is never packaged";
         if (!Dir)
             GTEST_SKIP() << "dpkg-deb, dpkg-shlibdeps or file is not installed";
         ASSERT_EQ(Status, 0) << Slurp(Log());

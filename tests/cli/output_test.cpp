@@ -1,6 +1,7 @@
 // What the command line does with the file system: names taken as the bytes
 // the system gave, and an output file that never harms the story, never
 // blocks, and appears whole or not at all.
+#include "EnvVar.h"
 #include "RunViewer.h"
 #include "StoryText.h"
 
@@ -37,29 +38,6 @@ std::vector<std::string> Entries(const std::string& dir) {
     std::sort(names.begin(), names.end());
     return names;
 }
-
-// Sets or unsets an environment variable for one test, then restores it.
-class TEnvVar {
-public:
-    TEnvVar(const char* name, const char* value) : FName(name) {
-        if (const char* old = std::getenv(name))
-            FOld = old;
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~TEnvVar() {
-        if (FOld)
-            setenv(FName, FOld->c_str(), 1);
-        else
-            unsetenv(FName);
-    }
-
-private:
-    const char* FName;
-    std::optional<std::string> FOld;
-};
 
 // Files larger than `bytes` cannot be written by the children started while
 // it lives; the write fails with EFBIG instead of killing the child.

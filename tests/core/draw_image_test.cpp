@@ -3,7 +3,7 @@
 // reported.
 
 #include "StoryText.h"
-#include "bmp_file.h"
+#include "BmpFile.h"
 #include "draw_story.h"
 
 #include <filesystem>

@@ -2,7 +2,7 @@
 // drawing of the page reaches, so that no drawn pixel is out of reach.
 
 #include "StoryText.h"
-#include "bmp_file.h"
+#include "BmpFile.h"
 #include "draw_story.h"
 
 using namespace drawtest;

@@ -1,5 +1,6 @@
 // What a reader of today expects of the window: history, zoom, remembered
 // state, the empty view's hint, the keys table and the page's text.
+#include "EnvVar.h"
 #include "UiTestSupport.h"
 #include "platform/Codepage.h"
 #include "ui/EmptyHint.h"
@@ -66,34 +67,11 @@ QByteArray PageBytes(TImage& image) {
                       static_cast<qsizetype>(c.BytesPerLine()) * c.DeviceHeight());
 }
 
-// Sets an environment variable for the life of the object.
-class TEnv {
-public:
-    TEnv(const char* name, const char* value) : FName(name) {
-        if (const char* old = std::getenv(name))
-            FOld = old;
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~TEnv() {
-        if (FOld.empty())
-            unsetenv(FName);
-        else
-            setenv(FName, FOld.c_str(), 1);
-    }
-
-private:
-    const char* FName;
-    std::string FOld;
-};
-
 // Points the settings at a temporary folder and switches them on.
 class SettingsTest : public UiTest {
 protected:
     TTempDir SettingsDir;
-    TEnv SettingsOn{"QKN_VIEWER_NO_SETTINGS", nullptr};
+    TEnvVar SettingsOn{"QKN_VIEWER_NO_SETTINGS", nullptr};
 
     void SetUp() override {
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
@@ -467,7 +445,7 @@ TEST_F(SettingsTest, AGoneRecentStoryIsDroppedWithAMessage) {
 TEST_F(SettingsTest, NothingIsReadOrWrittenWhenSwitchedOff) {
     const std::string walk = Write("walk.qkn", WalkStory());
     {
-        TEnv off("QKN_VIEWER_NO_SETTINGS", "1");
+        TEnvVar off("QKN_VIEWER_NO_SETTINGS", "1");
         Start({walk});
         Release(Form.get(), Qt::Key_F);
         Form->SetZoom(200);
@@ -479,7 +457,7 @@ TEST_F(SettingsTest, NothingIsReadOrWrittenWhenSwitchedOff) {
     Form->SetZoom(200);
     Quit();
     EXPECT_FALSE(SettingsFiles().isEmpty());
-    TEnv off("QKN_VIEWER_NO_SETTINGS", "1");
+    TEnvVar off("QKN_VIEWER_NO_SETTINGS", "1");
     Start();
     EXPECT_EQ(Form->ZoomPercent(), 100);
     EXPECT_TRUE(Form->Recent1->actions().isEmpty());
