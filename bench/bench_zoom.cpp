@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -69,8 +71,19 @@ void Zoom(benchmark::State& state) {
     times.Report(state, false);
     if (form.RepaintCount() - repaints != 3 * state.iterations())
         state.SkipWithError("not every zoom repainted the page");
-    if (form.Image1->Canvas().DevicePixelRatio() < 3)
+    const TBitmapCanvas& canvas = form.Image1->Canvas();
+    if (canvas.DevicePixelRatio() < 3)
         state.SkipWithError("the page was not drawn at the zoomed density");
+    // Zoomed in, the bitmap keeps the part in view: it must cover the view
+    // and hold the page's text, or the times measure an empty drawing.
+    const QSize view = form.ScrollBox1->viewport()->size() * form.devicePixelRatioF();
+    if (canvas.DeviceWidth() < view.width() || canvas.DeviceHeight() < view.height())
+        state.SkipWithError("the bitmap does not cover the view");
+    const auto* pixels = reinterpret_cast<const std::uint32_t*>(canvas.Bits());
+    const std::size_t count = std::size_t(canvas.BytesPerLine() / 4) * canvas.DeviceHeight();
+    if (!pixels ||
+        std::all_of(pixels, pixels + count, [](std::uint32_t p) { return p == 0xFF000000u; }))
+        state.SkipWithError("nothing of the page was drawn in view");
 }
 
 } // namespace

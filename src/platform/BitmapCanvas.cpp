@@ -127,6 +127,9 @@ struct TBitmapCanvas::Impl {
     int Width = 0;
     int Height = 0;
     double RequestedRatio = 1;
+    // The part of the page the store holds, in device pixels, when windowed.
+    bool Windowed = false;
+    QRect Window;
     QPainter Painter;
     FontCache Fonts;
     QString TextBuffer;
@@ -146,6 +149,11 @@ struct TBitmapCanvas::Impl {
             // is drawn smaller all the same.
             if (const double r = Image.devicePixelRatio(); r < 1)
                 Painter.scale(r, r);
+            // A whole number of device pixels: the window's pixels are those
+            // of the whole page's drawing at the same place.
+            if (Windowed)
+                Painter.translate(-Window.left() / Image.devicePixelRatio(),
+                                  -Window.top() / Image.devicePixelRatio());
             PainterFontSerial = 0;
             PainterPenSet = false;
         }
@@ -170,6 +178,7 @@ struct TBitmapCanvas::Impl {
         }
     }
     void Resize(int width, int height, double ratio);
+    void ResizeWindow(double ratio);
     void DrawRun(const FontEntry& e, const TCanvas& c, long long x, long long y, const QChar* s,
                  qsizetype n, long long advance);
     void DrawLongText(const FontEntry& e, const TCanvas& c, long long x, long long y,
@@ -208,6 +217,10 @@ void TBitmapCanvas::Impl::Resize(int width, int height, double ratio) {
     const Extent e = FitExtent(width, height, ratio);
     Width = e.Width;
     Height = e.Height;
+    if (Windowed) {
+        ResizeWindow(ratio);
+        return;
+    }
     if (e.DeviceWidth == Image.width() && e.DeviceHeight == Image.height() &&
         e.Ratio == Image.devicePixelRatio())
         return;
@@ -228,6 +241,22 @@ void TBitmapCanvas::Impl::Resize(int width, int height, double ratio) {
         }
     }
     Image = std::move(next);
+}
+
+// The caller draws the window anew after any change, so the store's pixels
+// need not be kept; only its memory is, which spares the page faults of a new one.
+void TBitmapCanvas::Impl::ResizeWindow(double ratio) {
+    const int w = std::clamp(Window.width(), 0, TBitmapCanvas::MaxSide);
+    const int h = std::clamp(Window.height(), 0, TBitmapCanvas::MaxSide);
+    if (w != Image.width() || h != Image.height()) {
+        EndPaint();
+        Image = QImage(w, h, QImage::Format_ARGB32_Premultiplied);
+        Image.fill(0xFF000000);
+    }
+    if (!Image.isNull() && Image.devicePixelRatio() != ratio) {
+        EndPaint();
+        Image.setDevicePixelRatio(ratio);
+    }
 }
 
 // Draws one piece at most RunLength long. Its advance is measured only when a
@@ -394,6 +423,36 @@ void TBitmapCanvas::SetDevicePixelRatio(double ratio) {
         ratio = 1;
     d->RequestedRatio = std::clamp(ratio, 0.5, 16.0);
     d->Resize(d->Width, d->Height, d->RequestedRatio);
+}
+
+void TBitmapCanvas::SetWindow(int deviceLeft, int deviceTop, int deviceWidth, int deviceHeight) {
+    const QRect window(deviceLeft, deviceTop, std::max(0, deviceWidth), std::max(0, deviceHeight));
+    if (d->Windowed && window == d->Window)
+        return;
+    d->EndPaint();
+    d->Windowed = true;
+    d->Window = window;
+    d->Resize(d->Width, d->Height, d->RequestedRatio);
+}
+
+void TBitmapCanvas::ClearWindow() {
+    if (!d->Windowed)
+        return;
+    d->EndPaint();
+    d->Windowed = false;
+    d->Window = QRect();
+    d->Image = QImage();
+    d->Resize(d->Width, d->Height, d->RequestedRatio);
+}
+
+bool TBitmapCanvas::Windowed() const {
+    return d->Windowed;
+}
+int TBitmapCanvas::DeviceLeft() const {
+    return d->Windowed ? d->Window.left() : 0;
+}
+int TBitmapCanvas::DeviceTop() const {
+    return d->Windowed ? d->Window.top() : 0;
 }
 
 double TBitmapCanvas::DevicePixelRatio() const {

@@ -161,6 +161,17 @@ public:
     // Coordinates stay logical.
     void SetDevicePixelRatio(double ratio);
     double DevicePixelRatio() const;
+    // Keeps only a window of the page in the store: the given device pixels
+    // of the page drawn at the current ratio. Coordinates and the logical size
+    // stay those of the whole page; drawing outside the window costs nothing
+    // in memory. The store is reused while the window's size stays the same.
+    void SetWindow(int deviceLeft, int deviceTop, int deviceWidth, int deviceHeight);
+    // The store holds the whole page again; the caller draws it anew.
+    void ClearWindow();
+    bool Windowed() const;
+    // Where the store's top left lies on the page, in device pixels.
+    int DeviceLeft() const;
+    int DeviceTop() const;
 
     // The backing store, 32-bit premultiplied ARGB, in device pixels.
     const std::uint8_t* Bits() const;

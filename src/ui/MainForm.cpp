@@ -68,6 +68,7 @@ TMainForm::TMainForm(const std::vector<std::string>& args, QWidget* parent) : QM
     SetUpReader();
 
     ScrollBox1->OnResize = [this] { Guard([this] { FormResize(); }); };
+    FollowScrolling();
     setAcceptDrops(true);
     FWatcher = new TFileWatcher(this);
     FWatcher->OnChange = [this] { Guard([this] { ReloadStory(); }); };

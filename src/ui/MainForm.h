@@ -167,6 +167,11 @@ private:
     void StoryOpened(const std::string& fileName);
     void PageShown();
     void DescribePage();
+    // Zoomed in, the bitmap holds only the part of the page in view: scrolling
+    // draws the part that comes into view.
+    void FollowScrolling();
+    bool SyncVisibleArea();
+    void DrawVisiblePart();
     void UpdateReaderActions();
     void FillRecentMenu();
     void RememberOpenFolder();
@@ -179,6 +184,8 @@ private:
     std::string FResumeMarker;
 
     int FRepaintCount = 0;
+    // While above zero, scrolling leaves the drawing to the repaint that follows.
+    int FHoldViewDraw = 0;
     // Which key releases are choices: pressed here, and not a held key's repeat.
     TKeyReleases* FKeys = nullptr;
     TFileWatcher* FWatcher = nullptr;

@@ -3,6 +3,7 @@
 #include "document/PathResolver.h"
 #include "platform/Codepage.h"
 #include "platform/SysUtils.h"
+#include "ui/ErrorGuard.h"
 #include "ui/FillCanvas.h"
 #include "ui/MainForm.h"
 #include "ui/NavForm.h"
@@ -11,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QScrollBar>
 #include <algorithm>
 
 namespace {
@@ -61,6 +63,7 @@ void TMainForm::RepaintPage() {
     // The whole page is drawn anew here, so this is the moment to follow a
     // change of the screen's pixel density.
     Image1->MatchDevicePixelRatio();
+    SyncVisibleArea();
     ++FRepaintCount;
     Image1->update();
     canvas.Brush.Style = TBrushStyle::bsClear;
@@ -85,14 +88,42 @@ void TMainForm::DescribePage() {
     Image1->setAccessibleDescription(QString::fromStdString(AnsiToUtf8(DrawnPageText())));
 }
 
-// Only a view that grew shows areas that were never drawn.
+void TMainForm::FollowScrolling() {
+    const auto scrolled = [this] { Guard([this] { DrawVisiblePart(); }); };
+    connect(ScrollBox1->horizontalScrollBar(), &QScrollBar::valueChanged, this, scrolled);
+    connect(ScrollBox1->verticalScrollBar(), &QScrollBar::valueChanged, this, scrolled);
+}
+
+bool TMainForm::SyncVisibleArea() {
+    return Image1->SetVisibleArea(ScrollBox1->ContentsInView());
+}
+
+// The page shown already reported its errors when it was drawn in full; a
+// part of it drawn again for scrolling gets as far as that drawing did and
+// stays silent, or every scroll would repeat the message.
+void TMainForm::DrawVisiblePart() {
+    if (FHoldViewDraw > 0 || !SyncVisibleArea())
+        return;
+    TBitmapCanvas& canvas = Image1->Canvas();
+    canvas.Brush.Style = TBrushStyle::bsClear;
+    FillCanvas(canvas, clBlack);
+    if (!CurrentFile)
+        return;
+    try {
+        CurrentFile->DrawPage();
+    } catch (...) {
+    }
+}
+
+// Only a view that grew shows areas that were never drawn; zoomed in, the
+// bitmap holds the view's part of the page, which a resize may move.
 void TMainForm::FormResize() {
     if (!CurrentFile)
         return;
     FitImageToPage();
     const int viewHeight = ViewHeight();
     const int viewWidth = ViewWidth();
-    if (viewHeight > LastViewHeight || viewWidth > LastViewWidth)
+    if (viewHeight > LastViewHeight || viewWidth > LastViewWidth || SyncVisibleArea())
         RepaintPage();
     LastViewHeight = viewHeight;
     LastViewWidth = viewWidth;

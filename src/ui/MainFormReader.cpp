@@ -20,6 +20,7 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <cmath>
 
@@ -219,17 +220,26 @@ void TMainForm::SetZoom(int percent, std::optional<QPoint> anchor) {
         const double y = (v->value() + at.y()) / old;
         const bool hadPicture = Image1->HasPicture();
         Image1->SetZoom(percent / 100.0);
+        {
+            // The page is drawn once, where the view ends up.
+            ++FHoldViewDraw;
+            const auto release = qScopeGuard([this] { --FHoldViewDraw; });
+            if (CurrentFile)
+                FitImageToPage();
+            else if (hadPicture)
+                Image1->SetPageSize(Image1->ToPage(Image1->width()),
+                                    Image1->ToPage(Image1->height()));
+            const double zoom = Image1->Zoom();
+            h->setValue(static_cast<int>(std::lround(x * zoom - at.x())));
+            v->setValue(static_cast<int>(std::lround(y * zoom - at.y())));
+        }
         if (CurrentFile) {
-            FitImageToPage();
             RepaintPage();
         } else if (hadPicture) {
             // The closed page stays black over the whole view.
-            Image1->SetPageSize(Image1->ToPage(Image1->width()), Image1->ToPage(Image1->height()));
+            SyncVisibleArea();
             FillCanvas(Image1->Canvas(), clBlack);
         }
-        const double zoom = Image1->Zoom();
-        h->setValue(static_cast<int>(std::lround(x * zoom - at.x())));
-        v->setValue(static_cast<int>(std::lround(y * zoom - at.y())));
         Settings.SetZoom(percent);
     }
     UpdateReaderActions();

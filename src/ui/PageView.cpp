@@ -14,6 +14,8 @@ TImage::TImage(QWidget* parent) : QWidget(parent) {}
 TBitmapCanvas& TImage::Canvas() {
     if (!FHasPicture) {
         FHasPicture = true;
+        if (Windowed())
+            FCanvas.SetWindow(FWindow.x(), FWindow.y(), FWindow.width(), FWindow.height());
         MatchDevicePixelRatio();
         FCanvas.SetSize(ToPage(width()), ToPage(height()));
     }
@@ -31,8 +33,31 @@ void TImage::SetZoom(double zoom) {
         return;
     // The page is drawn again at the new density: scaling the old drawing
     // over would cost more than the drawing, so the bitmap starts empty.
+    // Zoomed in, it keeps the store of the part in view for the new drawing.
     FCanvas.SetSize(0, 0);
+    if (Windowed())
+        FCanvas.SetWindow(FWindow.x(), FWindow.y(), FWindow.width(), FWindow.height());
+    else
+        FCanvas.ClearWindow();
     MatchDevicePixelRatio();
+}
+
+bool TImage::SetVisibleArea(QRect view) {
+    if (!Windowed() || !FHasPicture)
+        return false;
+    // Whole device pixels, so that the part drawn matches the whole page's
+    // drawing pixel for pixel.
+    const double ratio = devicePixelRatioF();
+    const QRect window(static_cast<int>(std::floor(view.x() * ratio)),
+                       static_cast<int>(std::floor(view.y() * ratio)),
+                       static_cast<int>(std::ceil(view.width() * ratio - 1e-6)),
+                       static_cast<int>(std::ceil(view.height() * ratio - 1e-6)));
+    if (window == FWindow && FCanvas.Windowed())
+        return false;
+    FWindow = window;
+    FCanvas.SetWindow(window.x(), window.y(), window.width(), window.height());
+    update();
+    return true;
 }
 
 void TImage::SetPageSize(int width, int height) {
@@ -63,9 +88,13 @@ void TImage::paintEvent(QPaintEvent*) {
     // A view of the canvas's own pixels, no copy.
     QImage page(bits, FCanvas.DeviceWidth(), FCanvas.DeviceHeight(), FCanvas.BytesPerLine(),
                 QImage::Format_ARGB32_Premultiplied);
-    page.setDevicePixelRatio(FCanvas.DevicePixelRatio() / FZoom);
+    const double ratio = FCanvas.DevicePixelRatio() / FZoom;
+    page.setDevicePixelRatio(ratio);
     QPainter painter(this);
-    painter.drawImage(0, 0, page);
+    if (FCanvas.Windowed())
+        painter.drawImage(QPointF(FCanvas.DeviceLeft() / ratio, FCanvas.DeviceTop() / ratio), page);
+    else
+        painter.drawImage(0, 0, page);
 }
 
 TScrollBox::TScrollBox(QWidget* parent) : QScrollArea(parent) {
@@ -90,6 +119,11 @@ int TScrollBox::ViewHeight() const {
 int TScrollBox::ViewHeightFor(QSize content) const {
     const int inner = height() - 2 * frameWidth();
     return NeedsHorizontalBar(content) ? inner - horizontalScrollBar()->sizeHint().height() : inner;
+}
+
+QRect TScrollBox::ContentsInView() const {
+    return QRect(horizontalScrollBar()->value(), verticalScrollBar()->value(),
+                 std::max(0, width() - 2 * frameWidth()), std::max(0, height() - 2 * frameWidth()));
 }
 
 // The rule Qt applies for bars shown as needed, worked out from the sizes alone:

@@ -28,6 +28,13 @@ public:
     // The bitmap is left empty: the caller sizes it and draws anew.
     void SetZoom(double zoom);
     double Zoom() const { return FZoom; }
+    // Zoomed in, the bitmap holds only the part of the page in view: a whole
+    // page at four times the size takes tens of megabytes, and allocating
+    // them costs more than a frame. The view is the image's visible area, in
+    // the image's own coordinates. True when the bitmap now holds another part
+    // of the page, which the caller then draws anew.
+    bool SetVisibleArea(QRect view);
+    bool Windowed() const { return FZoom > 1; }
     // Gives the bitmap a size in page pixels and the image its zoomed size.
     void SetPageSize(int width, int height);
     // Page pixels to view pixels and back, rounded so the page covers the view.
@@ -43,6 +50,8 @@ private:
     // The ratio last asked for; the canvas may settle for less on huge pages.
     double FRatio = 0;
     double FZoom = 1;
+    // The part of the page the bitmap holds when zoomed in, in device pixels.
+    QRect FWindow;
 };
 
 // The scroll box around the page. It reports its resizes once the resize
@@ -68,6 +77,10 @@ public:
     int ViewHeight() const;
     // The client height the box would have with content of that size.
     int ViewHeightFor(QSize content) const;
+    // The part of the contents the box can show, in the contents' coordinates:
+    // from the scroll position, as large as the box without its scroll bars,
+    // so that a bar coming or going never uncovers an undrawn strip.
+    QRect ContentsInView() const;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

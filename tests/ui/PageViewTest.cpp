@@ -1,8 +1,10 @@
 // Sizing the page image to the view and the page, and when the page is redrawn.
 #include "RecordingCanvas.h"
 #include "UiTestSupport.h"
+#include "document/QKNFile.h"
 #include "ui/FillCanvas.h"
 
+#include <QImage>
 #include <QScrollBar>
 
 namespace {
@@ -20,6 +22,24 @@ std::uint32_t Pixel(TImage& image, int x, int y) {
     const double ratio = c.DevicePixelRatio();
     const auto* row = c.Bits() + c.BytesPerLine() * int(y * ratio);
     return reinterpret_cast<const std::uint32_t*>(row)[int(x * ratio)];
+}
+
+// The whole page drawn afresh at the view's density, as the window drew it
+// before it kept only the part in view.
+QImage WholePage(const TMainForm& form, const std::string& path) {
+    const TBitmapCanvas& shown = form.Image1->Canvas();
+    TBitmapCanvas canvas;
+    canvas.SetDevicePixelRatio(shown.DevicePixelRatio());
+    canvas.SetSize(shown.Width(), shown.Height());
+    canvas.Brush.Style = TBrushStyle::bsClear;
+    FillCanvas(canvas, clBlack);
+    const auto file =
+        CreateQKNFile(static_cast<int>(form.CurrentFile->GetVersion()), &canvas, path);
+    file->GotoMarker(form.CurrentFile->CurrentMarkerName());
+    file->DrawPage();
+    return QImage(canvas.Bits(), canvas.DeviceWidth(), canvas.DeviceHeight(), canvas.BytesPerLine(),
+                  QImage::Format_ARGB32_Premultiplied)
+        .convertToFormat(QImage::Format_RGB32);
 }
 
 } // namespace
@@ -166,6 +186,52 @@ TEST_F(UiTest, CloseWithoutAStoryGivesTheImageItsBitmap) {
     EXPECT_EQ(Form->Image1->BitmapWidth(), 684);
     EXPECT_EQ(Form->Image1->BitmapHeight(), 422);
     EXPECT_EQ(Pixel(*Form->Image1, 683, 421), 0xFF000000u);
+}
+
+// Zoomed in, the bitmap holds only the part of the page in view; what the
+// view shows is the whole page's drawing at that place, wherever it scrolls.
+TEST_F(UiTest, ZoomedInViewShowsTheWholePageDrawingWhereverItScrolls) {
+    std::string story = Crlf({"QKN V4,0", "<BODY>", "$$Start"});
+    for (int i = 0; i < 40; ++i)
+        story += "Line " + std::to_string(i) + " of a page wider than the view, " +
+                 std::string(std::size_t(i % 7) * 9, 'W') + "\r\n";
+    story += Crlf({"\xA7SELECT Which way?", "\xA7POS North ?= Start #n", "\xA7POS East ?= Start #e",
+                   "\xA7&", "<END>"});
+    const std::string path = Write("wide.qkn", story);
+    Start({path});
+    ASSERT_TRUE(Form->CurrentFile);
+    Form->SetZoom(400);
+    QCoreApplication::processEvents();
+    const QImage page = WholePage(*Form, path);
+    QScrollBar* h = Form->ScrollBox1->horizontalScrollBar();
+    QScrollBar* v = Form->ScrollBox1->verticalScrollBar();
+    ASSERT_GT(h->maximum(), 0);
+    ASSERT_GT(v->maximum(), 0);
+    struct Row {
+        const char* Name;
+        int X, Y; // in thousandths of the scroll range
+    };
+    const Row rows[] = {{"top left", 0, 0},
+                        {"middle", 500, 500},
+                        {"odd place", 333, 71},
+                        {"bottom right", 1000, 1000},
+                        {"back to the top", 0, 0}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.Name);
+        h->setValue(h->maximum() * row.X / 1000);
+        v->setValue(v->maximum() * row.Y / 1000);
+        QCoreApplication::processEvents();
+        QWidget* view = Form->ScrollBox1->viewport();
+        const QImage shown = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QRect at(h->value(), v->value(), shown.width(), shown.height());
+        ASSERT_TRUE(page.rect().contains(at));
+        EXPECT_TRUE(shown == page.copy(at));
+        // Only the part in view is kept.
+        const TBitmapCanvas& c = Form->Image1->Canvas();
+        EXPECT_LE(static_cast<long long>(c.DeviceWidth()) * c.DeviceHeight(),
+                  static_cast<long long>(Form->ScrollBox1->width()) * Form->ScrollBox1->height());
+    }
+    EXPECT_TRUE(Recorder.Messages.empty());
 }
 
 TEST(FillCanvasTest, FillsTheClipRectSolidlyAndRestoresPenAndBrush) {

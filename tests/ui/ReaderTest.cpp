@@ -21,6 +21,7 @@
 #include <QSettings>
 #include <QTableWidget>
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -242,9 +243,14 @@ TEST_F(UiTest, ZoomDrawsThePageAgainAtTheZoomedDensity) {
         Form->SetZoom(row.Percent);
         const double zoom = row.Percent / 100.0;
         TBitmapCanvas& c = Form->Image1->Canvas();
-        // Page pixels stay page pixels; the store has zoom times as many.
+        // Page pixels stay page pixels; the store has zoom times as many,
+        // for the whole page up to actual size and for the part in view above.
         EXPECT_EQ(Form->CurrentFile->PageWidth() <= c.Width(), true);
-        EXPECT_NEAR(c.DeviceWidth(), c.Width() * zoom * Form->Image1->devicePixelRatioF(), 1.0);
+        const double ratio = Form->Image1->devicePixelRatioF();
+        EXPECT_NEAR(c.DevicePixelRatio(), zoom * ratio, 1e-9);
+        const int shown = zoom > 1 ? Form->ScrollBox1->ContentsInView().width()
+                                   : static_cast<int>(std::ceil(c.Width() * zoom));
+        EXPECT_NEAR(c.DeviceWidth(), shown * ratio, 1.0);
         EXPECT_NEAR(Form->Image1->width(), c.Width() * zoom, 1.0);
         EXPECT_NEAR(Form->Image1->height(), c.Height() * zoom, 1.0);
         // The image still covers the view.
