@@ -2,6 +2,7 @@
 
 #include "document/Directives.h"
 #include "document/Lines.h"
+#include "platform/SysUtils.h"
 
 #include <algorithm>
 
@@ -12,8 +13,7 @@ bool Has(std::string_view s, std::string_view what) {
 }
 
 std::string Quoted(std::string_view s) {
-    constexpr std::size_t Shown = 60;
-    return "\"" + std::string(s.substr(0, Shown)) + (s.size() > Shown ? "...\"" : "\"");
+    return QuotedExcerpt(s, '"');
 }
 
 std::string FontHint(const TLines& lines, const TErrorPlace& p, std::string_view message) {

@@ -8,6 +8,7 @@
 #include "document/PathResolver.h"
 #include "document/QKNFile.h"
 #include "document/Sections.h"
+#include "platform/SysUtils.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -19,14 +20,7 @@ namespace {
 
 // Story text in a finding: enough to find it, never a whole line of megabytes.
 std::string Quoted(std::string_view s) {
-    // Built by appending: "\"" + a temporary string makes GCC 12 warn at -O3.
-    constexpr std::size_t Shown = 60;
-    std::string quoted(1, '"');
-    quoted.append(s.substr(0, Shown));
-    if (s.size() > Shown)
-        quoted.append("...");
-    quoted.push_back('"');
-    return quoted;
+    return QuotedExcerpt(s, '"');
 }
 
 // How the key is named in a message: the character itself where it shows.
