@@ -86,10 +86,11 @@ TEST_F(Install, PutsEveryFileWhereDesktopsLook) {
 // The installed program runs and checks a story on its own.
 TEST_F(Install, InstalledProgramRuns) {
     const fs::path log = Root() / "run.log";
-    EXPECT_EQ(Shell("'" + (Root() / "bin/qkn-viewer").string() + "' --check '" +
-                        std::string(QKN_EXAMPLES_DIR) + "/forest.qkn'",
-                    log),
-              0);
+    // Appended piece by piece: "'" + a temporary string makes GCC 12 warn at -O3.
+    std::string command(1, '\'');
+    command.append((Root() / "bin/qkn-viewer").string());
+    command.append("' --check '").append(QKN_EXAMPLES_DIR).append("/forest.qkn'");
+    EXPECT_EQ(Shell(command, log), 0);
     EXPECT_EQ(Slurp(log), "0 error(s), 0 warning(s) in 1 file(s)\n");
 }
 
@@ -190,7 +191,8 @@ TEST_F(Package, IsNamedByVersionAndArchitecture) {
     std::string arch = Output("dpkg --print-architecture");
     arch.erase(arch.find_last_not_of('\n') + 1);
     EXPECT_EQ(Deb.filename().string(), "qkn-viewer_4.0.0_" + arch + ".deb");
-    const std::string fields = "\n" + Output("dpkg-deb --field '" + Deb.string() + "'");
+    std::string fields(1, '\n'); // appended: "\n" + a temporary makes GCC 12 warn at -O3
+    fields.append(Output("dpkg-deb --field '" + Deb.string() + "'"));
     EXPECT_NE(fields.find("\nArchitecture: " + arch + "\n"), std::string::npos) << fields;
     // dpkg-shlibdeps found the Qt libraries the program links.
     EXPECT_NE(fields.find("libqt6gui6"), std::string::npos) << fields;
