@@ -100,8 +100,11 @@ void DrawEveryPage(TQKNFile& doc, TRecordingCanvas& canvas) {
         std::string drawn;
         for (const auto& t : canvas.Texts)
             drawn += t.Text;
+        // New lines separate the page's lines there; a line feed that a
+        // story with carriage returns keeps inside a line is drawn as text.
         std::string words = doc.Layout().Text;
         std::erase(words, '\n');
+        std::erase(drawn, '\n');
         Check(words == drawn, "page text is the drawn pieces");
         if (size.Width >= 0)
             Check(size.Width >= doc.Layout().Right && size.Height >= doc.Layout().Bottom,
