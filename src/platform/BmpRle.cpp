@@ -11,13 +11,6 @@ namespace {
 constexpr int Rle8 = 1;
 constexpr int Rle4 = 2;
 
-std::uint32_t Le(const QByteArray& b, long long at, int bytes) {
-    std::uint32_t v = 0;
-    for (int i = bytes - 1; i >= 0; --i)
-        v = (v << 8) | static_cast<unsigned char>(b[at + i]);
-    return v;
-}
-
 struct RleHeader {
     int Width = 0;
     int Height = 0;
@@ -31,14 +24,14 @@ struct RleHeader {
 std::optional<RleHeader> ReadHeader(const QByteArray& b) {
     if (b.size() < 54 || !b.startsWith("BM"))
         return std::nullopt;
-    const std::uint32_t infoSize = Le(b, 14, 4);
-    const std::uint32_t compression = Le(b, 30, 4);
-    const int bits = static_cast<int>(Le(b, 28, 2));
+    const std::uint32_t infoSize = BmpLe(b, 14, 4);
+    const std::uint32_t compression = BmpLe(b, 30, 4);
+    const int bits = static_cast<int>(BmpLe(b, 28, 2));
     if (infoSize < 40 ||
         !((compression == Rle8 && bits == 8) || (compression == Rle4 && bits == 4)))
         return std::nullopt;
-    const long long width = static_cast<std::int32_t>(Le(b, 18, 4));
-    const long long height = static_cast<std::int32_t>(Le(b, 22, 4));
+    const long long width = static_cast<std::int32_t>(BmpLe(b, 18, 4));
+    const long long height = static_cast<std::int32_t>(BmpLe(b, 22, 4));
     if (width <= 0 || height == 0 || width > INT32_MAX || -height > INT32_MAX)
         return std::nullopt;
     RleHeader h;
@@ -47,9 +40,9 @@ std::optional<RleHeader> ReadHeader(const QByteArray& b) {
     h.TopDown = height < 0;
     h.Bits = bits;
     h.PaletteAt = 14LL + infoSize;
-    const long long used = Le(b, 46, 4);
+    const long long used = BmpLe(b, 46, 4);
     h.Colours = used == 0 || used > (1LL << bits) ? 1LL << bits : used;
-    h.DataAt = Le(b, 10, 4);
+    h.DataAt = BmpLe(b, 10, 4);
     return h;
 }
 

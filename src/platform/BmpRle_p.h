@@ -7,7 +7,17 @@
 #include <QByteArray>
 #include <QImage>
 
+#include <cstdint>
 #include <optional>
+
+// The little-endian number of `bytes` bytes at `at` of a BMP header; the
+// caller has checked that they are there.
+inline std::uint32_t BmpLe(const QByteArray& b, long long at, int bytes) {
+    std::uint32_t v = 0;
+    for (int i = bytes - 1; i >= 0; --i)
+        v = (v << 8) | static_cast<unsigned char>(b[at + i]);
+    return v;
+}
 
 // True when the header describes a run-length bitmap this decoder handles.
 bool IsRleBmp(const QByteArray& head);

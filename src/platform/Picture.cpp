@@ -35,13 +35,6 @@ bool IsTooLarge(long long width, long long height) {
            width * height > TPicture::MaxPixels;
 }
 
-std::uint32_t Le(const QByteArray& b, int at, int bytes) {
-    std::uint32_t v = 0;
-    for (int i = bytes - 1; i >= 0; --i)
-        v = (v << 8) | static_cast<unsigned char>(b[at + i]);
-    return v;
-}
-
 // What a BMP header claims: its size, and for uncompressed bitmaps where the
 // pixel rows start and how long each is (0 when run-length data makes that
 // unknown).
@@ -55,18 +48,18 @@ struct BmpLayout {
 std::optional<BmpLayout> ParseBmpHeader(const QByteArray& head) {
     if (head.size() < 26 || !head.startsWith("BM"))
         return std::nullopt;
-    const std::uint32_t infoSize = Le(head, 14, 4);
+    const std::uint32_t infoSize = BmpLe(head, 14, 4);
     BmpLayout bmp;
-    bmp.DataOffset = Le(head, 10, 4);
+    bmp.DataOffset = BmpLe(head, 10, 4);
     long long bits = 0;
     bool fixedSize = true;
     if (infoSize == 12) { // OS/2 core header
-        bmp.Width = Le(head, 18, 2), bmp.Height = Le(head, 20, 2), bits = Le(head, 24, 2);
+        bmp.Width = BmpLe(head, 18, 2), bmp.Height = BmpLe(head, 20, 2), bits = BmpLe(head, 24, 2);
     } else if (infoSize >= 40 && head.size() >= 34) {
-        bmp.Width = std::llabs(static_cast<std::int32_t>(Le(head, 18, 4)));
-        bmp.Height = std::llabs(static_cast<std::int32_t>(Le(head, 22, 4))); // < 0: top-down
-        bits = Le(head, 28, 2);
-        const std::uint32_t compression = Le(head, 30, 4);
+        bmp.Width = std::llabs(static_cast<std::int32_t>(BmpLe(head, 18, 4)));
+        bmp.Height = std::llabs(static_cast<std::int32_t>(BmpLe(head, 22, 4))); // < 0: top-down
+        bits = BmpLe(head, 28, 2);
+        const std::uint32_t compression = BmpLe(head, 30, 4);
         fixedSize = compression == 0 || compression == 3 || compression == 6;
     } else {
         return std::nullopt;
