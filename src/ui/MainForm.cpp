@@ -1,12 +1,12 @@
 #include "ui/MainForm.h"
 
-#include "platform/Codepage.h"
 #include "platform/SysUtils.h"
+#include "ui/AnsiText.h"
 #include "ui/ErrorGuard.h"
 #include "ui/FileWatcher.h"
 #include "ui/FillCanvas.h"
-#include "ui/NativePath.h"
 #include "ui/KeyReleases.h"
+#include "ui/NativePath.h"
 #include "ui/NavForm.h"
 #include "ui/PageView.h"
 
@@ -22,10 +22,6 @@
 #include <QUrl>
 
 namespace {
-
-QString FromAnsi(const std::string& text) {
-    return QString::fromStdString(AnsiToUtf8(text));
-}
 
 // The name part of a native path.
 QString NativeFileName(const QString& path) {

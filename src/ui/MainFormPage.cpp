@@ -1,8 +1,8 @@
 // The page view, keys, script actions and navigation of the main window.
 #include "document/PageText.h"
 #include "document/PathResolver.h"
-#include "platform/Codepage.h"
 #include "platform/SysUtils.h"
+#include "ui/AnsiText.h"
 #include "ui/ErrorGuard.h"
 #include "ui/FillCanvas.h"
 #include "ui/MainForm.h"
@@ -16,10 +16,6 @@
 #include <algorithm>
 
 namespace {
-
-QString FromAnsi(const std::string& text) {
-    return QString::fromStdString(AnsiToUtf8(text));
-}
 
 // Stories written on Windows separate folders with "\" and may name a drive.
 std::string StoryFileName(const std::string& name) {
@@ -85,7 +81,7 @@ void TMainForm::RepaintPage() {
 }
 
 void TMainForm::DescribePage() {
-    Image1->setAccessibleDescription(QString::fromStdString(AnsiToUtf8(DrawnPageText())));
+    Image1->setAccessibleDescription(FromAnsi(DrawnPageText()));
 }
 
 void TMainForm::FollowScrolling() {

@@ -3,7 +3,7 @@
 // resuming, the keys table and copying the page's words. At 100 % zoom and on
 // a first start none of it changes the window's classic items or the page.
 #include "document/PageText.h"
-#include "platform/Codepage.h"
+#include "ui/AnsiText.h"
 #include "ui/EmptyHint.h"
 #include "ui/ErrorGuard.h"
 #include "ui/FillCanvas.h"
@@ -23,14 +23,6 @@
 #include <QScopeGuard>
 #include <QScrollBar>
 #include <cmath>
-
-namespace {
-
-QString FromAnsi(const std::string& text) {
-    return QString::fromStdString(AnsiToUtf8(text));
-}
-
-} // namespace
 
 void TMainForm::CreateReaderMenus() {
     File1->addSeparator();

@@ -1,7 +1,8 @@
 #include "ui/NavForm.h"
 
+#include "ui/AnsiText.h"
+
 #include "document/Lines.h"
-#include "platform/Codepage.h"
 
 #include <QAbstractListModel>
 #include <QFont>
@@ -74,7 +75,7 @@ public:
     QVariant data(const QModelIndex& index, int role) const override {
         if (role != Qt::DisplayRole || !index.isValid() || index.row() >= rowCount())
             return {};
-        return QString::fromStdString(AnsiToUtf8(FNames[std::size_t(index.row())]));
+        return FromAnsi(FNames[std::size_t(index.row())]);
     }
 
 private:
