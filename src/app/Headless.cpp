@@ -9,10 +9,7 @@
 #include "platform/Codepage.h"
 #include "ui/FillCanvas.h"
 
-#include <QBuffer>
 #include <QGuiApplication>
-#include <QImage>
-#include <QImageWriter>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -74,23 +71,6 @@ int Dump(const TOptions& o) {
     return 0;
 }
 
-// The page as PNG bytes, encoded in memory: only the write can fail, and it
-// reports the system's reason rather than an image library's.
-QByteArray EncodePng(const TBitmapCanvas& canvas) {
-    const std::uint8_t* bits = canvas.Bits();
-    if (!bits)
-        throw Exception("the page is empty");
-    const QImage image(bits, canvas.DeviceWidth(), canvas.DeviceHeight(), canvas.BytesPerLine(),
-                       QImage::Format_ARGB32_Premultiplied);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "png");
-    if (!writer.write(image))
-        throw Exception(writer.errorString().toStdString());
-    return png;
-}
-
 int Render(const TOptions& o) {
     CheckOutputPath(o.Output, o.Files[0]);
     TBitmapCanvas canvas(o.Width, o.Height);
@@ -109,8 +89,10 @@ int Render(const TOptions& o) {
     canvas.Brush.Style = TBrushStyle::bsClear;
     FillCanvas(canvas, clBlack);
     doc->DrawPage();
-    const QByteArray png = EncodePng(canvas);
-    WriteOutputFile(o.Output, png.constData(), static_cast<std::size_t>(png.size()));
+    // Encoded in memory: only the write can fail, and it reports the
+    // system's reason rather than an image library's.
+    const std::string png = canvas.EncodePng();
+    WriteOutputFile(o.Output, png.data(), png.size());
     return 0;
 }
 

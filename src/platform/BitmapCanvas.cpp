@@ -4,6 +4,7 @@
 #include "platform/FontCache_p.h"
 #include "platform/Graphics.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QImage>
 #include <QImageWriter>
@@ -474,12 +475,28 @@ int TBitmapCanvas::BytesPerLine() const {
     return d->Image.isNull() ? 0 : static_cast<int>(d->Image.bytesPerLine());
 }
 
-void TBitmapCanvas::SaveToPng(const std::string& fileName) const {
+std::string TBitmapCanvas::EncodePng() const {
     d->EndPaint();
     if (d->Image.isNull())
-        throw EInOutError("Cannot write \"" + fileName + "\": the page is empty");
-    QImageWriter writer(QFile::decodeName(QByteArray::fromStdString(fileName)), "png");
+        throw EInOutError("the page is empty");
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "png");
     if (!writer.write(d->Image))
-        throw EInOutError("Cannot write \"" + fileName +
-                          "\": " + writer.errorString().toStdString());
+        throw EInOutError(writer.errorString().toStdString());
+    return png.toStdString();
+}
+
+void TBitmapCanvas::SaveToPng(const std::string& fileName) const {
+    std::string png;
+    try {
+        png = EncodePng();
+    } catch (const EInOutError& e) {
+        throw EInOutError("Cannot write \"" + fileName + "\": " + e.Message());
+    }
+    QFile out(QFile::decodeName(QByteArray::fromStdString(fileName)));
+    if (!out.open(QIODevice::WriteOnly) ||
+        out.write(png.data(), static_cast<qint64>(png.size())) != static_cast<qint64>(png.size()))
+        throw EInOutError("Cannot write \"" + fileName + "\": " + out.errorString().toStdString());
 }

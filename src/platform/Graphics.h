@@ -179,6 +179,9 @@ public:
     int DeviceHeight() const;
     int BytesPerLine() const;
 
+    // The bitmap as the bytes of a PNG file, encoded in memory; raises
+    // EInOutError for an empty bitmap.
+    std::string EncodePng() const;
     // Writes the bitmap as a PNG; raises EInOutError on failure.
     void SaveToPng(const std::string& fileName) const;
 
