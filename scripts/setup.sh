@@ -8,8 +8,8 @@
 #   bench  run + Google Benchmark and /usr/bin/time
 set -e
 
-RUN="cmake g++ make pkg-config qt6-base-dev fonts-liberation"
-TEST="libgtest-dev libgmock-dev xvfb xauth desktop-file-utils"
+RUN="cmake g++ make pkg-config qt6-base-dev rapidjson-dev fonts-liberation"
+TEST="libgtest-dev desktop-file-utils shared-mime-info graphviz groff-base dpkg-dev file lintian"
 DEB="dpkg-dev file lintian"
 FUZZ="clang libclang-rt-14-dev"
 BENCH="libbenchmark-dev time"
