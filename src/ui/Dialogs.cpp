@@ -1,9 +1,10 @@
 #include "ui/Dialogs.h"
 
+#include "ui/BoundedBox.h"
+
 #include <QDialog>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QMessageBox>
 #include <QStringList>
 #include <algorithm>
 
@@ -19,10 +20,11 @@ void SetDialogs(TDialogs* dialogs) {
     Current = dialogs ? dialogs : &RealDialogs;
 }
 
-TBoxText BoundedBoxText(const QString& text) {
+TBoxText BoundedBoxText(const QString& text, const TBoxLimits& limits) {
     QString normal = text;
     normal.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     normal.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    const int maxLines = std::max(1, limits.MaxLines);
     QStringList shown;
     bool cut = false;
     qsizetype start = 0;
@@ -33,12 +35,15 @@ TBoxText BoundedBoxText(const QString& text) {
         // An overlong line becomes several, so that no word is wider than the box.
         qsizetype piece = start;
         do {
-            if (shown.size() == TBoxText::MaxLines) {
+            if (shown.size() == maxLines) {
                 cut = true;
                 break;
             }
-            const qsizetype length = std::min<qsizetype>(TBoxText::MaxLineLength, end - piece);
-            shown.append(normal.mid(piece, length));
+            const QStringView rest = QStringView(normal).mid(
+                piece, std::min<qsizetype>(TBoxText::MaxLineLength, end - piece));
+            const qsizetype length =
+                rest.isEmpty() ? 0 : std::clamp<qsizetype>(limits.Fit(rest), 1, rest.size());
+            shown.append(rest.left(length).toString());
             piece += length;
         } while (piece < end);
         start = end + 1;
@@ -54,19 +59,20 @@ TBoxText BoundedBoxText(const QString& text) {
     return result;
 }
 
+TBoxText BoundedBoxText(const QString& text) {
+    return BoundedBoxText(text, {TBoxText::MaxLines, [](QStringView s) { return s.size(); }});
+}
+
 bool TOpenDialog::Execute(QWidget* parent) {
     return Dialogs().ExecuteOpen(parent, *this);
 }
 
 void TDialogs::ShowMessage(QWidget* parent, TMessageKind kind, const QString& caption,
                            const QString& text) {
-    const TBoxText shown = BoundedBoxText(text);
     const auto icon =
         kind == TMessageKind::Error ? QMessageBox::Critical : QMessageBox::Information;
-    QMessageBox box(icon, caption, shown.Text, QMessageBox::Ok, parent);
-    box.setTextFormat(Qt::PlainText);
-    if (!shown.Details.isEmpty())
-        box.setDetailedText(shown.Details);
+    TBoundedBox box(icon, caption, parent);
+    box.SetBoundedText(text);
     box.exec();
 }
 

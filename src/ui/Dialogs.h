@@ -3,6 +3,8 @@
 // can answer dialogs and record message boxes instead of blocking on them.
 
 #include <QString>
+#include <QStringView>
+#include <functional>
 
 class QDialog;
 class QWidget;
@@ -21,7 +23,15 @@ struct TBoxText {
     // Empty when Text holds all of it.
     QString Details;
 };
+// How much of a text a box can show: at most MaxLines lines, each as long as
+// Fit allows (the count of leading characters of a piece that fit, at least one).
+struct TBoxLimits {
+    int MaxLines = TBoxText::MaxLines;
+    std::function<qsizetype(QStringView)> Fit;
+};
 // Lines are separated by line feeds, carriage returns or both.
+TBoxText BoundedBoxText(const QString& text, const TBoxLimits& limits);
+// Lines of at most MaxLineLength characters.
 TBoxText BoundedBoxText(const QString& text);
 
 // The file-open dialog's settings; it remembers the last file chosen.

@@ -1,3 +1,4 @@
+#include "NeedsTool.h"
 #include "RunViewer.h"
 #include "StoryText.h"
 
@@ -207,8 +208,7 @@ TEST(Graph, MarksBrokenUnreachableAndDirectiveEdges) {
 }
 
 TEST(Graph, DotDrawsEveryMap) {
-    if (!HasDot())
-        GTEST_SKIP() << "Graphviz dot is not installed";
+    QKN_NEEDS(HasDot(), "Graphviz dot");
     TTempDir dir;
     const std::string stories[] = {Example, HardStory(dir),
                                    dir.Write("empty.qkn", Story({"no pages"}))};
@@ -221,6 +221,21 @@ TEST(Graph, DotDrawsEveryMap) {
             << r.Out;
         EXPECT_GT(std::filesystem::file_size(svg), 0u);
     }
+}
+
+// The README shows docs/story-map.svg as what its own command makes of the
+// example: it must be today's map, not one of an older --graph.
+TEST(Graph, TheReadmeMapIsTodays) {
+    QKN_NEEDS(HasDot(), "Graphviz dot");
+    TTempDir dir;
+    const TRunResult r = RunViewer({"--graph", Example});
+    ASSERT_EQ(r.ExitCode, 0) << r.Err;
+    const std::string dot = dir.Write("map.dot", r.Out);
+    const std::string svg = dir.Path() + "/map.svg";
+    ASSERT_EQ(std::system(("dot -Tsvg -o '" + svg + "' '" + dot + "'").c_str()), 0);
+    EXPECT_EQ(ReadFile(svg), ReadFile(std::string(QKN_EXAMPLES_DIR) + "/../docs/story-map.svg"))
+        << "make it again: qkn-viewer --graph examples/forest.qkn | dot -Tsvg -o "
+           "docs/story-map.svg";
 }
 
 TEST(Graph, ErrorsAndUsage) {

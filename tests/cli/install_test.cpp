@@ -1,3 +1,4 @@
+#include "NeedsTool.h"
 #include "RunViewer.h"
 #include "StoryText.h"
 
@@ -12,13 +13,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 bool OnPath(const std::string& tool) {
     const char* path = std::getenv("PATH");
@@ -48,7 +42,7 @@ protected:
         delete Prefix;
         Prefix = nullptr;
     }
-    void SetUp() override { ASSERT_EQ(InstallStatus, 0) << Slurp(Log()); }
+    void SetUp() override { ASSERT_EQ(InstallStatus, 0) << ReadFile(Log()); }
 
     static fs::path Root() { return Prefix->Path(); }
     static fs::path Log() {
@@ -72,14 +66,14 @@ TEST_F(Install, PutsEveryFileWhereDesktopsLook) {
           "share/man/man1/qkn-viewer.1"})
         EXPECT_TRUE(fs::is_regular_file(Root() / file)) << file;
 
-    const std::string desktop = Slurp(Root() / "share/applications/qkn-viewer.desktop");
+    const std::string desktop = ReadFile(Root() / "share/applications/qkn-viewer.desktop");
     EXPECT_NE(desktop.find("\nExec=qkn-viewer %f\n"), std::string::npos);
     EXPECT_NE(desktop.find("\nMimeType=application/x-qkn-story;\n"), std::string::npos);
     EXPECT_NE(desktop.find("\nIcon=qkn-viewer\n"), std::string::npos);
-    const std::string mime = Slurp(Root() / "share/mime/packages/qkn-viewer.xml");
+    const std::string mime = ReadFile(Root() / "share/mime/packages/qkn-viewer.xml");
     EXPECT_NE(mime.find("<mime-type type=\"application/x-qkn-story\">"), std::string::npos);
     EXPECT_NE(mime.find("<glob pattern=\"*.qkn\"/>"), std::string::npos);
-    EXPECT_NE(Slurp(Root() / "share/icons/hicolor/scalable/apps/qkn-viewer.svg").find("<svg"),
+    EXPECT_NE(ReadFile(Root() / "share/icons/hicolor/scalable/apps/qkn-viewer.svg").find("<svg"),
               std::string::npos);
 }
 
@@ -91,41 +85,38 @@ TEST_F(Install, InstalledProgramRuns) {
     command.append((Root() / "bin/qkn-viewer").string());
     command.append("' --check '").append(QKN_EXAMPLES_DIR).append("/forest.qkn'");
     EXPECT_EQ(Shell(command, log), 0);
-    EXPECT_EQ(Slurp(log), "0 error(s), 0 warning(s) in 1 file(s)\n");
+    EXPECT_EQ(ReadFile(log), "0 error(s), 0 warning(s) in 1 file(s)\n");
 }
 
 TEST_F(Install, DesktopFileValidates) {
-    if (!OnPath("desktop-file-validate"))
-        GTEST_SKIP() << "desktop-file-validate is not installed";
+    QKN_NEEDS(OnPath("desktop-file-validate"), "desktop-file-validate");
     const fs::path log = Root() / "validate.log";
     EXPECT_EQ(Shell("desktop-file-validate '" +
                         (Root() / "share/applications/qkn-viewer.desktop").string() + "'",
                     log),
               0)
-        << Slurp(log);
-    EXPECT_EQ(Slurp(log), "");
+        << ReadFile(log);
+    EXPECT_EQ(ReadFile(log), "");
 }
 
 // The database a desktop builds from the package file maps *.qkn to our type.
 TEST_F(Install, MimeDatabaseKnowsStories) {
-    if (!OnPath("update-mime-database"))
-        GTEST_SKIP() << "update-mime-database is not installed";
+    QKN_NEEDS(OnPath("update-mime-database"), "update-mime-database");
     const fs::path log = Root() / "mime.log";
     ASSERT_EQ(Shell("update-mime-database '" + (Root() / "share/mime").string() + "'", log), 0)
-        << Slurp(log);
-    EXPECT_NE(Slurp(Root() / "share/mime/globs2").find(":application/x-qkn-story:*.qkn"),
+        << ReadFile(log);
+    EXPECT_NE(ReadFile(Root() / "share/mime/globs2").find(":application/x-qkn-story:*.qkn"),
               std::string::npos);
 }
 
 TEST_F(Install, ManPageFormatsWithoutWarnings) {
-    if (!OnPath("groff"))
-        GTEST_SKIP() << "groff is not installed";
+    QKN_NEEDS(OnPath("groff"), "groff");
     const fs::path log = Root() / "man.log";
     EXPECT_EQ(Shell("groff -man -Tutf8 -ww -z '" +
                         (Root() / "share/man/man1/qkn-viewer.1").string() + "'",
                     log),
               0);
-    EXPECT_EQ(Slurp(log), "");
+    EXPECT_EQ(ReadFile(log), "");
 }
 
 namespace {
@@ -161,16 +152,15 @@ protected:
     void SetUp() override {
         if (SanitizedBuild())
             GTEST_SKIP() << "a sanitizer build is never packaged";
-        if (!Dir)
-            GTEST_SKIP() << "dpkg-deb, dpkg-shlibdeps or file is not installed";
-        ASSERT_EQ(Status, 0) << Slurp(Log());
-        ASSERT_FALSE(Deb.empty()) << Slurp(Log());
+        QKN_NEEDS(Dir, "dpkg-deb, dpkg-shlibdeps or file");
+        ASSERT_EQ(Status, 0) << ReadFile(Log());
+        ASSERT_FALSE(Deb.empty()) << ReadFile(Log());
     }
     // What the command prints on stdout and stderr.
     static std::string Output(const std::string& command) {
         const fs::path log = Dir->Path() + "/command.log";
         Shell(command, log);
-        return Slurp(log);
+        return ReadFile(log);
     }
     static fs::path Log() {
         return fs::temp_directory_path() / ("qkn-package-" + std::to_string(getpid()) + ".log");
@@ -217,8 +207,7 @@ TEST_F(Package, HoldsEveryInstalledFile) {
 }
 
 TEST_F(Package, LintianFindsNoError) {
-    if (!OnPath("lintian"))
-        GTEST_SKIP() << "lintian is not installed";
+    QKN_NEEDS(OnPath("lintian"), "lintian");
     const std::string report = Output("lintian '" + Deb.string() + "'");
     EXPECT_EQ(report.find("E: "), std::string::npos) << report;
 }

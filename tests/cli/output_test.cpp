@@ -24,13 +24,6 @@ namespace fs = std::filesystem;
 
 const std::string Forest = std::string(QKN_EXAMPLES_DIR) + "/forest.qkn";
 
-std::string Slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 std::vector<std::string> Entries(const std::string& dir) {
     std::vector<std::string> names;
     for (const auto& e : fs::directory_iterator(dir))
@@ -65,8 +58,8 @@ private:
 // Stories unpacked from old archives carry names in a Windows code page.
 TEST(FileNames, BytesThatAreNotUtf8ReachTheFileSystemUnchanged) {
     TTempDir dir;
-    const std::string story = dir.Write("st\xf6ry.qkn", Slurp(Forest));
-    dir.Write("lantern.bmp", Slurp(std::string(QKN_EXAMPLES_DIR) + "/lantern.bmp"));
+    const std::string story = dir.Write("st\xf6ry.qkn", ReadFile(Forest));
+    dir.Write("lantern.bmp", ReadFile(std::string(QKN_EXAMPLES_DIR) + "/lantern.bmp"));
     const std::string out = dir.Path() + "/o\xff.png";
     const struct {
         std::vector<std::string> args;
@@ -99,7 +92,7 @@ TEST(FileNames, ErrorsShowTheNameAsGiven) {
 // any old output stay as they were.
 TEST(RenderOutput, RefusesWhatWouldHarmTheStoryOrBlock) {
     TTempDir dir;
-    const std::string storyBytes = Slurp(Forest);
+    const std::string storyBytes = ReadFile(Forest);
     const std::string story = dir.Write("story.qkn", storyBytes);
     const std::string hardLink = dir.Path() + "/hard.qkn";
     const std::string softLink = dir.Path() + "/soft.qkn";
@@ -125,7 +118,7 @@ TEST(RenderOutput, RefusesWhatWouldHarmTheStoryOrBlock) {
         const TRunResult r = RunViewer({"--render", "-o", c.output, story});
         EXPECT_EQ(r.ExitCode, 1) << c.output;
         EXPECT_EQ(r.Err, "qkn-viewer: " + c.output + ": " + c.reason + "\n");
-        EXPECT_EQ(Slurp(story), storyBytes) << c.output;
+        EXPECT_EQ(ReadFile(story), storyBytes) << c.output;
     }
     EXPECT_EQ(Entries(dir.Path()),
               (std::vector<std::string>{"fifo", "folder", "hard.qkn", "soft.qkn", "story.qkn"}));
@@ -137,7 +130,7 @@ TEST(RenderOutput, ReplacesAnOldFileWholeAndKeepsItsPermissions) {
     ASSERT_EQ(chmod(out.c_str(), 0640), 0);
     const TRunResult r = RunViewer({"--render", "-o", out, Forest});
     ASSERT_EQ(r.ExitCode, 0) << r.Err;
-    EXPECT_EQ(Slurp(out).substr(1, 3), "PNG");
+    EXPECT_EQ(ReadFile(out).substr(1, 3), "PNG");
     struct stat st {};
     ASSERT_EQ(stat(out.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
@@ -156,7 +149,7 @@ TEST(RenderOutput, AFailedWriteLeavesTheOldFile) {
     }
     EXPECT_EQ(r.ExitCode, 1);
     EXPECT_EQ(r.Err, "qkn-viewer: " + out + ": File too large\n");
-    EXPECT_EQ(Slurp(out), "old");
+    EXPECT_EQ(ReadFile(out), "old");
     EXPECT_EQ(Entries(dir.Path()), std::vector<std::string>{"page.png"});
 }
 

@@ -3,6 +3,7 @@
 // fuzz/regressions is named after its target.
 
 #include "FuzzTargets.h"
+#include "StoryText.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -25,11 +26,6 @@ std::vector<fs::path> Inputs(const fs::path& folder) {
     return files;
 }
 
-std::string ReadAll(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 TEST(FuzzRegressions, EveryFolderNamesATarget) {
     for (const auto& entry : fs::directory_iterator(QKN_FUZZ_REGRESSIONS_DIR)) {
         if (entry.is_directory()) {
@@ -47,7 +43,7 @@ TEST(FuzzRegressions, KeptInputsRunClean) {
             continue;
         for (const fs::path& file : Inputs(entry.path())) {
             SCOPED_TRACE(file.string());
-            const std::string bytes = ReadAll(file);
+            const std::string bytes = ReadFile(file);
             EXPECT_EQ(target(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), 0);
         }
     }
@@ -60,7 +56,7 @@ TEST(FuzzRegressions, ExampleStoriesRunClean) {
         if (file.extension() != ".qkn")
             continue;
         SCOPED_TRACE(file.string());
-        const std::string bytes = ReadAll(file);
+        const std::string bytes = ReadFile(file);
         const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
         for (const char* name : {"parse", "draw", "keys"})
             EXPECT_EQ(FindFuzzTarget(name)(data, bytes.size()), 0) << name;

@@ -1,5 +1,6 @@
 // The Windows-1252 table against Qt's own converter, and the way back.
 #include "platform/Codepage.h"
+#include "NeedsTool.h"
 
 #include <QString>
 #include <QStringDecoder>
@@ -16,8 +17,7 @@ std::string AllBytes() {
 
 TEST(Codepage, EveryByteAgreesWithQtWhereQtDefinesIt) {
     QStringDecoder decoder("windows-1252");
-    if (!decoder.isValid())
-        GTEST_SKIP() << "this Qt has no windows-1252 converter";
+    QKN_NEEDS(decoder.isValid(), "Qt's windows-1252 converter");
     int compared = 0;
     for (int b = 0; b < 256; ++b) {
         const char byte = static_cast<char>(b);

@@ -1,19 +1,11 @@
 #include "RunViewer.h"
+#include "StoryText.h"
 
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
-
-namespace {
-std::string Slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-} // namespace
 
 TRunResult RunViewer(const std::vector<std::string>& args) {
     char outName[] = "/tmp/qkn-out-XXXXXX";
@@ -44,8 +36,8 @@ TRunResult RunViewer(const std::vector<std::string>& args) {
     r.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     close(out);
     close(err);
-    r.Out = Slurp(outName);
-    r.Err = Slurp(errName);
+    r.Out = ReadFile(outName);
+    r.Err = ReadFile(errName);
     unlink(outName);
     unlink(errName);
     return r;

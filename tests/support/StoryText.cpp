@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <stdexcept>
 
 std::string Crlf(std::initializer_list<std::string_view> lines) {
@@ -21,6 +22,11 @@ std::string Story(std::initializer_list<std::string_view> body) {
         s += "\r\n";
     }
     return s;
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 TTempDir::TTempDir() {

@@ -1,6 +1,6 @@
 #pragma once
 // Small helpers for tests that write stories: lines joined with CR LF, and a
-// temporary folder that cleans up after itself.
+// temporary folder that cleans up after itself, and reading a file back.
 
 #include <initializer_list>
 #include <string>
@@ -12,6 +12,9 @@ std::string Crlf(std::initializer_list<std::string_view> lines);
 // A minimal header that every version class reads ("QKN" without a version
 // mark, no fonts), then "<BODY>" and the lines.
 std::string Story(std::initializer_list<std::string_view> body);
+
+// The whole file as bytes; empty when it cannot be read.
+std::string ReadFile(const std::string& path);
 
 class TTempDir {
 public:

@@ -3,6 +3,7 @@
 #include "UiTestSupport.h"
 
 #include <QAbstractButton>
+#include <QFont>
 #include <QMessageBox>
 #include <QScreen>
 #include <QTimer>
@@ -156,6 +157,8 @@ TEST_F(ErrorBoxTest, AKeyThatCannotDrawShowsItsBoxAndTheNextKeyWorks) {
     EXPECT_EQ(Closer.Boxes.size(), 1u);
 }
 
+// Whatever the fonts: a machine with other fonts than the developer's gives
+// the box another size.
 TEST_F(ErrorBoxTest, AHugeMessageGivesABoxThatFitsOnTheScreen) {
     const QSize screen = QGuiApplication::primaryScreen()->availableGeometry().size();
     const std::string lines = [] {
@@ -164,13 +167,23 @@ TEST_F(ErrorBoxTest, AHugeMessageGivesABoxThatFitsOnTheScreen) {
             s += "line " + std::to_string(i) + "\r";
         return s;
     }();
-    for (const std::string& message : {std::string(10'000'000, 'x'), lines}) {
-        Closer.Boxes.clear();
-        QTimer::singleShot(0, [&] { Guard([&] { throw EQKNFileError(message); }); });
-        ASSERT_TRUE(Closer.WaitFor(1));
-        EXPECT_LE(Closer.Boxes[0].Size.height(), screen.height());
-        EXPECT_LE(Closer.Boxes[0].Size.width(), screen.width());
+    const QFont original = QApplication::font();
+    for (const QFont& font : {original, QFont("Liberation Mono", 22), QFont("Liberation Serif", 40),
+                              QFont("Liberation Sans", 7)}) {
+        QApplication::setFont(font);
+        for (const std::string& message :
+             {std::string(10'000'000, 'W'), lines, std::string(3'000, 'i')}) {
+            SCOPED_TRACE(font.toString().toStdString() + ", " + message.substr(0, 8));
+            Closer.Boxes.clear();
+            QTimer::singleShot(0, [&] { Guard([&] { throw EQKNFileError(message); }); });
+            ASSERT_TRUE(Closer.WaitFor(1));
+            EXPECT_LE(Closer.Boxes[0].Size.height(), screen.height());
+            EXPECT_LE(Closer.Boxes[0].Size.width(), screen.width());
+            // The start of the message is shown, not an empty box.
+            EXPECT_TRUE(Closer.Boxes[0].Text.startsWith(Q(message.substr(0, 6))));
+        }
     }
+    QApplication::setFont(original);
 }
 
 TEST(BoxTextTest, LongTextsAreCutToAFewShortLines) {
@@ -206,5 +219,29 @@ TEST(BoxTextTest, LongTextsAreCutToAFewShortLines) {
         if (row.Cut) {
             EXPECT_TRUE(row.Text.startsWith(box.Details.left(TBoxText::MaxDetails)));
         }
+    }
+}
+
+// The box's own limits: a narrower line and fewer lines than the defaults, as a
+// large font or a small screen gives them.
+TEST(BoxTextTest, TheBoxsLimitsBreakAndCut) {
+    struct Row {
+        const char* Name;
+        QString Text;
+        int MaxLines;
+        QString Shown;
+    };
+    const Row rows[] = {
+        {"broken at the fitting width", "abcdefgh", 15, "abc\ndef\ngh"},
+        {"cut at the lines that fit", "abcdefgh", 2, "abc\ndef..."},
+        {"short lines untouched", "ab\rc", 15, "ab\nc"},
+        {"no room still shows a line", "abcdefgh", 0, "abc..."},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.Name);
+        const TBoxText box = BoundedBoxText(row.Text, {row.MaxLines, [](QStringView s) {
+                                                           return std::min<qsizetype>(3, s.size());
+                                                       }});
+        EXPECT_EQ(box.Text, row.Shown);
     }
 }

@@ -1,0 +1,83 @@
+#include "ui/BoundedBox.h"
+
+#include "ui/Dialogs.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QStyle>
+#include <algorithm>
+
+namespace {
+
+// What a window frame adds around a box, which has none before it is shown:
+// the main window's own frame when it has one, else room for a usual title
+// bar and borders.
+QSize FrameRoom(const QWidget* parent) {
+    if (parent && parent->window()->isVisible()) {
+        const QWidget* w = parent->window();
+        const QSize extra = w->frameGeometry().size() - w->size();
+        if (extra.width() > 0 || extra.height() > 0)
+            return extra;
+    }
+    return {16, 48};
+}
+
+QSize BoxRoom(const QWidget* parent) {
+    const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+    const QSize available = screen ? screen->availableGeometry().size() : QSize(640, 480);
+    return (available - FrameRoom(parent)).expandedTo({1, 1});
+}
+
+} // namespace
+
+TBoundedBox::TBoundedBox(Icon icon, const QString& caption, QWidget* parent)
+    : QMessageBox(icon, caption, QString(), Ok, parent), FRoom(BoxRoom(parent)) {
+    setTextFormat(Qt::PlainText);
+}
+
+void TBoundedBox::SetBoundedText(const QString& text) {
+    const int spacing = fontMetrics().lineSpacing();
+    const int icon = style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);
+    int width = FRoom.width() - icon;
+    // The button row and the margins take about four lines.
+    int lines = FRoom.height() / spacing - 4;
+    // The room the icon, margins and buttons take depends on the style: take
+    // what the box needs beyond the room from the text, and try again.
+    for (int pass = 0; pass < 3; ++pass) {
+        ApplyText(text, width, lines);
+        const QSize over = minimumSizeHint() - FRoom;
+        if (over.width() <= 0 && over.height() <= 0)
+            break;
+        width -= std::max(0, over.width());
+        lines -= (std::max(0, over.height()) + spacing - 1) / spacing;
+    }
+}
+
+void TBoundedBox::ApplyText(const QString& text, int width, int lines) {
+    const QFontMetrics metrics = fontMetrics();
+    const TBoxText shown = BoundedBoxText(
+        text, {lines, [&](QStringView piece) {
+                   qsizetype n = piece.size();
+                   while (n > 1 && metrics.horizontalAdvance(piece.left(n).toString()) > width)
+                       --n;
+                   return n;
+               }});
+    setText(shown.Text);
+    setDetailedText(shown.Details);
+}
+
+bool TBoundedBox::event(QEvent* event) {
+    // The box sizes itself when it is shown and on every layout request; it
+    // is held to the room after each.
+    const bool done = QMessageBox::event(event);
+    if (event->type() == QEvent::Show || event->type() == QEvent::LayoutRequest)
+        HoldToRoom();
+    return done;
+}
+
+void TBoundedBox::HoldToRoom() {
+    const QSize bounded = size().boundedTo(FRoom);
+    if (bounded != size())
+        setFixedSize(bounded);
+}
