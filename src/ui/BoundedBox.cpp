@@ -3,6 +3,7 @@
 #include "ui/Dialogs.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QStyle>
@@ -27,6 +28,18 @@ QSize BoxRoom(const QWidget* parent) {
     const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
     const QSize available = screen ? screen->availableGeometry().size() : QSize(640, 480);
     return (available - FrameRoom(parent)).expandedTo({1, 1});
+}
+
+// How much of the piece fits the width: broken after a blank where there is
+// one, so that words stay whole, else in mid-word.
+qsizetype FittingLength(const QFontMetrics& metrics, QStringView piece, int width) {
+    qsizetype n = piece.size();
+    while (n > 1 && metrics.horizontalAdvance(piece.left(n).toString()) > width)
+        --n;
+    if (n == piece.size())
+        return n;
+    const qsizetype blank = piece.left(n).lastIndexOf(QLatin1Char(' '));
+    return blank > 0 ? blank + 1 : n;
 }
 
 } // namespace
@@ -57,12 +70,7 @@ void TBoundedBox::SetBoundedText(const QString& text) {
 void TBoundedBox::ApplyText(const QString& text, int width, int lines) {
     const QFontMetrics metrics = fontMetrics();
     const TBoxText shown = BoundedBoxText(
-        text, {lines, [&](QStringView piece) {
-                   qsizetype n = piece.size();
-                   while (n > 1 && metrics.horizontalAdvance(piece.left(n).toString()) > width)
-                       --n;
-                   return n;
-               }});
+        text, {lines, [&](QStringView piece) { return FittingLength(metrics, piece, width); }});
     setText(shown.Text);
     setDetailedText(shown.Details);
 }
