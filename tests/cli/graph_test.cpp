@@ -9,6 +9,8 @@
 #include <map>
 #include <set>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -223,6 +225,23 @@ TEST(Graph, DotDrawsEveryMap) {
     }
 }
 
+// What an SVG map says, apart from where dot placed it (which depends on the
+// fonts of the machine): its titles, comments and texts, in order.
+std::vector<std::string> SvgWords(const std::string& svg) {
+    std::vector<std::string> words;
+    for (const auto& [open, close] : {std::pair<std::string, std::string>{"<title>", "</title>"},
+                                      {"<!--", "-->"},
+                                      {">", "</text>"}}) {
+        for (std::size_t at = svg.find(close); at != std::string::npos;
+             at = svg.find(close, at + 1)) {
+            const std::size_t start = svg.rfind(open, at);
+            if (start != std::string::npos)
+                words.push_back(svg.substr(start + open.size(), at - start - open.size()));
+        }
+    }
+    return words;
+}
+
 // The README shows docs/story-map.svg as what its own command makes of the
 // example: it must be today's map, not one of an older --graph.
 TEST(Graph, TheReadmeMapIsTodays) {
@@ -233,7 +252,9 @@ TEST(Graph, TheReadmeMapIsTodays) {
     const std::string dot = dir.Write("map.dot", r.Out);
     const std::string svg = dir.Path() + "/map.svg";
     ASSERT_EQ(std::system(("dot -Tsvg -o '" + svg + "' '" + dot + "'").c_str()), 0);
-    EXPECT_EQ(ReadFile(svg), ReadFile(std::string(QKN_EXAMPLES_DIR) + "/../docs/story-map.svg"))
+    const std::vector<std::string> today = SvgWords(ReadFile(svg));
+    EXPECT_GT(today.size(), 20u);
+    EXPECT_EQ(SvgWords(ReadFile(std::string(QKN_EXAMPLES_DIR) + "/../docs/story-map.svg")), today)
         << "make it again: qkn-viewer --graph examples/forest.qkn | dot -Tsvg -o "
            "docs/story-map.svg";
 }
