@@ -11,8 +11,6 @@ public:
     // Breaks the text to the width the box can have and cuts it to the lines
     // that fit; the rest goes to the box's details.
     void SetBoundedText(const QString& text);
-    // The most the box may take, its window frame left out.
-    QSize Room() const { return FRoom; }
 
 protected:
     bool event(QEvent* event) override;
@@ -21,5 +19,6 @@ private:
     void ApplyText(const QString& text, int width, int lines);
     void HoldToRoom();
 
+    // The most the box may take, its window frame left out.
     QSize FRoom;
 };
