@@ -1,10 +1,11 @@
 #include "app/CheckStory.h"
 
 #include "app/CheckHints.h"
-#include "app/CheckLines.h"
 #include "app/CheckPages.h"
 #include "app/StoryMap.h"
 #include "document/Directives.h"
+#include "document/EditorLines.h"
+#include "document/LoadProblem.h"
 #include "document/PathResolver.h"
 #include "document/QKNFile.h"
 #include "document/Sections.h"
@@ -206,8 +207,7 @@ public:
 
     void Run() {
         if (FDoc.MarkerCount() == 0 && !FLoadFailed)
-            FFindings.Add(0, true, "the story has no pages: no body line begins with \"$$\"",
-                          NoBodyHint());
+            FFindings.Add(0, true, NoPagesMessage, NoBodyHint());
         for (const TChoiceEdge& e : FMap.Choices)
             CheckChoice(Describe(FDoc, e));
         CheckKeysOfBlocks();

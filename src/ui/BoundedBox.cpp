@@ -1,6 +1,7 @@
 #include "ui/BoundedBox.h"
 
 #include "ui/Dialogs.h"
+#include "ui/ScreenFit.h"
 
 #include <QEvent>
 #include <QFontMetrics>
@@ -11,23 +12,10 @@
 
 namespace {
 
-// What a window frame adds around a box, which has none before it is shown:
-// the main window's own frame when it has one, else room for a usual title
-// bar and borders.
-QSize FrameRoom(const QWidget* parent) {
-    if (parent && parent->window()->isVisible()) {
-        const QWidget* w = parent->window();
-        const QSize extra = w->frameGeometry().size() - w->size();
-        if (extra.width() > 0 || extra.height() > 0)
-            return extra;
-    }
-    return {16, 48};
-}
-
 QSize BoxRoom(const QWidget* parent) {
     const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
     const QSize available = screen ? screen->availableGeometry().size() : QSize(640, 480);
-    return (available - FrameRoom(parent)).expandedTo({1, 1});
+    return (available - FrameExtra(parent)).expandedTo({1, 1});
 }
 
 // How much of the piece fits the width: broken after a blank where there is

@@ -80,12 +80,17 @@ bool TDialogs::ExecuteOpen(QWidget* parent, TOpenDialog& dialog) {
     QFileDialog fileDialog(parent);
     fileDialog.setAcceptMode(QFileDialog::AcceptOpen);
     fileDialog.setFileMode(QFileDialog::ExistingFile);
+    if (!dialog.State.isEmpty())
+        fileDialog.restoreState(dialog.State);
     fileDialog.setNameFilter(dialog.Filter);
     const QFileInfo last(dialog.FileName);
     fileDialog.setDirectory(last.absolutePath());
     if (!last.fileName().contains(QLatin1Char('*')))
         fileDialog.selectFile(last.fileName());
-    if (fileDialog.exec() != QDialog::Accepted || fileDialog.selectedFiles().isEmpty())
+    const bool chosen =
+        fileDialog.exec() == QDialog::Accepted && !fileDialog.selectedFiles().isEmpty();
+    dialog.State = fileDialog.saveState();
+    if (!chosen)
         return false;
     dialog.FileName = fileDialog.selectedFiles().constFirst();
     return true;

@@ -2,6 +2,7 @@
 // Every modal interaction of the viewer goes through one object, so the tests
 // can answer dialogs and record message boxes instead of blocking on them.
 
+#include <QByteArray>
 #include <QString>
 #include <QStringView>
 #include <functional>
@@ -39,6 +40,8 @@ struct TOpenDialog {
     // Native path. A name with a wildcard only names the folder to start in.
     QString FileName;
     QString Filter = QStringLiteral("Quovane Files (*.qkn)");
+    // The dialog's own view, sidebar and history, from one run to the next.
+    QByteArray State;
 
     // True when a file was chosen; FileName then holds it.
     bool Execute(QWidget* parent);

@@ -42,9 +42,13 @@ QString ExceptionText(std::exception_ptr error) {
 }
 
 void ReportCurrentException() noexcept {
+    ReportException(std::current_exception(), nullptr);
+}
+
+void ReportException(std::exception_ptr error, QWidget* parent) noexcept {
     try {
-        const QString text = ExceptionText(std::current_exception());
-        Dialogs().ShowMessage(QApplication::activeWindow(), TMessageKind::Error,
+        const QString text = ExceptionText(error);
+        Dialogs().ShowMessage(parent ? parent : QApplication::activeWindow(), TMessageKind::Error,
                               QString::fromLatin1(AppTitle), text);
     } catch (...) {
         // Not even the box could be shown (memory is gone): say so where we can.

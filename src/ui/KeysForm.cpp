@@ -1,9 +1,13 @@
 #include "ui/KeysForm.h"
 
+#include "ui/ScreenFit.h"
+
 #include <QDialogButtonBox>
 #include <QHeaderView>
+#include <QScreen>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <iterator>
 
 const TKeyHelp KeyHelp[] = {
@@ -23,6 +27,7 @@ const TKeyHelp KeyHelp[] = {
     {"Ctrl+-, Ctrl+wheel down", "Zoom out"},
     {"Ctrl+0", "Actual size"},
     {"F11", "Full screen"},
+    {"Escape", "Leave full screen"},
     {"A choice's key, or a click on it", "Choose"},
     {"Drop a .qkn file on the window", "Open it"},
 };
@@ -47,5 +52,14 @@ TKeysForm::TKeysForm(QWidget* parent) : QDialog(parent) {
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Table);
     layout->addWidget(buttons);
-    resize(460, 520);
+    // Every row in view at once, whatever the fonts; a screen too small for
+    // that gets the table's scroll bar.
+    Table->resizeRowsToContents();
+    const int width = Table->horizontalHeader()->length() + 2 * Table->frameWidth();
+    const int height = Table->horizontalHeader()->height() + Table->verticalHeader()->length() +
+                       2 * Table->frameWidth();
+    Table->setMinimumSize(std::max(width, 420), height);
+    const QRect room = screen() ? screen()->availableGeometry() : QRect(0, 0, 640, 480);
+    resize(sizeHint().boundedTo(room.size() - FrameExtra(parent)));
+    Table->setMinimumSize(0, 0);
 }

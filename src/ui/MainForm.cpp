@@ -4,11 +4,12 @@
 #include "ui/AnsiText.h"
 #include "ui/ErrorGuard.h"
 #include "ui/FileWatcher.h"
-#include "ui/FillCanvas.h"
 #include "ui/KeyReleases.h"
 #include "ui/NativePath.h"
 #include "ui/NavForm.h"
+#include "ui/PageShow.h"
 #include "ui/PageView.h"
+#include "ui/ReloadBar.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -16,10 +17,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QUrl>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -41,19 +44,34 @@ std::string DraggedStory(const QMimeData* data) {
 
 } // namespace
 
+QIcon ViewerIcon() {
+    QIcon icon;
+    for (const int size : {48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/icons/qkn-viewer-%1.png").arg(size), QSize(size, size));
+    return icon;
+}
+
 TMainForm::TMainForm(const std::vector<std::string>& args, QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QString::fromLatin1(AppTitle));
+    setWindowIcon(ViewerIcon());
     CreateMenus();
 
-    ScrollBox1 = new TScrollBox(this);
-    ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
-    setCentralWidget(ScrollBox1);
-    Image1 = new TImage;
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setAccessibleName(QStringLiteral("Story page"));
-    Image1->setGeometry(0, 0, 684, 422);
-    ScrollBox1->setWidget(Image1);
+    auto* client = new QWidget(this);
+    client->setObjectName(QStringLiteral("Client"));
+    auto* column = new QVBoxLayout(client);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    ReloadBar = new TReloadBar(client);
+    FShow = new TPageShow(client);
+    ScrollBox1 = FShow->Box();
+    Image1 = FShow->Image();
+    column->addWidget(ReloadBar);
+    column->addWidget(ScrollBox1, 1);
+    setCentralWidget(client);
+    FShow->Document = [this] { return CurrentFile.get(); };
+    FShow->OnDrawing = [this] { PageDrawing(); };
+    FShow->OnShown = [this] { PageShown(); };
 
     // The scroll box gets its design size of 688 x 426 below the menu.
     resize(688, 426 + MainMenu1->sizeHint().height());
@@ -64,7 +82,6 @@ TMainForm::TMainForm(const std::vector<std::string>& args, QWidget* parent) : QM
     SetUpReader();
 
     ScrollBox1->OnResize = [this] { Guard([this] { FormResize(); }); };
-    FollowScrolling();
     setAcceptDrops(true);
     FWatcher = new TFileWatcher(this);
     FWatcher->OnChange = [this] { Guard([this] { ReloadStory(); }); };
@@ -75,7 +92,15 @@ TMainForm::TMainForm(const std::vector<std::string>& args, QWidget* parent) : QM
     // Key releases reach the window whichever of its widgets has the focus.
     qApp->installEventFilter(this);
 
-    Guard([&] { FormCreate(args); });
+    try {
+        FormCreate(args);
+    } catch (...) {
+        // Shown once the window is on the screen, over it rather than
+        // somewhere on the screen before it.
+        const std::exception_ptr error = std::current_exception();
+        QMetaObject::invokeMethod(
+            this, [this, error] { ReportException(error, this); }, Qt::QueuedConnection);
+    }
     NavForm = new TNavForm(this);
 }
 
@@ -153,7 +178,6 @@ void TMainForm::V3Click() {
 }
 void TMainForm::V4Click() {
     V4->setChecked(true);
-    CreateReaderMenus();
 }
 
 void TMainForm::CreateDocument(const std::string& fileName) {
@@ -162,19 +186,28 @@ void TMainForm::CreateDocument(const std::string& fileName) {
 }
 
 // Shown for every story that opens; the story's file is watched from then on,
-// and the errors of its reloads are new again.
+// and what went wrong reading it before is past.
 void TMainForm::ShowDocumentCaption() {
-    setWindowTitle(QString::fromLatin1(AppTitle) + u' ' + FromAnsi(CurrentFile->Title()));
-    FReloadError.clear();
+    UpdateCaption();
+    ReloadBar->Clear();
     FWatcher->Watch(QFile::decodeName(QByteArray::fromStdString(CurrentFile->FileName())));
 }
 
+// The story's title after the program's; a zoom other than actual size at the end.
+void TMainForm::UpdateCaption() {
+    QString caption = QString::fromLatin1(AppTitle);
+    if (CurrentFile)
+        caption += u' ' + FromAnsi(CurrentFile->Title());
+    if (ZoomPercent() != 100)
+        caption += QStringLiteral(" (%1 %)").arg(ZoomPercent());
+    setWindowTitle(caption);
+}
+
 void TMainForm::ShowNoDocument() {
-    setWindowTitle(QString::fromLatin1(AppTitle));
+    UpdateCaption();
     FWatcher->Stop();
-    FillCanvas(Image1->Canvas(), clBlack);
-    Image1->setAccessibleDescription(QString());
-    Image1->update();
+    ReloadBar->Clear();
+    FShow->ShowNone();
     UpdateReaderActions();
 }
 
@@ -187,7 +220,14 @@ void TMainForm::FormCreate(const std::vector<std::string>& args) {
 }
 
 void TMainForm::Open1Click() {
-    if (!OpenDialog1.Execute(this))
+    // The next story is most often beside the one being read, however that
+    // one was opened.
+    if (CurrentFile)
+        OpenDialog1.FileName = DisplayPath(CurrentFile->FileName());
+    OpenDialog1.State = Settings.OpenDialogState();
+    const bool chosen = OpenDialog1.Execute(this);
+    Settings.SetOpenDialogState(OpenDialog1.State);
+    if (!chosen)
         return;
     RememberOpenFolder();
     OpenFile(NativePath(OpenDialog1.FileName));
@@ -203,8 +243,7 @@ void TMainForm::OpenFile(const std::string& fileName) {
     }
     CurrentFileName = NativeFileName(DisplayPath(fileName));
     ShowDocumentCaption();
-    FitImageToPage();
-    RepaintPage();
+    ShowPage(TShowKind::NewPage);
 }
 
 void TMainForm::Close1Click() {
@@ -286,6 +325,11 @@ void TMainForm::changeEvent(QEvent* event) {
     // Keys held while another window takes over are released there.
     if (event->type() == QEvent::ActivationChange && !isActiveWindow() && FKeys)
         FKeys->Clear();
+    // The window manager may change the state too.
+    if (event->type() == QEvent::WindowStateChange && FullScreen1) {
+        FullScreen1->setChecked(isFullScreen());
+        LeaveFullScreen1->setEnabled(isFullScreen());
+    }
     QMainWindow::changeEvent(event);
 }
 

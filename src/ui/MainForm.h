@@ -8,6 +8,7 @@
 #include "ui/KeyMap.h"
 #include "ui/Settings.h"
 
+#include <QIcon>
 #include <QMainWindow>
 #include <QPoint>
 #include <cstdint>
@@ -26,7 +27,13 @@ class TFileWatcher;
 class TPageMouse;
 class TKeyReleases;
 class TNavForm;
+class TPageShow;
+class TReloadBar;
 class TScrollBox;
+enum class TShowKind;
+
+// The program's icon, as the desktop file names it.
+QIcon ViewerIcon();
 
 class TMainForm : public QMainWindow {
 public:
@@ -38,9 +45,6 @@ public:
     std::unique_ptr<TQKNFile> CurrentFile;
     // The name, without folder, of the story last opened; only File Info reads it.
     QString CurrentFileName;
-    // The view extents the last resize with a story open left behind.
-    int LastViewHeight = 0;
-    int LastViewWidth = 0;
 
     QMenuBar* MainMenu1;
     QMenu* File1;
@@ -89,6 +93,8 @@ public:
     void FitImageToPage();
     // Clears the bitmap to black and draws the current page on it.
     void RepaintPage();
+    // The one way to show the page: fits, places the view and draws once.
+    void ShowPage(TShowKind kind);
     // Opens a story as the Open command does once a file is chosen.
     void OpenFile(const std::string& fileName); // native bytes
     // Reads the open story again after it changed on disk, with the same
@@ -101,8 +107,13 @@ public:
     // View extents of the page view.
     int ViewWidth() const;
     int ViewHeight() const;
-    // How often the page has been cleared and drawn.
-    int RepaintCount() const { return FRepaintCount; }
+    // The view extents the last resize with a story open left behind.
+    int LastViewHeight() const;
+    int LastViewWidth() const;
+    // How often the page has been cleared and drawn in full, and how often
+    // the story drew at all (parts scrolled into view included).
+    int RepaintCount() const;
+    int DrawCount() const;
     // The texts of the two information boxes.
     QString FileInfoText() const;
     static QString ProgramInfoText();
@@ -113,7 +124,8 @@ public:
     QAction* ZoomIn1;
     QAction* ZoomOut1;
     QAction* ActualSize1;
-    QAction* FullScreen1;
+    QAction* FullScreen1 = nullptr;
+    QAction* LeaveFullScreen1 = nullptr;
     QAction* Back1;
     QAction* Forward1;
     QAction* Resume1;
@@ -124,6 +136,8 @@ public:
     TViewerSettings Settings;
     TPageMouse* PageMouse = nullptr;
     TEmptyHint* EmptyHint = nullptr;
+    // Why the last reload of the open story failed; hidden when it succeeded.
+    TReloadBar* ReloadBar = nullptr;
 
     void Back1Click();
     void Forward1Click();
@@ -136,7 +150,8 @@ public:
     void CopyPageText1Click();
     void OpenRecent(const QString& path);
     // The zoom in percent; changing it keeps the page point at anchor (a
-    // point of the view) where it is, the view's centre when none is given.
+    // point of the view) where it is; without one, the page's left and top
+    // edges where they are in view, else the view's centre.
     int ZoomPercent() const;
     void SetZoom(int percent, std::optional<QPoint> anchor = std::nullopt);
     // The page's words as drawn, Windows-1252; empty without a story.
@@ -158,37 +173,31 @@ private:
     void CreateDocument(const std::string& fileName);
     void ShowNoDocument();
     void ShowDocumentCaption();
-    void RunScriptAction();
+    void UpdateCaption();
+    void RunScriptAction(TShowKind kind);
     void OpenLinkedFile();
 
     void CreateReaderMenus();
     void SetUpReader();
     void SaveReaderState();
     void StoryOpened(const std::string& fileName);
+    void PageDrawing();
     void PageShown();
-    void DescribePage();
-    // Zoomed in, the bitmap holds only the part of the page in view: scrolling
-    // draws the part that comes into view.
-    void FollowScrolling();
-    bool SyncVisibleArea();
-    void DrawVisiblePart();
+    QPoint KeyboardZoomAnchor() const;
     void UpdateReaderActions();
     void FillRecentMenu();
     void RememberOpenFolder();
-    void ShowMarkerIndex(int marker);
+    void ShowMarker(const std::string& name);
+    void ShowReloadProblem(const QString& message);
 
-    // The marker index of the page last shown of this story, -1 before its
-    // first page; the page a story opens on is no reading position yet.
-    int FShownMarker = -1;
+    TPageShow* FShow = nullptr;
+    // The page last shown of this story, none before its first page; the page
+    // a story opens on is no reading position yet.
+    std::optional<std::string> FShownPage;
     // Where the reader left this story last time, read when it was opened.
     std::string FResumeMarker;
 
-    int FRepaintCount = 0;
-    // While above zero, scrolling leaves the drawing to the repaint that follows.
-    int FHoldViewDraw = 0;
     // Which key releases are choices: pressed here, and not a held key's repeat.
     TKeyReleases* FKeys = nullptr;
     TFileWatcher* FWatcher = nullptr;
-    // The error of the last reload that failed, shown once.
-    QString FReloadError;
 };

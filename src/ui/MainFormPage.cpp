@@ -4,15 +4,15 @@
 #include "platform/SysUtils.h"
 #include "ui/AnsiText.h"
 #include "ui/ErrorGuard.h"
-#include "ui/FillCanvas.h"
 #include "ui/MainForm.h"
 #include "ui/NavForm.h"
+#include "ui/PageMouse.h"
+#include "ui/PageShow.h"
 #include "ui/PageView.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
-#include <QScrollBar>
 #include <algorithm>
 
 namespace {
@@ -31,98 +31,47 @@ std::string FolderOf(const std::string& nativePath) {
 } // namespace
 
 int TMainForm::ViewWidth() const {
-    return std::max(0, ScrollBox1->ViewWidth());
+    return FShow->ViewWidth();
 }
 int TMainForm::ViewHeight() const {
-    return std::max(0, ScrollBox1->ViewHeight());
+    return FShow->ViewHeight();
+}
+int TMainForm::LastViewHeight() const {
+    return FShow->LastViewHeight;
+}
+int TMainForm::LastViewWidth() const {
+    return FShow->LastViewWidth;
+}
+int TMainForm::RepaintCount() const {
+    return FShow->RepaintCount();
+}
+int TMainForm::DrawCount() const {
+    return FShow->DrawCount();
 }
 
-// The image takes the view's size, or the page's where the page needs more.
-// Scroll bars come and go with the image's size, so the height is chosen for
-// the final width and for the bars that the final size brings: whatever size
-// the image had before, it never leaves a strip of the view uncovered.
-// The page's extent covers everything its drawing reaches, so the whole page
-// can be scrolled into view.
 void TMainForm::FitImageToPage() {
-    const TPageSize extent = CurrentFile->PageExtent();
-    const int h = extent.Height;
-    const int w = extent.Width;
-    // Sizes are page pixels; the view shows them zoomed.
-    const int width = std::max(Image1->ToPage(ViewWidth()), w);
-    const QSize zoomed(Image1->ToView(width), Image1->ToView(std::max(h, 0)));
-    const int height = std::max(h, std::max(0, Image1->ToPage(ScrollBox1->ViewHeightFor(zoomed))));
-    Image1->SetPageSize(width, height);
+    FShow->Fit();
 }
 
 void TMainForm::RepaintPage() {
-    TBitmapCanvas& canvas = Image1->Canvas();
-    // The whole page is drawn anew here, so this is the moment to follow a
-    // change of the screen's pixel density.
-    Image1->MatchDevicePixelRatio();
-    SyncVisibleArea();
-    ++FRepaintCount;
-    Image1->update();
-    canvas.Brush.Style = TBrushStyle::bsClear;
-    FillCanvas(canvas, clBlack);
-    if (!CurrentFile) {
-        Image1->setAccessibleDescription(QString());
-        return;
-    }
-    PageShown();
-    // Screen readers get the words the drawing handed the canvas, also those
-    // of a drawing that failed halfway.
-    try {
-        CurrentFile->DrawPage();
-    } catch (...) {
-        DescribePage();
-        throw;
-    }
-    DescribePage();
+    FShow->Repaint();
 }
 
-void TMainForm::DescribePage() {
+void TMainForm::ShowPage(TShowKind kind) {
+    FShow->Show(kind);
+}
+
+// After every drawing of the page, also one that failed halfway: screen
+// readers get the words the drawing handed the canvas, and the pointer
+// shows whether a choice is under it now, without waiting for the mouse.
+void TMainForm::PageShown() {
     Image1->setAccessibleDescription(FromAnsi(DrawnPageText()));
+    PageMouse->Refresh();
+    UpdateCaption();
 }
 
-void TMainForm::FollowScrolling() {
-    const auto scrolled = [this] { Guard([this] { DrawVisiblePart(); }); };
-    connect(ScrollBox1->horizontalScrollBar(), &QScrollBar::valueChanged, this, scrolled);
-    connect(ScrollBox1->verticalScrollBar(), &QScrollBar::valueChanged, this, scrolled);
-}
-
-bool TMainForm::SyncVisibleArea() {
-    return Image1->SetVisibleArea(ScrollBox1->ContentsInView());
-}
-
-// The page shown already reported its errors when it was drawn in full; a
-// part of it drawn again for scrolling gets as far as that drawing did and
-// stays silent, or every scroll would repeat the message.
-void TMainForm::DrawVisiblePart() {
-    if (FHoldViewDraw > 0 || !SyncVisibleArea())
-        return;
-    TBitmapCanvas& canvas = Image1->Canvas();
-    canvas.Brush.Style = TBrushStyle::bsClear;
-    FillCanvas(canvas, clBlack);
-    if (!CurrentFile)
-        return;
-    try {
-        CurrentFile->DrawPage();
-    } catch (...) {
-    }
-}
-
-// Only a view that grew shows areas that were never drawn; zoomed in, the
-// bitmap holds the view's part of the page, which a resize may move.
 void TMainForm::FormResize() {
-    if (!CurrentFile)
-        return;
-    FitImageToPage();
-    const int viewHeight = ViewHeight();
-    const int viewWidth = ViewWidth();
-    if (viewHeight > LastViewHeight || viewWidth > LastViewWidth || SyncVisibleArea())
-        RepaintPage();
-    LastViewHeight = viewHeight;
-    LastViewWidth = viewWidth;
+    ShowPage(TShowKind::Resized);
 }
 
 // A new page is shown from its top left, whatever part of the old one was in view.
@@ -131,18 +80,16 @@ void TMainForm::FormKeyUp(std::uint16_t Key, TShiftState Shift) {
         return;
     const int before = CurrentFile->CurrentMarker();
     CurrentFile->SelectByKey(Key);
-    const bool moved = CurrentFile->CurrentMarker() != before;
-    if (moved)
-        ScrollBox1->ScrollToTopLeft();
+    const TShowKind kind =
+        CurrentFile->CurrentMarker() != before ? TShowKind::NewPage : TShowKind::SamePage;
     if (!V3->isChecked()) {
-        FitImageToPage();
-        RepaintPage();
+        ShowPage(kind);
         return;
     }
-    RunScriptAction();
+    RunScriptAction(kind);
 }
 
-void TMainForm::RunScriptAction() {
+void TMainForm::RunScriptAction(TShowKind kind) {
     if (!dynamic_cast<TQKNFileV3*>(CurrentFile.get()))
         throw EAccessViolation("System Error! QKN-File (V3.0) is corrupt!");
     switch (CurrentFile->ScriptAction()) {
@@ -158,8 +105,7 @@ void TMainForm::RunScriptAction() {
         close();
         break;
     default:
-        FitImageToPage();
-        RepaintPage();
+        ShowPage(kind);
         break;
     }
 }
@@ -179,19 +125,16 @@ void TMainForm::OpenLinkedFile() {
     }
     CurrentFileName = FromAnsi(StoryFileName(name));
     ShowDocumentCaption();
-    ScrollBox1->ScrollToTopLeft();
+    // Drawn once before the fit, as a linked story always was.
     RepaintPage();
-    FitImageToPage();
-    RepaintPage();
+    ShowPage(TShowKind::NewPage);
 }
 
 void TMainForm::Begin1Click() {
     if (!CurrentFile)
         return;
     CurrentFile->GotoMarker(CurrentFile->MarkerName(0));
-    ScrollBox1->ScrollToTopLeft();
-    FitImageToPage();
-    RepaintPage();
+    ShowPage(TShowKind::NewPage);
 }
 
 void TMainForm::Goto1Click() {
@@ -204,10 +147,10 @@ void TMainForm::Goto1Click() {
     NavForm->SetItems(std::move(names));
     TNavForm::SetCaption(NavForm->Label1,
                          QStringLiteral("Current: ") + FromAnsi(CurrentFile->CurrentMarkerName()));
-    if (Dialogs().ShowModal(*NavForm) == mrOk) {
-        CurrentFile->GotoMarker(NavForm->Item(NavForm->ItemIndex()));
-        ScrollBox1->ScrollToTopLeft();
+    if (Dialogs().ShowModal(*NavForm) != mrOk) {
+        ShowPage(TShowKind::SamePage);
+        return;
     }
-    FitImageToPage();
-    RepaintPage();
+    CurrentFile->GotoMarker(NavForm->Item(NavForm->ItemIndex()));
+    ShowPage(TShowKind::NewPage);
 }

@@ -6,12 +6,14 @@
 #include "ui/AnsiText.h"
 #include "ui/EmptyHint.h"
 #include "ui/ErrorGuard.h"
-#include "ui/FillCanvas.h"
 #include "ui/KeysForm.h"
 #include "ui/MainForm.h"
 #include "ui/NativePath.h"
 #include "ui/PageMouse.h"
+#include "ui/PageShow.h"
 #include "ui/PageView.h"
+#include "ui/RecentText.h"
+#include "ui/ScreenFit.h"
 #include "ui/Zoom.h"
 
 #include <QClipboard>
@@ -55,6 +57,16 @@ void TMainForm::CreateReaderMenus() {
     FullScreen1 =
         AddItem(View1, "&Full Screen", QKeySequence(Qt::Key_F11), &TMainForm::FullScreen1Click);
     FullScreen1->setCheckable(true);
+    // Escape leaves full screen, as in every viewer; otherwise it stays a key
+    // like any other, which a story may bind to a choice.
+    LeaveFullScreen1 = new QAction(QStringLiteral("Leave Full Screen"), this);
+    LeaveFullScreen1->setShortcut(QKeySequence(Qt::Key_Escape));
+    LeaveFullScreen1->setEnabled(false);
+    addAction(LeaveFullScreen1);
+    connect(LeaveFullScreen1, &QAction::triggered, this, [this] {
+        if (isFullScreen())
+            Guard([this] { FullScreen1Click(); });
+    });
 }
 
 void TMainForm::SetUpReader() {
@@ -88,6 +100,10 @@ void TMainForm::SetUpReader() {
     const QByteArray geometry = Settings.Geometry();
     if (!geometry.isEmpty())
         restoreGeometry(geometry);
+    // Whatever was remembered, and however large the screen's scale makes
+    // the design size, the window starts whole on the screen.
+    if (!isFullScreen() && !isMaximized())
+        KeepOnScreen(this);
     FullScreen1->setChecked(isFullScreen());
     const QString folder = Settings.OpenFolder();
     if (!folder.isEmpty())
@@ -106,7 +122,7 @@ void TMainForm::RememberOpenFolder() {
 
 void TMainForm::StoryOpened(const std::string& fileName) {
     History.Clear();
-    FShownMarker = -1;
+    FShownPage.reset();
     StoryPath = CanonicalStoryPath(QFile::decodeName(QByteArray::fromStdString(fileName)));
     FResumeMarker = Settings.LastMarker(StoryPath);
     Settings.SetRecentStories(WithRecentStory(Settings.RecentStories(), StoryPath));
@@ -116,12 +132,15 @@ void TMainForm::StoryOpened(const std::string& fileName) {
 
 // Called for every drawing of a page: moves by key, click, Begin, Goto, Back,
 // Forward and Resume all end here.
-void TMainForm::PageShown() {
+void TMainForm::PageDrawing() {
     const int marker = CurrentFile->CurrentMarker();
-    History.Visit(marker);
-    if (FShownMarker >= 0 && marker != FShownMarker && marker < CurrentFile->MarkerCount())
-        Settings.SetLastMarker(StoryPath, CurrentFile->MarkerName(marker));
-    FShownMarker = marker;
+    if (marker < 0 || marker >= CurrentFile->MarkerCount())
+        return;
+    const std::string page = CurrentFile->MarkerName(marker);
+    History.Visit(page);
+    if (FShownPage && page != *FShownPage)
+        Settings.SetLastMarker(StoryPath, page);
+    FShownPage = page;
     UpdateReaderActions();
 }
 
@@ -139,9 +158,9 @@ void TMainForm::UpdateReaderActions() {
 void TMainForm::FillRecentMenu() {
     Recent1->clear();
     const QStringList recent = Settings.RecentStories();
-    for (int i = 0; i < recent.size(); ++i) {
+    for (int i = 0; i < recent.size() && i < MaxRecentStories; ++i) {
         const QString path = recent[i];
-        QAction* item = Recent1->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(path));
+        QAction* item = Recent1->addAction(RecentItemText(i, path));
         connect(item, &QAction::triggered, this, [this, path] {
             // The menu is rebuilt while its item is still being handled.
             QMetaObject::invokeMethod(
@@ -165,34 +184,31 @@ void TMainForm::OpenRecent(const QString& path) {
     OpenFile(NativePath(path));
 }
 
-void TMainForm::ShowMarkerIndex(int marker) {
-    // Only the first marker of a name can ever be current, so the name leads
-    // back to exactly this page.
-    CurrentFile->GotoMarker(CurrentFile->MarkerName(marker));
-    FitImageToPage();
-    RepaintPage();
+// Only the first marker of a name can ever be current, so the name leads
+// back to exactly the page seen.
+void TMainForm::ShowMarker(const std::string& name) {
+    CurrentFile->GotoMarker(name);
+    ShowPage(TShowKind::NewPage);
 }
 
 void TMainForm::Back1Click() {
     if (!CurrentFile)
         return;
-    if (const std::optional<int> marker = History.Back())
-        ShowMarkerIndex(*marker);
+    if (const std::optional<std::string> page = History.Back())
+        ShowMarker(*page);
 }
 
 void TMainForm::Forward1Click() {
     if (!CurrentFile)
         return;
-    if (const std::optional<int> marker = History.Forward())
-        ShowMarkerIndex(*marker);
+    if (const std::optional<std::string> page = History.Forward())
+        ShowMarker(*page);
 }
 
 void TMainForm::Resume1Click() {
     if (!CurrentFile || FResumeMarker.empty())
         return;
-    CurrentFile->GotoMarker(FResumeMarker);
-    FitImageToPage();
-    RepaintPage();
+    ShowMarker(FResumeMarker);
 }
 
 int TMainForm::ZoomPercent() const {
@@ -200,41 +216,26 @@ int TMainForm::ZoomPercent() const {
 }
 
 void TMainForm::SetZoom(int percent, std::optional<QPoint> anchor) {
+    const auto updated = qScopeGuard([this] {
+        UpdateReaderActions();
+        UpdateCaption();
+    });
     percent = ClampZoom(percent);
-    if (percent != ZoomPercent()) {
-        QScrollBar* h = ScrollBox1->horizontalScrollBar();
-        QScrollBar* v = ScrollBox1->verticalScrollBar();
-        const QWidget* view = ScrollBox1->viewport();
-        const QPoint at = anchor.value_or(QPoint(view->width() / 2, view->height() / 2));
-        // The page point under the anchor, in page pixels.
-        const double old = Image1->Zoom();
-        const double x = (h->value() + at.x()) / old;
-        const double y = (v->value() + at.y()) / old;
-        const bool hadPicture = Image1->HasPicture();
-        Image1->SetZoom(percent / 100.0);
-        {
-            // The page is drawn once, where the view ends up.
-            ++FHoldViewDraw;
-            const auto release = qScopeGuard([this] { --FHoldViewDraw; });
-            if (CurrentFile)
-                FitImageToPage();
-            else if (hadPicture)
-                Image1->SetPageSize(Image1->ToPage(Image1->width()),
-                                    Image1->ToPage(Image1->height()));
-            const double zoom = Image1->Zoom();
-            h->setValue(static_cast<int>(std::lround(x * zoom - at.x())));
-            v->setValue(static_cast<int>(std::lround(y * zoom - at.y())));
-        }
-        if (CurrentFile) {
-            RepaintPage();
-        } else if (hadPicture) {
-            // The closed page stays black over the whole view.
-            SyncVisibleArea();
-            FillCanvas(Image1->Canvas(), clBlack);
-        }
-        Settings.SetZoom(percent);
-    }
-    UpdateReaderActions();
+    if (percent == ZoomPercent())
+        return;
+    // Remembered before the page is drawn: a page that fails to draw at the
+    // new zoom still leaves the reader's choice.
+    Settings.SetZoom(percent);
+    FShow->Zoom(percent, anchor.value_or(KeyboardZoomAnchor()));
+}
+
+// Zooming from the page's left edge keeps the start of every line in view,
+// and from its top the first line; elsewhere the view's centre stays put.
+QPoint TMainForm::KeyboardZoomAnchor() const {
+    const QWidget* view = ScrollBox1->viewport();
+    const int x = ScrollBox1->horizontalScrollBar()->value() == 0 ? 0 : view->width() / 2;
+    const int y = ScrollBox1->verticalScrollBar()->value() == 0 ? 0 : view->height() / 2;
+    return {x, y};
 }
 
 void TMainForm::ZoomIn1Click() {
@@ -252,6 +253,7 @@ void TMainForm::ActualSize1Click() {
 void TMainForm::FullScreen1Click() {
     setWindowState(windowState() ^ Qt::WindowFullScreen);
     FullScreen1->setChecked(windowState() & Qt::WindowFullScreen);
+    LeaveFullScreen1->setEnabled(windowState() & Qt::WindowFullScreen);
 }
 
 void TMainForm::Keys1Click() {

@@ -1,6 +1,7 @@
 #include "ui/NavForm.h"
 
 #include "ui/AnsiText.h"
+#include "ui/ScreenFit.h"
 
 #include "document/Lines.h"
 
@@ -189,4 +190,12 @@ void TNavForm::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QDialog::keyPressEvent(event);
+}
+
+// Every showing starts as the first did: over the main window, wherever it
+// stands, and with the keys in the list, whichever button closed it last.
+void TNavForm::showEvent(QShowEvent* event) {
+    CentreOnOwner(this, parentWidget());
+    ListBox1->setFocus(Qt::OtherFocusReason);
+    QDialog::showEvent(event);
 }

@@ -1,5 +1,6 @@
 #include "ui/PageMouse.h"
 
+#include <QCursor>
 #include <QMouseEvent>
 #include <QWheelEvent>
 #include <QWidget>
@@ -97,6 +98,14 @@ void TPageMouse::UpdateCursor(QPoint pos) {
     const bool overLabel = LabelAt && LabelAt(pos);
     if (overLabel)
         FPage->setCursor(Qt::PointingHandCursor);
+    else
+        FPage->unsetCursor();
+}
+
+void TPageMouse::Refresh() {
+    const QPoint pos = FPage->mapFromGlobal(QCursor::pos());
+    if (FPage->isVisible() && FPage->rect().contains(pos))
+        UpdateCursor(pos);
     else
         FPage->unsetCursor();
 }

@@ -27,6 +27,10 @@ public:
     // Steps (+ in, - out) and the viewport point to keep in place.
     std::function<void(int, QPoint)> OnZoom;
 
+    // The page under the pointer changed (a choice by key, a zoom): the hand
+    // shows where a label is now, without waiting for the mouse to move.
+    void Refresh();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -60,9 +60,9 @@ bool TImage::SetVisibleArea(QRect view) {
     return true;
 }
 
-void TImage::SetPageSize(int width, int height) {
-    resize(ToView(width), ToView(height));
-    SetBitmapSize(width, height);
+void TImage::SetViewSize(int width, int height) {
+    resize(width, height);
+    SetBitmapSize(ToPage(width), ToPage(height));
 }
 
 int TImage::ToView(int pagePixels) const {

@@ -35,8 +35,9 @@ public:
     // of the page, which the caller then draws anew.
     bool SetVisibleArea(QRect view);
     bool Windowed() const { return FZoom > 1; }
-    // Gives the bitmap a size in page pixels and the image its zoomed size.
-    void SetPageSize(int width, int height);
+    // Gives the image a size in view pixels and the bitmap the page pixels
+    // that cover it.
+    void SetViewSize(int width, int height);
     // Page pixels to view pixels and back, rounded so the page covers the view.
     int ToView(int pagePixels) const;
     int ToPage(int viewPixels) const;

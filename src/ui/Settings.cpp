@@ -35,9 +35,21 @@ QString CanonicalStoryPath(const QString& path) {
 }
 
 TViewerSettings::TViewerSettings() {
+    KeepQtSettingsOut();
     if (!SettingsSwitchedOff())
         FStore =
-            std::make_unique<QSettings>(QStringLiteral("qkn-viewer"), QStringLiteral("qkn-viewer"));
+            std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
+                                        QStringLiteral("qkn-viewer"), QStringLiteral("qkn-viewer"));
+}
+
+// Qt's file dialog keeps its state in a settings file of Qt's own, in the
+// default format. That format is pointed at a path no file can have, so the
+// viewer's own file, named by format above, stays the only one written; the
+// dialog's state lives there instead (OpenDialogState).
+void KeepQtSettingsOut() {
+    QSettings::setDefaultFormat(QSettings::IniFormat);
+    for (const auto scope : {QSettings::UserScope, QSettings::SystemScope})
+        QSettings::setPath(QSettings::IniFormat, scope, QStringLiteral("/dev/null"));
 }
 
 TViewerSettings::~TViewerSettings() = default;
@@ -67,6 +79,15 @@ QString TViewerSettings::OpenFolder() const {
 void TViewerSettings::SetOpenFolder(const QString& folder) {
     if (FStore)
         FStore->setValue("Files/OpenFolder", folder);
+}
+
+QByteArray TViewerSettings::OpenDialogState() const {
+    return FStore ? FStore->value("Files/OpenDialogState").toByteArray() : QByteArray();
+}
+
+void TViewerSettings::SetOpenDialogState(const QByteArray& state) {
+    if (FStore)
+        FStore->setValue("Files/OpenDialogState", state);
 }
 
 QStringList TViewerSettings::RecentStories() const {

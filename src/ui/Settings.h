@@ -19,6 +19,10 @@ QStringList WithRecentStory(QStringList recent, const QString& path);
 // The path by which a story is remembered: the same file under any name.
 QString CanonicalStoryPath(const QString& path);
 
+// Keeps Qt's own settings (those of its file dialog) from being written
+// anywhere. Called by the settings' constructor; safe to call again.
+void KeepQtSettingsOut();
+
 class TViewerSettings {
 public:
     TViewerSettings();
@@ -36,6 +40,9 @@ public:
     // The folder the open dialog last chose from; empty when unknown.
     QString OpenFolder() const;
     void SetOpenFolder(const QString& folder);
+    // What the open dialog keeps between runs (its view, sidebar, history).
+    QByteArray OpenDialogState() const;
+    void SetOpenDialogState(const QByteArray& state);
     QStringList RecentStories() const;
     void SetRecentStories(const QStringList& paths);
     // The marker name (Windows-1252) of the page last shown of a story, by

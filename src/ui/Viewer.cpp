@@ -37,6 +37,9 @@ int RunViewerWindow(int& argc, char** argv, const std::vector<std::string>& args
         return 1;
     }
     TViewerApplication app(argc, argv);
+    // Window managers and Wayland match the window to qkn-viewer.desktop.
+    QGuiApplication::setDesktopFileName(QStringLiteral("qkn-viewer"));
+    QApplication::setWindowIcon(ViewerIcon());
     UseLocaleDecimalSeparator();
     TMainForm form(args);
     form.show();

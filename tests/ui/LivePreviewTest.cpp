@@ -1,6 +1,7 @@
 // The open story is read again when its file changes on disk.
 #include "UiTestSupport.h"
 #include "ui/FileWatcher.h"
+#include "ui/ReloadBar.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -91,23 +92,81 @@ TEST_F(LivePreviewTest, ABurstOfWritesGivesOneReload) {
     EXPECT_EQ(Form->RepaintCount(), before + 1);
 }
 
-TEST_F(LivePreviewTest, AStoryThatNoLongerLoadsStaysAndItsErrorIsShownOnce) {
+// Saving half-done work is what authors do: the story on show stays, and the
+// bar above the page says where and why as the story check would, without a
+// box that waits for an answer.
+TEST_F(LivePreviewTest, ASaveThatDoesNotLoadKeepsTheStoryAndTheBarSaysWhereAndWhy) {
     Open(PreviewStory("Old", {"One", "Two"}));
-    Overwrite(Path, "not a story\r\n");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !Recorder.Messages.empty(); }, 3000));
-    EXPECT_EQ(Recorder.Errors().size(), 1u);
-    // The same mistake saved again says nothing new.
-    Overwrite(Path, "not a story either\r\n");
-    Settle();
-    EXPECT_EQ(Recorder.Messages.size(), 1u);
-    EXPECT_EQ(Caption(), QString::fromLatin1(AppTitle) + " Old");
-    EXPECT_EQ(Marker(), "Two");
-    // Fixed, it shows again; the next mistake is reported once more.
+    const QString file = QString::fromStdString(Path);
+    struct Row {
+        const char* Name;
+        std::string Bytes;
+        QString Says;
+    };
+    const Row rows[] = {
+        {"not a story", "not a story\r\n", file + ":1: error: Invalid File Type!"},
+        {"bad data header",
+         Crlf({"QKN V4,0", "<TITLE>", "Broken", "<DATA>", "me", "x", "y", "<BODY>", "$$One",
+               "Text.", "<END>"}),
+         file + ":6: error: Fields in Data-Header invalid!"},
+        {"no pages", PreviewStory("Empty", {}),
+         file + ":1: error: the story has no pages: no body line begins with \"$$\""},
+        {"the same again", PreviewStory("Empty", {}),
+         file + ":1: error: the story has no pages: no body line begins with \"$$\""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.Name);
+        Form->ReloadBar->Clear();
+        Overwrite(Path, row.Bytes);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Form->ReloadBar->isVisible(); }, 3000));
+        EXPECT_EQ(Form->ReloadBar->Text(), row.Says);
+        EXPECT_EQ(Caption(), QString::fromLatin1(AppTitle) + " Old");
+        EXPECT_EQ(Marker(), "Two");
+        // Keys still work on the story on show.
+        QTest::keyClick(Form.get(), Qt::Key_X);
+        EXPECT_TRUE(Recorder.Messages.empty());
+    }
+    // Fixed, the story shows again on the reader's page and the bar goes.
     Overwrite(Path, PreviewStory("Fixed", {"One", "Two"}));
     ASSERT_TRUE(WaitForTitle("Fixed"));
     EXPECT_EQ(Marker(), "Two");
-    Overwrite(Path, "not a story\r\n");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return Recorder.Messages.size() == 2; }, 3000));
+    EXPECT_FALSE(Form->ReloadBar->isVisible());
+    EXPECT_TRUE(Recorder.Messages.empty());
+}
+
+TEST_F(LivePreviewTest, AStoryDeletedAndWrittenAgainLeavesNoBoxBehind) {
+    Open(PreviewStory("Old", {"One", "Two"}));
+    for (const char* title : {"Back", "Again"}) {
+        SCOPED_TRACE(title);
+        ASSERT_TRUE(QFile::remove(QString::fromStdString(Path)));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Form->ReloadBar->isVisible(); }, 3000));
+        EXPECT_TRUE(
+            Form->ReloadBar->Text().startsWith(QString::fromStdString(Path) + ":1: error:"));
+        Replace(Path, PreviewStory(title, {"One", "Two"}));
+        ASSERT_TRUE(WaitForTitle(title));
+        EXPECT_FALSE(Form->ReloadBar->isVisible());
+        EXPECT_EQ(Marker(), "Two");
+    }
+    EXPECT_TRUE(Recorder.Messages.empty());
+    EXPECT_TRUE(QApplication::topLevelWidgets().contains(Form.get()));
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_FALSE(w->isVisible() && w != Form.get()) << w->metaObject()->className();
+}
+
+// History keeps pages by name: a page inserted before the ones seen does not
+// make Back show a page the reader never saw.
+TEST_F(LivePreviewTest, BackAfterAReloadReturnsToThePageSeen) {
+    Open(PreviewStory("Old", {"One", "Two"}));
+    ASSERT_TRUE(Form->Back1->isEnabled());
+    Overwrite(Path, PreviewStory("Inserted", {"Zero", "One", "Two"}));
+    ASSERT_TRUE(WaitForTitle("Inserted"));
+    Form->Back1->trigger();
+    EXPECT_EQ(Marker(), "One");
+    // A page that is gone leaves the history.
+    Overwrite(Path, PreviewStory("Shrunk", {"Zero", "Two"}));
+    ASSERT_TRUE(WaitForTitle("Shrunk"));
+    EXPECT_EQ(Marker(), "Zero");
+    EXPECT_FALSE(Form->Back1->isEnabled());
 }
 
 TEST_F(LivePreviewTest, AClosedStoryIsNoLongerWatched) {

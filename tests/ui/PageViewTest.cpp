@@ -118,8 +118,8 @@ TEST_F(UiTest, ResizeRepaintsOnlyWhenTheViewGrew) {
     ASSERT_TRUE(Form->CurrentFile);
     // The first size notification with a story open draws it.
     EXPECT_EQ(Form->RepaintCount(), 1);
-    EXPECT_EQ(Form->LastViewWidth, Form->ViewWidth());
-    EXPECT_EQ(Form->LastViewHeight, Form->ViewHeight());
+    EXPECT_EQ(Form->LastViewWidth(), Form->ViewWidth());
+    EXPECT_EQ(Form->LastViewHeight(), Form->ViewHeight());
 
     const QSize size = Form->size();
     struct Step {
@@ -143,12 +143,12 @@ TEST_F(UiTest, ResizeRepaintsOnlyWhenTheViewGrew) {
 
 TEST_F(UiTest, ResizeWithoutAStoryRemembersNothing) {
     Start({Write("p.qkn", Lines(3, "short"))});
-    const int lastW = Form->LastViewWidth;
+    const int lastW = Form->LastViewWidth();
     Form->Close1->trigger();
     const QSize image = Form->Image1->size();
     Form->resize(Form->size() + QSize(30, 30));
     QCoreApplication::processEvents();
-    EXPECT_EQ(Form->LastViewWidth, lastW);
+    EXPECT_EQ(Form->LastViewWidth(), lastW);
     EXPECT_EQ(Form->Image1->size(), image);
 
     // The next resize with a story compares with the values from before.

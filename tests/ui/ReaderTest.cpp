@@ -1,6 +1,7 @@
 // What a reader of today expects of the window: history, zoom, remembered
 // state, the empty view's hint, the keys table and the page's text.
 #include "EnvVar.h"
+
 #include "UiTestSupport.h"
 #include "platform/Codepage.h"
 #include "ui/EmptyHint.h"
@@ -8,6 +9,7 @@
 #include "ui/KeysForm.h"
 #include "ui/Settings.h"
 #include "ui/Zoom.h"
+#include <set>
 
 #include <QClipboard>
 #include <QDir>
@@ -114,25 +116,66 @@ TEST(PageHistoryTest, MovesLikeABrowsersHistory) {
         {'f', 0, -1, false, false},
     };
     TPageHistory history;
+    // Pages are kept by name; -1 stands for none.
+    const auto current = [&] { return std::stoi(history.Current().value_or("-1")); };
     int n = 0;
     for (const Step& s : steps) {
         SCOPED_TRACE(++n);
         switch (s.Op) {
         case 'v':
-            history.Visit(s.Page);
+            history.Visit(std::to_string(s.Page));
             break;
         case 'b':
-            EXPECT_EQ(history.Back().has_value(), s.Current != history.Current());
+            EXPECT_EQ(history.Back().has_value(), s.Current != current());
             break;
         case 'f':
-            EXPECT_EQ(history.Forward().has_value(), s.Current != history.Current());
+            EXPECT_EQ(history.Forward().has_value(), s.Current != current());
             break;
         default:
             history.Clear();
         }
-        EXPECT_EQ(history.Current(), s.Current);
+        EXPECT_EQ(current(), s.Current);
         EXPECT_EQ(history.CanGoBack(), s.CanBack);
         EXPECT_EQ(history.CanGoForward(), s.CanForward);
+    }
+}
+
+TEST(PageHistoryTest, ReadingTheStoryAgainKeepsThePagesItStillHas) {
+    // The history before, where it stands, the pages the story still has;
+    // the history after, where it stands.
+    struct Row {
+        std::vector<std::string> Pages;
+        int Pos;
+        std::set<std::string> Kept;
+        std::vector<std::string> After;
+        int PosAfter;
+    };
+    const Row rows[] = {
+        {{"a", "b", "c"}, 2, {"a", "b", "c"}, {"a", "b", "c"}, 2},
+        {{"a", "b", "c"}, 2, {"a", "c"}, {"a", "c"}, 1},
+        {{"a", "b", "a", "c"}, 3, {"a", "c"}, {"a", "c"}, 1},
+        {{"a", "b", "c"}, 1, {"a", "c"}, {"a", "c"}, 0},
+        {{"a", "b", "c"}, 0, {"b", "c"}, {"b", "c"}, -1},
+        {{"a", "b"}, 1, {}, {}, -1},
+    };
+    for (const Row& r : rows) {
+        TPageHistory history;
+        for (const std::string& page : r.Pages)
+            history.Visit(page);
+        for (int i = static_cast<int>(r.Pages.size()) - 1; i > r.Pos; --i)
+            history.Back();
+        history.Retain([&](const std::string& page) { return r.Kept.count(page) > 0; });
+        EXPECT_EQ(history.Current().value_or("none"),
+                  r.PosAfter < 0 ? "none" : r.After[static_cast<std::size_t>(r.PosAfter)]);
+        // The whole history, from its start.
+        while (history.Back()) {
+        }
+        std::vector<std::string> after;
+        if (const auto first = history.Current())
+            after.push_back(*first);
+        while (const auto next = history.Forward())
+            after.push_back(*next);
+        EXPECT_EQ(after, r.After);
     }
 }
 
@@ -251,8 +294,12 @@ TEST_F(UiTest, ZoomDrawsThePageAgainAtTheZoomedDensity) {
         const int shown = zoom > 1 ? Form->ScrollBox1->ContentsInView().width()
                                    : static_cast<int>(std::ceil(c.Width() * zoom));
         EXPECT_NEAR(c.DeviceWidth(), shown * ratio, 1.0);
-        EXPECT_NEAR(Form->Image1->width(), c.Width() * zoom, 1.0);
-        EXPECT_NEAR(Form->Image1->height(), c.Height() * zoom, 1.0);
+        // The bitmap covers the image with less than a page pixel to spare.
+        for (const auto& [image, bitmap] : {std::pair{Form->Image1->width(), c.Width()},
+                                            std::pair{Form->Image1->height(), c.Height()}}) {
+            EXPECT_GE(bitmap * zoom, image - 1e-9);
+            EXPECT_LT(bitmap * zoom - image, zoom);
+        }
         // The image still covers the view.
         EXPECT_GE(Form->Image1->width(), Form->ViewWidth() - 1);
     }
@@ -318,7 +365,7 @@ TEST_F(UiTest, FullScreenTogglesWithTheItem) {
 
 TEST_F(UiTest, TheEmptyViewSaysWhatToDo) {
     Start();
-    auto* hint = Form->findChild<TEmptyHint*>();
+    TEmptyHint* hint = Form->EmptyHint;
     ASSERT_TRUE(hint);
     EXPECT_TRUE(hint->isVisible());
     EXPECT_EQ(hint->text(), QString::fromLatin1(EmptyHintText));

@@ -1,4 +1,4 @@
-#include "app/CheckLines.h"
+#include "document/EditorLines.h"
 
 #include "document/Lines.h"
 
