@@ -58,3 +58,43 @@ TEST_F(UiTest, APageChangeShowsTheNewPageFromItsTopLeft) {
     }
     EXPECT_TRUE(Recorder.Messages.empty());
 }
+
+// Back, Forward and a reload that loses the reader's page reach another page
+// too; a reload that keeps the page keeps the place on it.
+TEST_F(UiTest, HistoryAndReloadShowANewPageFromItsTopLeftToo) {
+    const std::string path = Write("tall.qkn", TallStory());
+    Start({path});
+    QScrollBar& across = *Form->ScrollBox1->horizontalScrollBar();
+    QScrollBar& down = *Form->ScrollBox1->verticalScrollBar();
+    const auto scrollAway = [&] {
+        QCoreApplication::processEvents();
+        across.setValue(across.maximum());
+        down.setValue(down.maximum());
+        ASSERT_GT(down.value(), 0);
+    };
+    const auto atTopLeft = [&] { return across.value() == 0 && down.value() == 0; };
+    QTest::keyClick(Form->ScrollBox1, Qt::Key_N);
+    ASSERT_EQ(Marker(), "Two");
+    scrollAway();
+    Form->Back1->trigger();
+    EXPECT_EQ(Marker(), "One");
+    EXPECT_TRUE(atTopLeft());
+    scrollAway();
+    Form->Forward1->trigger();
+    EXPECT_EQ(Marker(), "Two");
+    EXPECT_TRUE(atTopLeft());
+
+    scrollAway();
+    const int place = down.value();
+    Form->ReloadStory();
+    EXPECT_EQ(Marker(), "Two");
+    EXPECT_EQ(down.value(), place);
+    // Written again without the page on show: the first page, from its top.
+    std::string shorter = TallStory();
+    shorter.replace(shorter.find("$$Two"), 5, "$$Six");
+    Write("tall.qkn", shorter);
+    Form->ReloadStory();
+    EXPECT_EQ(Marker(), "One");
+    EXPECT_TRUE(atTopLeft());
+    EXPECT_TRUE(Recorder.Messages.empty());
+}
