@@ -69,6 +69,9 @@ bool TBoundedBox::event(QEvent* event) {
     const bool done = QMessageBox::event(event);
     if (event->type() == QEvent::Show || event->type() == QEvent::LayoutRequest)
         HoldToRoom();
+    // Over the window it speaks of, once its size is final.
+    if (event->type() == QEvent::Show)
+        CentreOnOwner(this, parentWidget());
     return done;
 }
 

@@ -5,12 +5,37 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QSettings>
 #include <QStringList>
 #include <algorithm>
 
 namespace {
 TDialogs RealDialogs;
 TDialogs* Current = &RealDialogs;
+// Qt's file dialog keeps its state in a settings file of Qt's own, which it
+// writes when it goes. For the dialog's life that file's folder is a path no
+// file can have, so the viewer's own settings file stays the only one it
+// writes; the dialog's state lives there instead (TOpenDialog::State).
+class TQtSettingsAside {
+public:
+    TQtSettingsAside()
+        : FFolder(QFileInfo(QSettings(QSettings::NativeFormat, QSettings::UserScope,
+                                      QStringLiteral("QtProject"))
+                                .fileName())
+                      .path()) {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                           QStringLiteral("/dev/null"));
+    }
+    ~TQtSettingsAside() {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, FFolder);
+    }
+    TQtSettingsAside(const TQtSettingsAside&) = delete;
+    TQtSettingsAside& operator=(const TQtSettingsAside&) = delete;
+
+private:
+    QString FFolder;
+};
+
 } // namespace
 
 TDialogs& Dialogs() {
@@ -77,6 +102,7 @@ void TDialogs::ShowMessage(QWidget* parent, TMessageKind kind, const QString& ca
 }
 
 bool TDialogs::ExecuteOpen(QWidget* parent, TOpenDialog& dialog) {
+    const TQtSettingsAside aside;
     QFileDialog fileDialog(parent);
     fileDialog.setAcceptMode(QFileDialog::AcceptOpen);
     fileDialog.setFileMode(QFileDialog::ExistingFile);

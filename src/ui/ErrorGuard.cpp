@@ -5,6 +5,7 @@
 #include "ui/Dialogs.h"
 
 #include <QByteArray>
+#include <QMainWindow>
 #include <QStringDecoder>
 #include <cstdio>
 #include <new>
@@ -23,6 +24,17 @@ QString DecodeMessage(const std::string& bytes) {
     if (!ascii && !utf8.hasError())
         return asUtf8;
     return QString::fromStdString(AnsiToUtf8(bytes));
+}
+
+// The window an error concerns: the active one, else the main window, which
+// at start-up has not been activated yet.
+QWidget* BoxOwner() {
+    if (QWidget* active = QApplication::activeWindow())
+        return active;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->isVisible() && qobject_cast<QMainWindow*>(window))
+            return window;
+    return nullptr;
 }
 
 } // namespace
@@ -48,7 +60,7 @@ void ReportCurrentException() noexcept {
 void ReportException(std::exception_ptr error, QWidget* parent) noexcept {
     try {
         const QString text = ExceptionText(error);
-        Dialogs().ShowMessage(parent ? parent : QApplication::activeWindow(), TMessageKind::Error,
+        Dialogs().ShowMessage(parent ? parent : BoxOwner(), TMessageKind::Error,
                               QString::fromLatin1(AppTitle), text);
     } catch (...) {
         // Not even the box could be shown (memory is gone): say so where we can.

@@ -15,7 +15,8 @@ inline constexpr char AppTitle[] = "QKN-Viewer V4.0";
 QString ExceptionText(std::exception_ptr error);
 // Shows the exception being handled in the error box. Never throws.
 void ReportCurrentException() noexcept;
-// Shows an exception caught earlier, over that window (the active one when null).
+// Shows an exception caught earlier, over that window (when null, the active
+// window or else the main window).
 void ReportException(std::exception_ptr error, QWidget* parent) noexcept;
 
 template <class F> void Guard(F&& action) noexcept {

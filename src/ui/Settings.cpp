@@ -35,21 +35,10 @@ QString CanonicalStoryPath(const QString& path) {
 }
 
 TViewerSettings::TViewerSettings() {
-    KeepQtSettingsOut();
     if (!SettingsSwitchedOff())
         FStore =
             std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
                                         QStringLiteral("qkn-viewer"), QStringLiteral("qkn-viewer"));
-}
-
-// Qt's file dialog keeps its state in a settings file of Qt's own, in the
-// default format. That format is pointed at a path no file can have, so the
-// viewer's own file, named by format above, stays the only one written; the
-// dialog's state lives there instead (OpenDialogState).
-void KeepQtSettingsOut() {
-    QSettings::setDefaultFormat(QSettings::IniFormat);
-    for (const auto scope : {QSettings::UserScope, QSettings::SystemScope})
-        QSettings::setPath(QSettings::IniFormat, scope, QStringLiteral("/dev/null"));
 }
 
 TViewerSettings::~TViewerSettings() = default;

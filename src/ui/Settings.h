@@ -19,10 +19,6 @@ QStringList WithRecentStory(QStringList recent, const QString& path);
 // The path by which a story is remembered: the same file under any name.
 QString CanonicalStoryPath(const QString& path);
 
-// Keeps Qt's own settings (those of its file dialog) from being written
-// anywhere. Called by the settings' constructor; safe to call again.
-void KeepQtSettingsOut();
-
 class TViewerSettings {
 public:
     TViewerSettings();

@@ -20,6 +20,7 @@ public:
     struct TBox {
         QString Text;
         QSize Size;
+        QRect Frame;
         // Whether the window had finished showing when the box came: a box
         // opened inside the window's first show or layout pass comes earlier.
         bool WindowShown;
@@ -54,7 +55,8 @@ private:
             std::exchange(WhileFirstBoxOpen, nullptr)();
             return;
         }
-        Boxes.push_back({box->text(), box->frameGeometry().size(), Window && Window->isVisible()});
+        Boxes.push_back({box->text(), box->frameGeometry().size(), box->frameGeometry(),
+                         Window && Window->isVisible()});
         box->button(QMessageBox::Ok)->click();
     }
     QTimer FTimer;
@@ -103,6 +105,10 @@ TEST_F(ErrorBoxTest, AFirstPageThatCannotBeDrawnShowsItsBoxAndTheWindowGoesOn) {
         EXPECT_FALSE(Closer.Boxes[0].Text.isEmpty());
         EXPECT_TRUE(Closer.Boxes[0].WindowShown);
         EXPECT_TRUE(Form->isVisible());
+        // Over the window, not wherever the screen's middle is.
+        const QRect box = Closer.Boxes[0].Frame;
+        EXPECT_LE((box.center() - Form->frameGeometry().center()).manhattanLength(), 4)
+            << box.x() << "," << box.y();
         ASSERT_TRUE(Form->CurrentFile);
         Stroke(Qt::Key_N);
         if (*row.PageAfterKey) {

@@ -14,6 +14,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QDirIterator>
+#include <QFileDialog>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QMenu>
@@ -22,6 +23,7 @@
 #include <QScrollBar>
 #include <QSettings>
 #include <QTableWidget>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -514,6 +516,53 @@ TEST_F(SettingsTest, NothingIsReadOrWrittenWhenSwitchedOff) {
     Start();
     EXPECT_EQ(Form->ZoomPercent(), 100);
     EXPECT_TRUE(Form->Recent1->actions().isEmpty());
+}
+
+TEST_F(SettingsTest, AZoomChosenWhileThePageCannotBeDrawnIsKept) {
+    const std::string broken = Write(
+        "broken.qkn",
+        Crlf({"QKN V4,0", "<BODY>", "$$A", "\xA7IMAGE <missing.bmp> [10/10]", "Text.", "<END>"}));
+    Start({broken});
+    QApplication::processEvents();
+    Recorder.Messages.clear();
+    // As the menu and the wheel run it.
+    Guard([&] { Form->SetZoom(150); });
+    EXPECT_EQ(Recorder.Errors().size(), 1u);
+    Quit();
+    Start();
+    EXPECT_EQ(Form->ZoomPercent(), 150);
+}
+
+// The open dialog is Qt's, which keeps its state in a file of Qt's own: the
+// viewer's file is the only one written, and none when switched off.
+TEST_F(SettingsTest, TheOpenDialogWritesNoFileOfItsOwn) {
+    const auto cancelRealDialog = [this] {
+        SetDialogs(nullptr);
+        QTimer timer;
+        QObject::connect(&timer, &QTimer::timeout, [] {
+            if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget()))
+                dialog->reject();
+        });
+        timer.start(20);
+        Form->Open1->trigger();
+        SetDialogs(&Recorder);
+    };
+    {
+        TEnvVar off("QKN_VIEWER_NO_SETTINGS", "1");
+        Start();
+        cancelRealDialog();
+        Quit();
+        EXPECT_EQ(SettingsFiles(), QStringList());
+    }
+    Start();
+    cancelRealDialog();
+    Quit();
+    const QStringList files = SettingsFiles();
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_TRUE(files.front().endsWith("/qkn-viewer/qkn-viewer.conf"));
+    // What the dialog keeps lives there instead.
+    TViewerSettings settings;
+    EXPECT_FALSE(settings.OpenDialogState().isEmpty());
 }
 
 TEST_F(SettingsTest, TheStoryFileIsNeverWritten) {
