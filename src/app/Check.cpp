@@ -11,7 +11,7 @@
 namespace {
 
 // One finding, one output line: control characters from the story (a line
-// feed inside a line, say) are shown escaped.
+// feed inside a line, say) and bytes with no character are shown escaped.
 std::string OneLine(std::string_view message) {
     std::string s;
     for (const char c : message) {
@@ -22,7 +22,9 @@ std::string OneLine(std::string_view message) {
             s += "\\r";
         else if (c == '\t')
             s += "\\t";
-        else if (u < 0x20 || u == 0x7F) {
+        else if (u < 0x20 || u == 0x7F || u == 0x81 || u == 0x8D || u == 0x8F || u == 0x90 ||
+                 u == 0x9D) {
+            // Bytes Windows-1252 leaves undefined would print as nothing.
             char hex[8];
             std::snprintf(hex, sizeof hex, "\\x%02X", u);
             s += hex;

@@ -16,13 +16,36 @@ std::string Quoted(std::string_view s) {
     return QuotedExcerpt(s, '"');
 }
 
+// The value a conversion message quotes: '12 ' in "'12 ' is not a valid...".
+std::string_view QuotedValue(std::string_view message) {
+    if (!message.starts_with('\''))
+        return {};
+    const std::size_t close = message.find("' is not", 1);
+    return close == std::string_view::npos ? std::string_view() : message.substr(1, close - 1);
+}
+
+// The data header's version or file mode with a blank beside it.
+std::string DataHint(const TLines& lines, const TErrorPlace& p) {
+    const std::string form =
+        "the three lines after <DATA> are the author, the version with a comma "
+        "(e.g. 4,0) and the file mode, a whole number (e.g. 0)";
+    const int version = p.SectionStart + 1;
+    for (int i = version; i <= version + 1 && i < lines.Count(); ++i)
+        if (lines[i] != Trim(lines[i]))
+            return std::string(i == version ? "the version" : "the file mode") + " " +
+                   Quoted(lines[i]) + " has a blank beside it: remove the blank; " + form;
+    return form;
+}
+
 std::string FontHint(const TLines& lines, const TErrorPlace& p, std::string_view message) {
     const bool user = p.Section == TSection::UFont;
     const std::string tag = user ? "<UFONT>" : "<FONT>";
     const std::string which = (user ? "user font line " : "font line ") +
                               std::to_string(p.Line - p.SectionStart + 1) + " of " + tag;
     if (p.Line >= lines.Count() || Has(message, "List index out of bounds"))
-        return "the " + tag + " section ends with the file; it needs six font lines";
+        return user ? "the <UFONT> section ends with the file; its font lines end at the next "
+                      "tag line, such as <BODY>"
+                    : "the <FONT> section ends with the file; it needs six font lines";
     const std::string_view text = lines[p.Line];
     if (!user && Has(text, "<") && Has(text, ">"))
         return which + " is the tag " + Quoted(text) + ": the section has only " +
@@ -32,11 +55,16 @@ std::string FontHint(const TLines& lines, const TErrorPlace& p, std::string_view
         return which + " has " + std::to_string(fields) +
                " of 4 fields; write NAME/SIZE/STYLES/COLOUR, e.g. Arial/12/B/000000";
     }
+    const bool blank = Has(QuotedValue(message), " ");
     if (Has(message, "'$"))
         return "the colour on " + which +
-               " is six hex digits, blue green red, without \"#\", e.g. 008000";
+               (blank ? " has a blank beside it: remove the blank; the \"$\" in the message is "
+                        "the viewer's own, it reads the colour as hex"
+                      : " is six hex digits, blue green red, without \"#\", e.g. 008000");
     if (Has(message, "not a valid integer value"))
-        return "the size on " + which + " is a whole number of points without a unit, e.g. 12";
+        return "the size on " + which +
+               (blank ? " has a blank beside it: remove the blank, e.g. 12"
+                      : " is a whole number of points without a unit, e.g. 12");
     return {};
 }
 
@@ -68,8 +96,7 @@ std::string LoadErrorHint(const TLines& lines, const TErrorPlace& p, std::string
     }
     switch (p.Section) {
     case TSection::Data:
-        return "the three lines after <DATA> are the author, the version with a comma (e.g. 4,0) "
-               "and the file mode, a whole number (e.g. 0)";
+        return DataHint(lines, p);
     case TSection::Font:
     case TSection::UFont:
         return FontHint(lines, p, message);

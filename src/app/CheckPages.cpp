@@ -2,6 +2,7 @@
 
 #include "document/Directives.h"
 #include "document/ImageLine.h"
+#include "document/NullCanvas.h"
 #include "document/PathResolver.h"
 #include "document/QKNFile.h"
 #include "platform/Codepage.h"
@@ -63,9 +64,55 @@ private:
     int FCommentLine = 0;
 };
 
+// The document draws on another canvas while one of these lives.
+class TCanvasSwap {
+public:
+    TCanvasSwap(TQKNFile& doc, TCanvas& canvas) : FDoc(doc), FBefore(doc.Canvas()) {
+        doc.SetCanvas(&canvas);
+    }
+    ~TCanvasSwap() { FDoc.SetCanvas(FBefore); }
+    TCanvasSwap(const TCanvasSwap&) = delete;
+    TCanvasSwap& operator=(const TCanvasSwap&) = delete;
+
+private:
+    TQKNFile& FDoc;
+    TCanvas* FBefore;
+};
+
+// The error the drawing of the page meets, with its line; -1 without one.
+int DrawingError(TQKNFile& doc, const TMarkerEntry& page, std::string& message) {
+    doc.GotoMarker(page.Name);
+    try {
+        doc.DrawPage();
+    } catch (const EInvalidGraphic& e) {
+        // Picture errors name the file by its path, which is UTF-8.
+        message = Utf8ToAnsi(e.Message());
+        return doc.DrawingLine();
+    } catch (const Exception& e) {
+        message = e.Message();
+        return doc.DrawingLine();
+    }
+    return -1;
+}
+
+// Why no reader meets an error on the page, or empty when one can.
+std::string Unopened(const TQKNFile& doc, const TMarkerEntry& page) {
+    const int first = doc.FindMarker(page.Name);
+    if (&doc.Markers()[static_cast<std::size_t>(first)] == &page)
+        return {};
+    return " (no reader meets this: no reader opens this page, the marker name belongs to an "
+           "earlier page)";
+}
+
 // Walks one page as the painter does: titles, images, choice blocks (whose
-// lines are passed over), and text.
-void CheckPage(const TQKNFile& doc, const TMarkerEntry& page, const TReport& report) {
+// lines are passed over), and text. Image lines after the line the drawing
+// stopped at are never drawn, yet the author will meet them next.
+void CheckPage(TQKNFile& doc, const TMarkerEntry& page, const TReport& report) {
+    const std::string unopened = Unopened(doc, page);
+    std::string drawError;
+    const int stop = unopened.empty() ? DrawingError(doc, page, drawError) : -1;
+    if (stop >= 0)
+        report(stop, true, drawError);
     const TVersionTraits& traits = doc.Traits();
     TSpeechTracker speech(!traits.UserFonts || doc.UseFormatSpeech(),
                           !traits.UserFonts || doc.UseFormatComment());
@@ -75,8 +122,14 @@ void CheckPage(const TQKNFile& doc, const TMarkerEntry& page, const TReport& rep
         const std::string_view s = doc.Lines()[line];
         switch (ClassifyLine(s, traits.ImageLines)) {
         case TLineKind::Image:
+            if (line == stop || (stop < 0 && unopened.empty()))
+                break; // drawn without an error, or reported above
             if (const std::string error = CheckImageLine(s, storyDir); !error.empty())
-                report(line, true, error);
+                report(line, false,
+                       error + (unopened.empty()
+                                    ? " (not drawn yet: the drawing of this page stops at an "
+                                      "earlier error)"
+                                    : unopened));
             break;
         case TLineKind::ChoiceBlock:
             if (const TQKNSwitch* block = doc.SwitchAtLine(line); block && block->ChoiceCount() > 0)
@@ -110,7 +163,11 @@ std::string CheckImageLine(std::string_view line, const std::string& storyDir) {
     return {};
 }
 
-void CheckPages(const TQKNFile& doc, const TReport& report) {
+void CheckPages(TQKNFile& doc, const TReport& report) {
+    TNullCanvas canvas;
+    const TCanvasSwap swap(doc, canvas);
     for (const TMarkerEntry& page : doc.Markers())
         CheckPage(doc, page, report);
+    if (doc.MarkerCount() > 0)
+        doc.GotoMarker(doc.Markers().front().Name);
 }

@@ -11,7 +11,10 @@ class TQKNFile;
 // Called with a loaded line index, whether it is an error, and the message.
 using TReport = std::function<void(int line, bool error, const std::string& message)>;
 
-void CheckPages(const TQKNFile& doc, const TReport& report);
+// Draws every page a reader can open, as the window draws it, and reports the
+// error each drawing stops at; then walks every page for what the drawing
+// passes over in silence. The document ends up on its first page.
+void CheckPages(TQKNFile& doc, const TReport& report);
 
 // The viewer's message for a faulty image line, or empty when it draws.
 std::string CheckImageLine(std::string_view line, const std::string& storyDir);

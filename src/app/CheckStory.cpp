@@ -5,14 +5,18 @@
 #include "app/StoryMap.h"
 #include "document/Directives.h"
 #include "document/EditorLines.h"
+#include "document/LinkedStory.h"
 #include "document/LoadProblem.h"
 #include "document/PathResolver.h"
 #include "document/QKNFile.h"
 #include "document/Sections.h"
+#include "platform/Codepage.h"
 #include "platform/SysUtils.h"
+#include "ui/KeyMap.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <new>
 #include <unordered_map>
@@ -26,11 +30,30 @@ std::string Quoted(std::string_view s) {
 
 // How the key is named in a message: the character itself where it shows.
 std::string KeyName(unsigned char key) {
+    // Bytes Windows-1252 leaves undefined are escaped when the finding prints.
     if (key > 0x20 && key != 0x7F)
         return std::string("'") + static_cast<char>(key) + "'";
     char hex[8];
     std::snprintf(hex, sizeof hex, "0x%02X", key);
     return hex;
+}
+
+// The last part of a name written with "\\" or "/" between folders.
+std::string StoryFileName(const std::string& name) {
+    const std::size_t cut = name.find_last_of("\\/");
+    return cut == std::string::npos ? name : name.substr(cut + 1);
+}
+
+// The regular files of a folder, a bounded number of them, by their names
+// as a story would write them.
+std::vector<std::string> FolderFileNames(const std::string& dir) {
+    std::vector<std::string> names;
+    std::error_code error;
+    std::filesystem::directory_iterator it(dir.empty() ? "." : dir, error), end;
+    for (; !error && it != end && names.size() < 10000; it.increment(error))
+        if (it->is_regular_file(error))
+            names.push_back(Utf8ToAnsi(it->path().filename().string()));
+    return names;
 }
 
 bool IsTypableKey(unsigned char key) {
@@ -53,96 +76,60 @@ std::size_t EditDistance(const std::string& a, const std::string& b) {
     return row[b.size()];
 }
 
-// Findings as they come, by loaded line; a kind that repeats is shown a few
-// times and then counted, so a hostile story cannot flood the report.
+// Findings as they come, by loaded line. Every finding keeps its own line,
+// however often its kind repeats; a note is given with its first few
+// findings only.
 class TFindingList {
 private:
-    struct TKind {
-        int Shown = 0;
-        long More = 0;
-        bool Error = false;
-        std::size_t LastShown = 0;
-    };
     struct TItem {
         int Line;
         int EditorLine; // -1: from the loaded line
         bool Error;
         std::string Message;
         std::string Hint;
-        TKind* Kind;
     };
 
 public:
-    // Returns where the finding is kept, or -1 when it is only counted.
+    // Returns where the finding is kept.
     long Add(int loadedLine, bool error, std::string message, std::string hint = {}) {
-        return AddItem({loadedLine, -1, error, std::move(message), std::move(hint), nullptr});
+        FItems.push_back({loadedLine, -1, error, std::move(message), std::move(hint)});
+        return static_cast<long>(FItems.size()) - 1;
     }
     void SetHint(long index, std::string hint) {
         FItems[static_cast<std::size_t>(index)].Hint = std::move(hint);
     }
     // A finding about the file's bytes rather than a loaded line.
-    void AddAtEditorLine(int editorLine, bool error, std::string message) {
-        AddItem({0, editorLine, error, std::move(message), {}, nullptr});
-    }
-
-private:
-    long AddItem(TItem item) {
-        TKind& kind = FKinds[KindOf(item.Message)];
-        if (kind.Shown == MaxShownPerKind) {
-            ++kind.More;
-            kind.Error = item.Error;
-            return -1;
-        }
-        ++kind.Shown;
-        kind.LastShown = FItems.size();
-        item.Kind = &kind;
-        FItems.push_back(std::move(item));
-        return static_cast<long>(FItems.size()) - 1;
+    void AddAtEditorLine(int editorLine, bool error, std::string message, std::string hint = {}) {
+        FItems.push_back({0, editorLine, error, std::move(message), std::move(hint)});
     }
 
     // Marks what comes after the first load error, maps loaded lines to editor
     // lines and orders the findings by line.
-public:
     std::vector<TFinding> Take(const TEditorLines& editor, int firstErrorLine) {
         std::vector<std::pair<int, std::size_t>> order;
+        order.reserve(FItems.size());
         for (std::size_t i = 0; i < FItems.size(); ++i)
             order.emplace_back(
                 FItems[i].EditorLine >= 0 ? FItems[i].EditorLine : editor.Of(FItems[i].Line), i);
         const int firstError = firstErrorLine >= 0 ? editor.Of(firstErrorLine) : -1;
         std::ranges::stable_sort(order, {}, &std::pair<int, std::size_t>::first);
+        std::unordered_map<std::string, int> notesShown;
         std::vector<TFinding> out;
+        out.reserve(order.size());
         for (const auto& [line, i] : order) {
             TItem& item = FItems[i];
+            if (!item.Hint.empty() && ++notesShown[item.Hint] > MaxNotesPerKind)
+                item.Hint.clear();
             if (firstError >= 0 && line > firstError)
                 item.Message += " (found after an earlier error)";
             out.push_back({line, item.Error, std::move(item.Message), 1, std::move(item.Hint)});
-            if (item.Kind->More > 0 && item.Kind->LastShown == i)
-                out.push_back({line,
-                               item.Kind->Error,
-                               "... and " + std::to_string(item.Kind->More) + " more",
-                               item.Kind->More,
-                               {}});
         }
         return out;
     }
 
-    static constexpr int MaxShownPerKind = 3;
+    static constexpr int MaxNotesPerKind = 3; // the same note, word for word
 
 private:
-    // A message without what it quotes and without its numbers.
-    static std::string KindOf(std::string_view message) {
-        std::string kind;
-        bool quoted = false;
-        for (const char c : message.substr(0, 120)) {
-            if (c == '"' || c == '\'')
-                quoted = !quoted;
-            else if (!quoted && !(c >= '0' && c <= '9'))
-                kind += c;
-        }
-        return kind;
-    }
-
-    std::unordered_map<std::string, TKind> FKinds;
     std::vector<TItem> FItems;
 };
 
@@ -172,10 +159,8 @@ public:
         if (FirstErrorLine < 0)
             FirstErrorLine = line;
         const long kept = FFindings.Add(line, true, error.Message());
-        if (kept >= 0)
-            Kept.push_back({kept,
-                            {line, line == 0 ? TSection::None : FSection, FSectionStart},
-                            error.Message()});
+        Kept.push_back(
+            {kept, {line, line == 0 ? TSection::None : FSection, FSectionStart}, error.Message()});
         // A later section starts afresh.
         if (FSection != TSection::Body)
             FSection = TSection::None;
@@ -200,17 +185,24 @@ private:
 
 class TStoryChecker {
 public:
-    TStoryChecker(const TQKNFile& doc, const TEditorLines& editor, const TCheckObserver& trace,
+    TStoryChecker(TQKNFile& doc, const TEditorLines& editor, const TCheckObserver& trace,
                   TFindingList& findings)
-        : FDoc(doc), FEditor(editor), FTrace(trace), FFindings(findings), FMap(MapStory(doc)),
-          FLoadFailed(trace.FirstErrorLine >= 0) {}
+        : FDoc(doc), FEditor(editor), FTrace(trace), FFindings(findings), FMap(doc),
+          FLoadFailed(trace.FirstErrorLine >= 0),
+          FPagesWithChoices(static_cast<std::size_t>(doc.MarkerCount()), false) {}
 
     void Run() {
         if (FDoc.MarkerCount() == 0 && !FLoadFailed)
             FFindings.Add(0, true, NoPagesMessage, NoBodyHint());
-        for (const TChoiceEdge& e : FMap.Choices)
-            CheckChoice(Describe(FDoc, e));
-        CheckKeysOfBlocks();
+        for (int page = 0; page < FMap.PageCount(); ++page)
+            for (const TChoiceEdge& e : FMap.ChoicesOf(page)) {
+                const TChoiceInfo c = Describe(FDoc, e);
+                CheckChoice(c);
+                CheckKey(c);
+                if (c.Page >= 0 && c.Page < FDoc.MarkerCount())
+                    FPagesWithChoices[static_cast<std::size_t>(c.Page)] = true;
+            }
+        CheckBlocksBeforeFirstPage();
         for (int i = 0; i < FDoc.MarkerCount(); ++i)
             CheckMarker(i);
         CheckSelectLines();
@@ -231,7 +223,43 @@ private:
         if (message == "QKN-Image Import: Invalid Position or Numberic Format!")
             hint = "write the position as [X/Y] with whole numbers (or 0x hex) and no blanks or "
                    "commas, e.g. [10/20]";
+        else if (message.starts_with("QKN-Image Import: Invalid \xA7IMAGE Syntax!"))
+            hint =
+                "an image line needs \"<\", \">\", \"[\", \"/\" and \"]\": write \xA7IMAGE <FILE> "
+                "[X/Y], with a transparent colour $BBGGRR after it if one is wanted, e.g. "
+                "\xA7IMAGE <lantern.bmp> [10/20] $000000";
+        else if (message.starts_with(MissingPicture))
+            hint = PictureSuggestion(message);
         FFindings.Add(loadedLine, error, std::move(message), std::move(hint));
+    }
+
+    static constexpr std::string_view MissingPicture = "QKN-Image Import: Cannot find Image (";
+
+    // A file beside the story whose name is close to the picture named.
+    std::string PictureSuggestion(std::string_view message) {
+        if (FSuggestionsLeft == 0)
+            return {};
+        --FSuggestionsLeft;
+        std::string name(message.substr(MissingPicture.size()));
+        if (const std::size_t end = name.rfind(")!"); end != std::string::npos)
+            name.erase(end);
+        name = StoryFileName(name);
+        if (name.empty() || name.size() > 200)
+            return {};
+        if (!FFolderRead) {
+            FFolderRead = true;
+            FFolderNames = FolderFileNames(ExtractFilePath(FDoc.FileName()));
+        }
+        const std::string wanted = UpperCase(name);
+        const std::string* best = nullptr;
+        std::size_t bestDistance = std::max<std::size_t>(1, wanted.size() / 3) + 1;
+        for (const std::string& file : FFolderNames) {
+            if (const std::size_t d = EditDistance(wanted, UpperCase(file)); d < bestDistance) {
+                bestDistance = d;
+                best = &file;
+            }
+        }
+        return best ? "did you mean " + Quoted(*best) + "? it is in the story's folder" : "";
     }
 
     std::string NoBodyHint() const {
@@ -319,14 +347,6 @@ private:
         }
     }
 
-    // Each linked name is looked for once, however many choices name it.
-    bool LinkMissing(const std::string& name) {
-        const auto [it, fresh] = FLinks.emplace(name, false);
-        if (fresh)
-            it->second = ResolveStoryPath(name, ExtractFilePath(FDoc.FileName())).empty();
-        return it->second;
-    }
-
     // '# o': a blank stands between "#" and what was meant as the key.
     bool BlankBeforeKey(int line) const {
         const std::string_view t = FDoc.Lines()[line];
@@ -340,8 +360,44 @@ private:
     }
     int EditorLine(int loadedLine) const { return FEditor.Of(loadedLine); }
 
+    // The page of the choice is the second of its marker name: no reader
+    // opens it, by key, Goto or history alike.
+    bool OnUnopenedPage(const TChoiceInfo& c) const {
+        return c.Page < FDoc.MarkerCount() &&
+               FDoc.FindMarker(FDoc.Markers()[static_cast<std::size_t>(c.Page)].Name) != c.Page;
+    }
+
+    // Why no reader meets an error on this choice, or empty when one can.
+    std::string Unmet(const TChoiceInfo& c) const {
+        const std::string never = " (no reader meets this: ";
+        if (OnUnopenedPage(c))
+            return never + "no reader opens this page, the marker name belongs to an earlier page)";
+        const std::string at = c.ByLine >= 0 ? std::to_string(EditorLine(c.ByLine)) : "";
+        switch (c.Fate) {
+        case TChoiceFate::NoKey:
+            return never + "no key selects this choice)";
+        case TChoiceFate::TakenBefore:
+            return never + "the choice at line " + at + " takes its key first)";
+        case TChoiceFate::AfterBroken:
+        case TChoiceFate::AfterError:
+            return never + "the choice at line " + at + " ends the scan of its key first)";
+        default:
+            return {};
+        }
+    }
+
+    // An error when a reader meets it, else a warning that says why not.
+    void ReportMet(const TChoiceInfo& c, std::string message, const std::string& unmet,
+                   std::string hint = {}) {
+        if (unmet.empty())
+            FFindings.Add(c.Line, true, std::move(message), std::move(hint));
+        else
+            FFindings.Add(c.Line, false, message + unmet, std::move(hint));
+    }
+
     void CheckChoice(const TChoiceInfo& c) {
         const std::string_view line = FDoc.Lines()[c.Line];
+        const std::string unmet = Unmet(c);
         if (!Has(line, " ?= "))
             Report(c.Line, false,
                    "choice has no \" ?= \": write TEXT ?= TARGET #KEY, e.g. Go on ?= Hall #g");
@@ -353,25 +409,84 @@ private:
                        (FDoc.Traits().Scripts ? "this reader does not carry them out"
                                               : "this reader takes the target as a marker name"));
         if (!c.ScriptError.empty())
-            return Report(c.Line, true, c.ScriptError);
+            return ReportMet(c, c.ScriptError, unmet);
         if (FDoc.Traits().Scripts)
             CheckDirectiveCase(c);
-        if (c.Directive == TDirective::Open && LinkMissing(c.LinkedFile))
-            Report(c.Line, true, "QKN-Skript: Linked File (" + c.LinkedFile + ") cannot be found!");
+        if (c.Directive == TDirective::Open)
+            CheckLink(c, unmet);
         if (!c.Stays && c.TargetPage < 0)
-            FFindings.Add(c.Line, true,
-                          "choice target " + Quoted(c.Target) + " names no marker" + Suggestion(c),
-                          c.Target.ends_with(' ') ? "the target ends in a blank; marker names are "
-                                                    "matched exactly, blanks included"
-                                                  : "");
+            CheckTarget(c, unmet);
         if (c.Fate == TChoiceFate::AfterBroken && c.TargetPage >= 0)
             NoteCut(c.TargetPage, c.Page, c.ByLine);
+    }
+
+    // A missing target leaves the reader on the page without a word: an error
+    // wherever a reader can press its key, though no message shows.
+    void CheckTarget(const TChoiceInfo& c, const std::string& unmet) {
+        std::string why;
+        if (OnUnopenedPage(c))
+            why = unmet;
+        else if (c.Carried != TDirective::None)
+            why = " (no reader meets this: the version 3.0 reader carries " +
+                  DirectiveWord(c.Carried) + " out and never looks for the target)";
+        ReportMet(c, "choice target " + Quoted(c.Target) + " names no marker" + Suggestion(c), why,
+                  c.Target.ends_with(' ') ? "the target ends in a blank; marker names are "
+                                            "matched exactly, blanks included"
+                                          : "");
+    }
+
+    static std::string DirectiveWord(TDirective d) {
+        switch (d) {
+        case TDirective::Open:
+            return "%%OPEN";
+        case TDirective::Close:
+            return "%%CLOSE";
+        case TDirective::End:
+            return "%%END";
+        default:
+            return {};
+        }
+    }
+
+    // The linked story of "%%OPEN": a reader that carries the directive out
+    // meets the story's own load error, or the message that it is missing.
+    void CheckLink(const TChoiceInfo& c, std::string unmet) {
+        const std::string& problem = LinkProblem(c.LinkedFile);
+        if (problem.empty())
+            return;
+        if (!FDoc.Traits().CarriesOutScripts)
+            unmet = " (no reader meets this: the version " +
+                    std::to_string(int(FDoc.GetVersion())) +
+                    ".0 reader never opens linked stories)";
+        else if (unmet.empty() && c.Carried != TDirective::Open)
+            unmet = " (no reader meets this: a later choice with the same key replaces its "
+                    "directive)";
+        const bool missing = problem.starts_with("QKN-Skript: Linked File (");
+        ReportMet(c, problem, unmet,
+                  missing ? std::string()
+                          : "the linked story " + Quoted(c.LinkedFile) +
+                                " does not load with the version 3.0 reader; check it with "
+                                "--check --format-version 3");
+    }
+
+    // Each linked name is looked for once, however many choices name it. A
+    // reader that opens linked stories loads it as the window does.
+    const std::string& LinkProblem(const std::string& name) {
+        const auto [it, fresh] = FLinks.emplace(name, std::string());
+        if (fresh) {
+            const std::string dir = ExtractFilePath(FDoc.FileName());
+            if (FDoc.Traits().CarriesOutScripts)
+                it->second = LinkedStoryProblem(name, dir, static_cast<int>(FDoc.GetVersion()));
+            else if (ResolveStoryPath(name, dir).empty())
+                it->second = "QKN-Skript: Linked File (" + Excerpt(name) + ") cannot be found!";
+        }
+        return it->second;
     }
 
     // A page that only a broken choice would reach: its warning names the
     // choice, the one fault to fix.
     void NoteCut(int page, int from, int brokenLine) {
-        if (!FMap.Reachable[static_cast<std::size_t>(from)])
+        if (!FMap.Reached(from))
             return;
         FOnlyThroughBroken.emplace(page, brokenLine);
     }
@@ -419,25 +534,36 @@ private:
         }
     }
 
-    void CheckKeysOfBlocks() {
-        for (const TChoiceEdge& e : FMap.Choices) {
-            const TChoiceInfo c = Describe(FDoc, e);
-            if (Trim(c.RawTarget) == ".")
-                continue; // stays on the page; no key is bound
-            if (c.Key == 0) {
-                Report(c.Line, false, "choice has no key: nothing follows its \"#\"");
-                continue;
-            }
-            if (c.Key == ' ' && BlankBeforeKey(c.Line))
-                Report(c.Line, false,
-                       "choice key is a blank: only the space bar selects it; write the key "
-                       "right after \"#\"");
-            else if (!IsTypableKey(c.Key))
-                Report(c.Line, false,
-                       "choice key " + KeyName(c.Key) +
-                           " is not a letter, digit or blank: no key a reader types selects it");
-            CheckKeyTaken(c);
+    void CheckKey(const TChoiceInfo& c) {
+        if (Trim(c.RawTarget) == ".")
+            return; // stays on the page; no key is bound
+        if (c.Key == 0) {
+            Report(c.Line, false, "choice has no key: nothing follows its \"#\"");
+            return;
         }
+        if (c.Key == ' ' && BlankBeforeKey(c.Line))
+            Report(c.Line, false,
+                   "choice key is a blank: only the space bar selects it; write the key "
+                   "right after \"#\"");
+        else
+            CheckKeyTyped(c);
+        CheckKeyTaken(c);
+    }
+
+    // The window's own key table says which key, if any, reports the code.
+    void CheckKeyTyped(const TChoiceInfo& c) {
+        if (IsTypableKey(c.Key))
+            return;
+        const std::string keys = KeysReporting(c.Key).toStdString();
+        if (keys.empty())
+            Report(c.Line, false,
+                   "choice key " + KeyName(c.Key) +
+                       " is not a letter, digit or blank: no key a reader types selects it");
+        else
+            Report(c.Line, false,
+                   "choice key " + KeyName(c.Key) + " is selected by the " + keys +
+                       " key, not by typing " + KeyName(c.Key) +
+                       "; keys are the codes of the keyboard's keys, not characters");
     }
 
     // What the key scan does on this page decides, not the order of lines.
@@ -478,7 +604,7 @@ private:
             Report(m.Line, false,
                    "marker " + Quoted(m.Name) + " is already defined at line " +
                        std::to_string(EditorLine(line)) + "; only the first is reached");
-        } else if (!FMap.Reachable[static_cast<std::size_t>(i)] && !FLoadFailed) {
+        } else if (!FMap.Reached(i) && !FLoadFailed) {
             std::string cause;
             if (const auto it = FOnlyThroughBroken.find(i); it != FOnlyThroughBroken.end())
                 cause = "; only reached through the broken choice at line " +
@@ -492,15 +618,23 @@ private:
                    "page " + Quoted(m.Name) + " has no choices: the story ends here");
     }
 
-    bool HasChoices(int page) {
-        if (FPagesWithChoices.empty()) {
-            FPagesWithChoices.assign(static_cast<std::size_t>(FDoc.MarkerCount()), false);
-            for (const TChoiceEdge& c : FMap.Choices)
-                if (c.Page >= 0 && c.Page < FDoc.MarkerCount())
-                    FPagesWithChoices[static_cast<std::size_t>(c.Page)] = true;
+    // The window draws a page from its marker on, so a block above the first
+    // marker is never seen, yet its keys work on the first page.
+    void CheckBlocksBeforeFirstPage() {
+        if (FDoc.MarkerCount() == 0)
+            return;
+        const int first = FDoc.Markers().front().Line;
+        for (const auto& block : FDoc.Switches()) {
+            if (block->FLine >= first)
+                break;
+            Report(block->FLine, false,
+                   "choice block before the first page: never shown, yet its keys work on the "
+                   "first page " +
+                       Quoted(FDoc.Markers().front().Name));
         }
-        return FPagesWithChoices[static_cast<std::size_t>(page)];
     }
+
+    bool HasChoices(int page) const { return FPagesWithChoices[static_cast<std::size_t>(page)]; }
 
     void CheckSelectLines() {
         const TLines& lines = FDoc.Lines();
@@ -510,19 +644,55 @@ private:
                 Report(i, false, "\"\xA7SELECT\" without a blank after it opens no choice block");
     }
 
-    const TQKNFile& FDoc;
+    TQKNFile& FDoc; // drawn on a canvas of the check's own
     const TEditorLines& FEditor;
     const TCheckObserver& FTrace;
     TFindingList& FFindings;
     const TStoryMap FMap;
-    const bool FLoadFailed; // the story holds what the viewer refuses
-    std::vector<bool> FPagesWithChoices;
+    const bool FLoadFailed;                   // the story holds what the viewer refuses
+    std::vector<bool> FPagesWithChoices;      // filled while the choices are checked
     std::vector<std::string> FNamesToSuggest; // upper case, trimmed
     int FSuggestionsLeft = 20;
+    bool FFolderRead = false;
+    std::vector<std::string> FFolderNames; // files beside the story, Windows-1252
     std::map<int, int> FOnlyThroughBroken; // page -> loaded line of the broken choice
     std::vector<bool> FInBlock;
-    std::unordered_map<std::string, bool> FLinks; // linked name -> missing
+    std::unordered_map<std::string, std::string> FLinks; // linked name -> what a reader meets
 };
+
+// What a story saved as UTF-8 looks like to a reader, and how to save it.
+std::string Utf8Hint(std::string_view text) {
+    const std::string save =
+        "save the file as Windows-1252 (gedit: Save As, Character Encoding \"Western "
+        "(Windows-1252)\"; VS Code: Save with Encoding, \"Western (Windows 1252)\"; Vim: :set "
+        "fileencoding=cp1252 and :w)";
+    if (text.find("\xC2\xA7") != std::string_view::npos)
+        return "every \"\xA7\" is read as \"\xC2\xA7\", so no \xA7TITLE, \xA7SELECT, \xA7POS or "
+               "\xA7IMAGE line works and pages show \"\xC2\xA7SELECT\" as text; " +
+               save;
+    return "every letter beyond plain ASCII shows as two odd characters; " + save;
+}
+
+// A file of line feeds with a carriage return somewhere: that one return
+// makes the loader break lines at returns only, so the lone line feeds come
+// from this line, not from the file as a whole.
+void CheckStrayCarriageReturn(const TEditorLines& editor, TFindingList& findings) {
+    const std::vector<int>& lineFeeds = editor.LoneLineFeeds();
+    if (lineFeeds.empty() || lineFeeds.size() * 2 <= editor.BreakCount())
+        return;
+    int line = 1;
+    for (const int lf : lineFeeds) {
+        if (lf != line)
+            break;
+        ++line;
+    }
+    findings.AddAtEditorLine(line, false,
+                             "carriage return in a file of line feeds: with it, the viewer breaks "
+                             "lines only at carriage returns, and every line feed stays inside a "
+                             "line",
+                             "end this line with a line feed alone, or save the whole file with "
+                             "CR LF line ends");
+}
 
 std::vector<TFinding> CheckLoaded(const std::string& fileName, int version) {
     TFindingList findings;
@@ -540,9 +710,11 @@ std::vector<TFinding> CheckLoaded(const std::string& fileName, int version) {
         findings.SetHint(e.Index, LoadErrorHint(doc->Lines(), e.Place, e.Message, editorLine));
     if (std::size_t at = 0; LooksUtf8(doc->Lines().Text(), at))
         findings.AddAtEditorLine(editor.AtOffset(at), false,
-                                 "the file looks UTF-8 encoded; story files are Windows-1252");
+                                 "the file looks UTF-8 encoded; story files are Windows-1252",
+                                 Utf8Hint(doc->Lines().Text()));
     TStoryChecker checker(*doc, editor, trace, findings);
     checker.Run();
+    CheckStrayCarriageReturn(editor, findings);
     for (const int line : editor.LoneLineFeeds())
         findings.AddAtEditorLine(
             line, false,

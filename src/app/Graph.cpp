@@ -3,6 +3,7 @@
 #include "app/CommandLine.h"
 #include "app/Dump.h"
 #include "app/StoryMap.h"
+#include "document/LinkedStory.h"
 #include "document/PathResolver.h"
 #include "document/QKNFile.h"
 #include "platform/Codepage.h"
@@ -78,15 +79,16 @@ std::string EdgeLabel(const TChoiceInfo& c) {
 constexpr const char* Legend =
     "double border: first page;  grey: page no choice reaches;  orange: marker used twice\\n"
     "red: missing page or linked story, refused directive;  dashed: stays on the page\\n"
-    "grey dashed: never selected (no key, or an earlier choice takes the key)";
+    "grey dashed: never selected (no key, or an earlier choice takes the key)\\n"
+    "blue: the reader carries the directive out (ends the program, closes the story, opens "
+    "a linked story)";
 
 // Writes statement by statement: the map of a story of any size needs no
 // more memory than the story.
 class TGraphWriter {
 public:
     TGraphWriter(const TQKNFile& doc, std::FILE* out)
-        : FDoc(doc), FMap(MapStory(doc)), FOutFile(out),
-          FStoryDir(ExtractFilePath(doc.FileName())) {}
+        : FDoc(doc), FMap(doc), FOutFile(out), FStoryDir(ExtractFilePath(doc.FileName())) {}
 
     void Write() {
         // The file name is UTF-8; the title, like all story text, Windows-1252.
@@ -99,8 +101,9 @@ public:
         Put("  edge [fontname=\"Helvetica\", fontsize=10];\n");
         for (int i = 0; i < FDoc.MarkerCount(); ++i)
             Page(i);
-        for (const TChoiceEdge& e : FMap.Choices)
-            Choice(Describe(FDoc, e));
+        for (int page = 0; page < FMap.PageCount(); ++page)
+            for (const TChoiceEdge& e : FMap.ChoicesOf(page))
+                Choice(Describe(FDoc, e));
         Put("}\n");
         std::fflush(FOutFile);
     }
@@ -117,7 +120,7 @@ private:
             s += ", peripheries=2";
         if (FDoc.FindMarker(m.Name) != i)
             s += ", color=orange, fontcolor=orange, xlabel=\"used twice\"";
-        else if (!FMap.Reachable[static_cast<std::size_t>(i)])
+        else if (!FMap.Reached(i))
             s += ", color=gray60, fontcolor=gray60";
         Put(s + "];\n");
     }
@@ -134,12 +137,46 @@ private:
         return it->second;
     }
 
+    // A linked story the reader cannot open: missing, or, for a reader that
+    // opens it, one that does not load.
     bool LinkMissing(const TChoiceInfo& c) {
         if (c.Directive != TDirective::Open)
             return false;
         const auto [it, fresh] = FLinks.emplace(c.LinkedFile, false);
         if (fresh)
-            it->second = ResolveStoryPath(c.LinkedFile, FStoryDir).empty();
+            it->second = FDoc.Traits().CarriesOutScripts
+                             ? !LinkedStoryProblem(c.LinkedFile, FStoryDir,
+                                                   static_cast<int>(FDoc.GetVersion()))
+                                    .empty()
+                             : ResolveStoryPath(c.LinkedFile, FStoryDir).empty();
+        return it->second;
+    }
+
+    // Where a carried-out directive leads: the end of the program, a closed
+    // story, or the linked story.
+    std::string DirectiveNode(const TChoiceInfo& c) {
+        std::string label;
+        std::string id;
+        switch (c.Carried) {
+        case TDirective::End:
+            id = "end";
+            label = "\"(the program ends)\"";
+            break;
+        case TDirective::Close:
+            id = "closed";
+            label = "\"(the story closes)\"";
+            break;
+        default:
+            id = "linked" + std::to_string(FLinked.size());
+            label = "\"" + DotText(c.LinkedFile.empty() ? std::string("(empty)") : c.LinkedFile) +
+                    "\\n(linked story)\"";
+            break;
+        }
+        const std::string key = c.Carried == TDirective::Open ? "open:" + c.LinkedFile : id;
+        const auto [it, fresh] = FLinked.emplace(key, id);
+        if (fresh)
+            Put("  " + id + " [label=" + label + ", shape=ellipse, color=blue, fontcolor=blue" +
+                (LinkMissing(c) ? ", style=dashed" : "") + "];\n");
         return it->second;
     }
 
@@ -157,6 +194,13 @@ private:
         if (c.Page < 0 || c.Page >= FDoc.MarkerCount())
             return; // a block without any page to belong to
         const std::string from = PageId(c.Page);
+        if (c.Carried != TDirective::None) {
+            const std::string colour =
+                LinkMissing(c) ? ", color=red, fontcolor=red" : ", color=blue, fontcolor=blue";
+            Put("  " + from + " -> " + DirectiveNode(c) + " [label=" + EdgeLabel(c) + colour +
+                ", style=bold];\n");
+            return;
+        }
         if (IsBroken(c)) {
             const std::string to = c.ScriptError.empty()
                                        ? MissingNode(c.Target, "missing")
@@ -180,8 +224,9 @@ private:
     std::FILE* FOutFile;
     const std::string FStoryDir;
     std::map<std::string, std::string> FMissing;
-    std::map<std::string, bool> FLinks; // linked name -> missing
-    std::map<int, int> FLoops;          // page -> loops drawn
+    std::map<std::string, bool> FLinks;         // linked name -> cannot be opened
+    std::map<std::string, std::string> FLinked; // directive node ids
+    std::map<int, int> FLoops;                  // page -> loops drawn
 };
 
 } // namespace

@@ -5,8 +5,10 @@
 #include "app/Graph.h"
 #include "app/HeadlessOutput.h"
 #include "app/HeadlessStderr.h"
+#include "document/LinkedStory.h"
 #include "document/QKNFile.h"
 #include "platform/Codepage.h"
+#include "platform/SysUtils.h"
 #include "ui/FillCanvas.h"
 
 #include <QGuiApplication>
@@ -57,15 +59,44 @@ void ReportError(const std::string& file, const std::string& message) {
     std::fprintf(ErrorStream(), "qkn-viewer: %s: %s\n", file.c_str(), message.c_str());
 }
 
-void PlayKeys(TQKNFile& doc, const std::vector<std::uint16_t>& keys) {
-    for (std::uint16_t key : keys)
-        doc.SelectByKey(key);
+std::string CarriedOut(const TQKNFile& doc) {
+    switch (doc.ScriptAction()) {
+    case saEnd:
+        return "%%END: the reader ends the program here";
+    case saClose:
+        return "%%CLOSE: the reader closes the story here";
+    default: {
+        // The window opens the linked story or shows why it cannot.
+        const std::string name = doc.LinkedFile();
+        if (const std::string problem = LinkedStoryProblem(name, ExtractFilePath(doc.FileName()),
+                                                           static_cast<int>(doc.GetVersion()));
+            !problem.empty())
+            throw Exception(problem);
+        return "%%OPEN: the reader opens the linked story \"" + AnsiToUtf8(name) + "\" here";
+    }
+    }
+}
+
+// Releases the keys as the window does. A reader that carries directives
+// out leaves the story at the first key that carries one out, and so do the
+// keys: the rest are not released.
+void PlayKeys(TQKNFile& doc, const std::vector<std::uint16_t>& keys, const std::string& shownFile) {
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        doc.SelectByKey(keys[i]);
+        if (!doc.Traits().CarriesOutScripts || doc.ScriptAction() == saNone)
+            continue;
+        const std::string action = CarriedOut(doc);
+        std::fprintf(ErrorStream(), "qkn-viewer: %s: --keys: key %zu of %zu carries out %s%s\n",
+                     shownFile.c_str(), i + 1, keys.size(), action.c_str(),
+                     i + 1 < keys.size() ? "; the keys after it are not released" : "");
+        return;
+    }
 }
 
 int Dump(const TOptions& o) {
     auto doc = CreateQKNFile(o.FormatVersion, nullptr, o.Files[0]);
     HintAtEncoding(o.Files[0], *doc);
-    PlayKeys(*doc, o.Keys);
+    PlayKeys(*doc, o.Keys, o.Files[0]);
     WriteDump(*doc, stdout);
     std::fflush(stdout);
     return 0;
@@ -81,7 +112,7 @@ int Render(const TOptions& o) {
             throw Exception("no page named " + page);
         doc->GotoMarker(page);
     }
-    PlayKeys(*doc, o.Keys);
+    PlayKeys(*doc, o.Keys, o.Files[0]);
     // Sized as the window sizes its page: the view, grown to cover everything
     // the page draws.
     const TPageSize extent = doc->PageExtent();

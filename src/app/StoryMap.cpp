@@ -39,37 +39,60 @@ void ReadOwnTarget(const TQKNFile& doc, TChoiceInfo& c, int knownPage = -2) {
         c.TargetPage = knownPage >= -1 ? knownPage : doc.FindMarker(c.Target);
 }
 
-void AddPage(const TQKNFile& doc, int page, std::vector<TChoiceEdge>& out) {
-    const std::vector<TChoiceOutcome> scan = doc.ScanKeys(page);
-    for (const TChoiceOutcome& o : scan) {
-        const TQKNSwitch& block = *doc.Switches()[static_cast<std::size_t>(o.Block)];
+TChoiceEdge EdgeOf(const TQKNFile& doc, const std::vector<TChoiceOutcome>& scan,
+                   const TChoiceOutcome& o) {
+    const TQKNSwitch& block = *doc.Switches()[static_cast<std::size_t>(o.Block)];
+    TChoiceEdge e;
+    e.Block = o.Block;
+    e.Index = o.Index;
+    e.Line = ChoiceLine(doc, o);
+    e.Page = block.FMarker;
+    e.Key = o.Key;
+    e.Fate = o.Fate;
+    if (o.By >= 0) {
+        e.ByLine = ChoiceLine(doc, scan[static_cast<std::size_t>(o.By)]);
+        e.ByBlock = scan[static_cast<std::size_t>(o.By)].Block;
+    }
+    // The scan has read the target of every choice it reached; the others
+    // are still drawn and checked with their own target.
+    switch (o.Fate) {
+    case TChoiceFate::Jumps:
+    case TChoiceFate::Broken:
+        e.TargetPage = o.Marker;
+        [[fallthrough]];
+    case TChoiceFate::Stays:
+        e.Directive = DirectiveOf(o.Action);
+        e.Stays = o.Fate == TChoiceFate::Stays;
+        break;
+    case TChoiceFate::ScriptError:
+        break;
+    default: {
         TChoiceInfo c;
-        c.Block = o.Block;
-        c.Index = o.Index;
-        c.Line = ChoiceLine(doc, o);
-        c.Page = block.FMarker;
-        c.Text = block.ChoiceText(o.Index);
         c.RawTarget = block.ChoiceTarget(o.Index);
-        c.Key = o.Key;
-        c.Fate = o.Fate;
-        if (o.By >= 0) {
-            c.ByLine = ChoiceLine(doc, scan[static_cast<std::size_t>(o.By)]);
-            c.ByBlock = scan[static_cast<std::size_t>(o.By)].Block;
-        }
-        // The scan has looked up the target of every choice it reached.
-        const bool looked = o.Fate == TChoiceFate::Jumps || o.Fate == TChoiceFate::Broken;
-        ReadOwnTarget(doc, c, looked ? o.Marker : -2);
-        out.push_back({c.Block, c.Index, c.Line, c.Page, c.TargetPage, c.ByLine, c.ByBlock, c.Key,
-                       c.Fate, c.Directive, c.Stays});
+        ReadOwnTarget(doc, c);
+        e.TargetPage = c.TargetPage;
+        e.Directive = c.Directive;
+        e.Stays = c.Stays;
+    }
+    }
+    return e;
+}
+
+// What each key's release does, marked on the choices that decide it.
+void MarkKeys(const TQKNFile& doc, const std::vector<TChoiceOutcome>& scan,
+              std::vector<TChoiceEdge>& edges) {
+    for (const TKeyResult& r : TQKNFile::ResolveKeys(scan)) {
+        if (r.Failed >= 0)
+            edges[static_cast<std::size_t>(r.Failed)].Fails = true;
+        if (r.Failed >= 0 || !r.Recorded() || !doc.Traits().CarriesOutScripts)
+            continue;
+        const TChoiceOutcome& o = scan[static_cast<std::size_t>(r.Decider)];
+        edges[static_cast<std::size_t>(r.Decider)].Carried = DirectiveOf(o.Action);
     }
 }
 
-std::vector<bool> ReachableFromFirst(const TQKNFile& doc, const std::vector<TChoiceEdge>& choices) {
-    const int pages = doc.MarkerCount();
-    std::vector<std::vector<int>> next(static_cast<std::size_t>(pages));
-    for (const TChoiceEdge& c : choices)
-        if (c.Fate == TChoiceFate::Jumps && c.Page < pages)
-            next[static_cast<std::size_t>(c.Page)].push_back(c.TargetPage);
+// Pages reached from the first, through keys whose release shows a page.
+std::vector<bool> ReachableFromFirst(const TStoryMap& map, int pages) {
     std::vector<bool> reached(static_cast<std::size_t>(pages), false);
     if (pages == 0)
         return reached;
@@ -78,26 +101,34 @@ std::vector<bool> ReachableFromFirst(const TQKNFile& doc, const std::vector<TCho
     while (!todo.empty()) {
         const int page = todo.front();
         todo.pop_front();
-        for (int to : next[static_cast<std::size_t>(page)])
-            if (!reached[static_cast<std::size_t>(to)]) {
-                reached[static_cast<std::size_t>(to)] = true;
-                todo.push_back(to);
+        for (const TChoiceEdge& e : map.ChoicesOf(page)) {
+            if (e.Fate != TChoiceFate::Jumps || e.Carried != TDirective::None || e.Page >= pages)
+                continue;
+            if (!reached[static_cast<std::size_t>(e.TargetPage)]) {
+                reached[static_cast<std::size_t>(e.TargetPage)] = true;
+                todo.push_back(e.TargetPage);
             }
+        }
     }
     return reached;
 }
 
 } // namespace
 
-TStoryMap MapStory(const TQKNFile& doc) {
-    TStoryMap map;
-    // Blocks before the first marker belong to it; blocks of a story without
-    // markers belong to no page and no key reaches them.
-    const int pages = std::max(doc.MarkerCount(), 1);
-    for (int page = 0; page < pages; ++page)
-        AddPage(doc, page, map.Choices);
-    map.Reachable = ReachableFromFirst(doc, map.Choices);
-    return map;
+TStoryMap::TStoryMap(const TQKNFile& doc) : FDoc(doc) {
+    FReachable = ReachableFromFirst(*this, doc.MarkerCount());
+}
+
+// Blocks before the first marker belong to it; blocks of a story without
+// markers belong to no page and no key reaches them.
+std::vector<TChoiceEdge> TStoryMap::ChoicesOf(int page) const {
+    const std::vector<TChoiceOutcome> scan = FDoc.ScanKeys(page);
+    std::vector<TChoiceEdge> edges;
+    edges.reserve(scan.size());
+    for (const TChoiceOutcome& o : scan)
+        edges.push_back(EdgeOf(FDoc, scan, o));
+    MarkKeys(FDoc, scan, edges);
+    return edges;
 }
 
 TChoiceInfo Describe(const TQKNFile& doc, const TChoiceEdge& e) {
@@ -113,6 +144,8 @@ TChoiceInfo Describe(const TQKNFile& doc, const TChoiceEdge& e) {
     c.Fate = e.Fate;
     c.ByLine = e.ByLine;
     c.ByBlock = e.ByBlock;
+    c.Carried = e.Carried;
+    c.Fails = e.Fails;
     ReadOwnTarget(doc, c, e.TargetPage);
     return c;
 }

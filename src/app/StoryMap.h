@@ -5,6 +5,7 @@
 
 #include "document/QKNFile.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,8 @@ struct TChoiceInfo {
     TChoiceFate Fate = TChoiceFate::NoKey;
     int ByLine = -1; // the choice that took the key or cut the scan first
     int ByBlock = -1;
+    TDirective Carried = TDirective::None; // see TChoiceEdge
+    bool Fails = false;
 };
 
 // A choice as the map keeps it: what the scan found, without its text. The
@@ -43,14 +46,34 @@ struct TChoiceEdge {
     TChoiceFate Fate = TChoiceFate::NoKey;
     TDirective Directive = TDirective::None;
     bool Stays = false;
+    // The directive the reader carries out when this choice's key is
+    // released: set on the choice whose directive the key leaves behind, for
+    // a reader that carries directives out. The page does not change then.
+    TDirective Carried = TDirective::None;
+    // The key's release raises this choice's refused directive.
+    bool Fails = false;
 };
 
-struct TStoryMap {
-    std::vector<TChoiceEdge> Choices;
-    std::vector<bool> Reachable; // per marker: reached from the first by choices
+// Pages and where their keys lead, read from the document's own key scan one
+// page at a time: a map of a story of any size keeps little beside it.
+class TStoryMap {
+public:
+    explicit TStoryMap(const TQKNFile& doc);
+
+    // Pages with choices: every marker, or one for the blocks of a story
+    // without markers.
+    int PageCount() const { return std::max(FDoc.MarkerCount(), 1); }
+    // The choices of a page in the order of its key scan.
+    std::vector<TChoiceEdge> ChoicesOf(int page) const;
+    // Per marker: reached from the first by keys.
+    const std::vector<bool>& Reachable() const { return FReachable; }
+    bool Reached(int page) const { return FReachable[static_cast<std::size_t>(page)]; }
+
+private:
+    const TQKNFile& FDoc;
+    std::vector<bool> FReachable;
 };
 
-TStoryMap MapStory(const TQKNFile& doc);
 // The choice with its text, read again from the document.
 TChoiceInfo Describe(const TQKNFile& doc, const TChoiceEdge& edge);
 

@@ -16,6 +16,8 @@ public:
     int Of(int loadedLine) const;
     // Editor lines that end in a line feed the loader keeps as text.
     const std::vector<int>& LoneLineFeeds() const { return FLoneLineFeeds; }
+    // Line breaks in the file, of any kind.
+    std::size_t BreakCount() const { return FBreaks.size(); }
 
     // The editor line of a byte of the file's text.
     int AtOffset(std::uint64_t offset) const;

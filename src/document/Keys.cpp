@@ -69,31 +69,57 @@ std::vector<TChoiceOutcome> TQKNFile::ScanKeys(int marker, int key) const {
     return out;
 }
 
-bool TQKNFile::SelectByKey(std::uint16_t key) {
-    if (key == 0 || key > 0xFF)
-        return false; // no key character has that code
-    for (const TChoiceOutcome& o : ScanKeys(FCurrentMarker, key)) {
+std::vector<TKeyResult> TQKNFile::ResolveKeys(const std::vector<TChoiceOutcome>& scan) {
+    std::vector<TKeyResult> out;
+    std::array<int, 256> slot;
+    slot.fill(-1);
+    for (std::size_t i = 0; i < scan.size(); ++i) {
+        const TChoiceOutcome& o = scan[i];
+        if (o.Key == 0)
+            continue;
+        if (slot[o.Key] < 0) {
+            slot[o.Key] = static_cast<int>(out.size());
+            out.push_back({o.Key});
+        }
+        TKeyResult& r = out[static_cast<std::size_t>(slot[o.Key])];
         switch (o.Fate) {
         case TChoiceFate::ScriptError:
-            throw EQKNFileError(o.Error);
+            r.Failed = static_cast<int>(i);
+            break;
         case TChoiceFate::Jumps:
+            r.Marker = o.Marker;
+            [[fallthrough]];
         case TChoiceFate::Stays:
         case TChoiceFate::Broken:
             // Every choice the scan reaches records its directive.
-            if (FTraits.Scripts) {
-                FScriptAction = o.Action;
-                FLinkedFile = o.LinkedFile;
-            }
-            if (o.Fate == TChoiceFate::Jumps) {
-                FCurrentMarker = o.Marker;
-                return true;
-            }
+            r.Decider = static_cast<int>(i);
             break;
         default:
             break;
         }
     }
-    return false;
+    return out;
+}
+
+bool TQKNFile::SelectByKey(std::uint16_t key) {
+    if (key == 0 || key > 0xFF)
+        return false; // no key character has that code
+    const std::vector<TChoiceOutcome> scan = ScanKeys(FCurrentMarker, key);
+    const std::vector<TKeyResult> results = ResolveKeys(scan);
+    if (results.empty())
+        return false;
+    const TKeyResult& r = results.front();
+    if (FTraits.Scripts && r.Recorded()) {
+        const TChoiceOutcome& o = scan[static_cast<std::size_t>(r.Decider)];
+        FScriptAction = o.Action;
+        FLinkedFile = o.LinkedFile;
+    }
+    if (r.Failed >= 0)
+        throw EQKNFileError(scan[static_cast<std::size_t>(r.Failed)].Error);
+    if (r.Marker < 0)
+        return false;
+    FCurrentMarker = r.Marker;
+    return true;
 }
 
 void TQKNFile::ParseScript(std::string& target, std::string& fileName) {

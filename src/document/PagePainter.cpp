@@ -39,6 +39,7 @@ void TPagePainter::DrawPage() {
     SetFont(FDoc.FTextFont);
     while (line < end) {
         const int before = line;
+        FDoc.FDrawingLine = line;
         p.y = FDoc.DrawLine(line, p);
         // A line that did not move on would redraw itself forever.
         if (line <= before)

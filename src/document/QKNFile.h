@@ -41,6 +41,9 @@ struct TVersionTraits {
     bool ImageLines;
     // Choice targets may carry %%OPEN, %%CLOSE and %%END directives.
     bool Scripts;
+    // The reader carries the directive of a chosen choice out: it opens the
+    // linked story, closes the story or ends the program.
+    bool CarriesOutScripts;
 };
 
 // Running text modes of the renderer.
@@ -85,6 +88,16 @@ struct TChoiceOutcome {
     int By = -1;
 };
 
+// What releasing one key on a page does, as SelectByKey carries it out. The
+// positions are those of the page's key scan.
+struct TKeyResult {
+    unsigned char Key = 0;
+    int Marker = -1;  // the page it jumps to; -1: the page stays
+    int Decider = -1; // the last choice reached, whose directive is left behind
+    int Failed = -1;  // the choice whose refused directive ends the scan with an error
+    bool Recorded() const { return Decider >= 0; }
+};
+
 // One entry of the marker index: a page.
 struct TMarkerEntry {
     int Line = 0;          // index of the marker line
@@ -108,6 +121,9 @@ public:
     // the scan visits the choices. Changes nothing: SelectByKey acts on it,
     // and the tools read it.
     std::vector<TChoiceOutcome> ScanKeys(int marker, int key = -1) const;
+    // Every key of a scan, in the order of first appearance: what its release
+    // does. Keyless choices are left out.
+    static std::vector<TKeyResult> ResolveKeys(const std::vector<TChoiceOutcome>& scan);
 
     // Marker index.
     int MarkerLine(std::string_view entry) const;
@@ -131,6 +147,8 @@ public:
     // Where the last DrawPage put its labels and words, and how far it
     // reached (measured with the document's canvas in its current state).
     const TPageLayout& Layout() const;
+    // The line the last DrawPage was drawing when it ended, failed or not.
+    int DrawingLine() const { return FDrawingLine; }
     // Picture pixels one drawing of a page may decode and draw; the pictures
     // after that raise EQKNFileError and the page stays as drawn so far.
     long long PicturePixelBudget() const { return FPicturePixelBudget; }
@@ -170,6 +188,9 @@ public:
     std::uint8_t ScriptAction() const { return FScriptAction; }
     const std::string& LinkedFile() const { return FLinkedFile; }
     TCanvas* Canvas() const { return FCanvas; }
+    // The canvas the pages are drawn on from now on (not owned); the tools
+    // draw a canvas-less document on a canvas of their own.
+    void SetCanvas(TCanvas* canvas) { FCanvas = canvas; }
 
     // The first block of the current page's blocks and one past the last.
     std::pair<int, int> SwitchesOfMarker(int marker) const;
@@ -234,14 +255,15 @@ private:
     mutable TPageLayout FLayout;
     mutable std::vector<TUnmeasuredText> FUnmeasured;
     long long FPicturePixelBudget = 64LL * 1024 * 1024;
+    int FDrawingLine = 0;
 };
 
 // The four format versions, 1.0 to 4.0.
 inline constexpr TVersionTraits VersionTraits[4] = {
-    {"TQKNFileV1", 1.0f, false, false, false, false},
-    {"TQKNFileV2", 2.0f, true, true, false, false},
-    {"TQKNFileV3", 3.0f, true, true, false, true},
-    {"TQKNFileV4", 4.0f, true, true, true, true},
+    {"TQKNFileV1", 1.0f, false, false, false, false, false},
+    {"TQKNFileV2", 2.0f, true, true, false, false, false},
+    {"TQKNFileV3", 3.0f, true, true, false, true, true},
+    {"TQKNFileV4", 4.0f, true, true, true, true, false},
 };
 
 template <int V> class TQKNFileVersion final : public TQKNFile {

@@ -1,6 +1,9 @@
 #include "ui/KeyMap.h"
 
 #include <QHash>
+#include <QKeySequence>
+#include <QStringList>
+#include <array>
 
 namespace {
 
@@ -127,4 +130,37 @@ TShiftState ShiftStateOf(int qtKey, Qt::KeyboardModifiers modifiers) {
     if (modifiers.testFlag(Qt::ControlModifier) && qtKey != Qt::Key_Control)
         state |= ssCtrl;
     return state;
+}
+
+QString KeysReporting(std::uint16_t code) {
+    static const std::array<QString, 256> names = [] {
+        std::array<QStringList, 256> keys;
+        const auto note = [&keys](int qtKey, Qt::KeyboardModifiers modifiers) {
+            const std::uint16_t vk = VirtualKeyOf(qtKey, modifiers);
+            const QString name = QKeySequence(QKeyCombination(modifiers, Qt::Key(qtKey)))
+                                     .toString(QKeySequence::PortableText);
+            if (vk > 0 && vk < 256 && !keys[vk].contains(name))
+                keys[vk] << name;
+        };
+        for (int k = Qt::Key_A; k <= Qt::Key_Z; ++k)
+            note(k, Qt::NoModifier);
+        for (int k = Qt::Key_0; k <= Qt::Key_9; ++k) {
+            note(k, Qt::NoModifier);
+            note(k, Qt::KeypadModifier);
+        }
+        for (int k = Qt::Key_F1; k <= Qt::Key_F24; ++k)
+            note(k, Qt::NoModifier);
+        for (const int k :
+             {Qt::Key_Asterisk, Qt::Key_Plus, Qt::Key_Minus, Qt::Key_Period, Qt::Key_Slash})
+            note(k, Qt::KeypadModifier);
+        for (auto it = KeyTable().cbegin(); it != KeyTable().cend(); ++it)
+            note(it.key(), Qt::NoModifier);
+        std::array<QString, 256> joined;
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            keys[i].sort();
+            joined[i] = keys[i].join(QStringLiteral(" or "));
+        }
+        return joined;
+    }();
+    return code < names.size() ? names[code] : QString();
 }

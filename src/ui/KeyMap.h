@@ -2,6 +2,7 @@
 // Stories bind choices to Windows virtual-key codes; Qt reports its own key
 // codes. This is the translation between the two.
 
+#include <QString>
 #include <Qt>
 #include <cstdint>
 
@@ -17,3 +18,7 @@ std::uint16_t VirtualKeyOf(int qtKey, Qt::KeyboardModifiers modifiers);
 // Shift, Alt and Ctrl held at the release. The keypad flag is no modifier, and
 // a modifier key reports its own release without itself, as Windows does.
 TShiftState ShiftStateOf(int qtKey, Qt::KeyboardModifiers modifiers);
+
+// The keys whose release reports that virtual-key code, named as a shortcut
+// is ("PgUp", "F12", "Num+0"), joined by " or "; empty when no key does.
+QString KeysReporting(std::uint16_t code);

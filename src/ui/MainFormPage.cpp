@@ -1,5 +1,6 @@
 // The page view, keys, script actions and navigation of the main window.
 #include "document/PageText.h"
+#include "document/LinkedStory.h"
 #include "document/PathResolver.h"
 #include "platform/SysUtils.h"
 #include "ui/AnsiText.h"
@@ -112,10 +113,7 @@ void TMainForm::RunScriptAction(TShowKind kind) {
 
 void TMainForm::OpenLinkedFile() {
     const std::string name = CurrentFile->LinkedFile();
-    const std::string path =
-        name.empty() ? std::string() : ResolveStoryPath(name, FolderOf(CurrentFile->FileName()));
-    if (path.empty())
-        throw EFOpenError("QKN-Skript: Linked File (" + Excerpt(name) + ") cannot be found!");
+    const std::string path = LinkedStoryPath(name, FolderOf(CurrentFile->FileName()));
     CurrentFile.reset();
     try {
         CreateDocument(path);

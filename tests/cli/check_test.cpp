@@ -33,6 +33,11 @@ private:
     std::filesystem::path FOld;
 };
 
+const std::string ImageSyntaxNote =
+    "an image line needs \"<\", \">\", \"[\", \"/\" and \"]\": write \u00a7IMAGE <FILE> [X/Y], "
+    "with a transparent colour $BBGGRR after it if one is wanted, e.g. \u00a7IMAGE "
+    "<lantern.bmp> [10/20] $000000";
+
 struct TCheckCase {
     std::string fixture;               // in tests/fixtures/check, without ".qkn"
     std::vector<std::string> findings; // after "FILE:"
@@ -95,8 +100,14 @@ TEST(Check, ReportsEachProblemAtItsFileLine) {
           "not as a line break (found after an earlier error)",
           "3: warning: line feed without carriage return: the viewer reads it as part of the line, "
           "not as a line break (found after an earlier error)",
-          "3: warning: ... and 1 more"},
-         "1 error(s), 4 warning(s) in 1 file(s)"},
+          "4: warning: line feed without carriage return: the viewer reads it as part of the line, "
+          "not as a line break (found after an earlier error)",
+          "5: warning: carriage return in a file of line feeds: with it, the viewer breaks lines "
+          "only at carriage returns, and every line feed stays inside a line (found after an "
+          "earlier error)",
+          "5: note: end this line with a line feed alone, or save the whole file with CR LF line "
+          "ends"},
+         "1 error(s), 5 warning(s) in 1 file(s)"},
         {"open-delimiters",
          {"19: warning: script directives are carried out only by the version 3.0 reader "
           "(--format-version 3); this reader does not carry them out",
@@ -105,10 +116,12 @@ TEST(Check, ReportsEachProblemAtItsFileLine) {
         {"linked-missing",
          {"19: warning: script directives are carried out only by the version 3.0 reader "
           "(--format-version 3); this reader does not carry them out",
-          "19: error: QKN-Skript: Linked File (gone.qkn) cannot be found!"},
-         "1 error(s), 1 warning(s) in 1 file(s)"},
+          "19: warning: QKN-Skript: Linked File (gone.qkn) cannot be found! (no reader meets "
+          "this: the version 4.0 reader never opens linked stories)"},
+         "0 error(s), 2 warning(s) in 1 file(s)"},
         {"image-syntax",
-         {"18: error: QKN-Image Import: Invalid \u00a7IMAGE Syntax!"},
+         {"18: error: QKN-Image Import: Invalid \u00a7IMAGE Syntax!",
+          "18: note: " + ImageSyntaxNote},
          "1 error(s), 0 warning(s) in 1 file(s)"},
         {"image-missing",
          {"18: error: QKN-Image Import: Cannot find Image (nothere.bmp)!"},
@@ -136,8 +149,8 @@ TEST(Check, ReportsEachProblemAtItsFileLine) {
           "choice takes the key"},
          "0 error(s), 1 warning(s) in 1 file(s)"},
         {"untypable-key",
-         {"19: warning: choice key '!' is not a letter, digit or blank: no key a reader types "
-          "selects it"},
+         {"19: warning: choice key '!' is selected by the PgUp key, not by typing '!'; keys are "
+          "the codes of the keyboard's keys, not characters"},
          "0 error(s), 1 warning(s) in 1 file(s)"},
         {"no-key",
          {"20: warning: choice has no key: nothing follows its \"#\""},
@@ -225,9 +238,12 @@ TEST(Check, FollowsTheFormatVersion) {
     } cases[] = {
         {"4",
          {noFonts, story + ":4: error: QKN-Image Import: Invalid \u00a7IMAGE Syntax!",
+          story + ":4: note: " + ImageSyntaxNote,
           story + ":6: warning: script directives are carried out only by the version 3.0 reader "
                   "(--format-version 3); this reader does not carry them out"}},
-        {"3", {noFonts}},
+        // The 3.0 reader closes the story: page B is never shown.
+        {"3",
+         {noFonts, story + ":8: warning: page \"B\" cannot be reached from the first page \"A\""}},
         {"2",
          {noFonts,
           story + ":6: warning: script directives are carried out only by the version 3.0 reader "
@@ -306,25 +322,36 @@ TEST(Check, KeepsGoingAfterALoadError) {
     EXPECT_EQ(r.ExitCode, 1);
 }
 
-// A finding that repeats is shown a few times, then counted; the summary still
-// counts every one.
-TEST(Check, CountsRepeatedFindingsInsteadOfListingThem) {
+// Every finding an author must fix keeps its own line, however often its
+// kind repeats; only the note of a kind is not said again and again.
+TEST(Check, ListsEveryRepeatedFindingAtItsLine) {
     TTempDir dir;
     std::vector<std::string> body{"$$A", "\xA7SELECT ?"};
     for (int i = 0; i < 50; ++i)
-        body.push_back("\xA7POS x ?= Gone" + std::to_string(i) + " #x");
+        body.push_back("\xA7POS x ?= Gone" + std::to_string(i) + " #" + std::to_string(i % 10));
     body.push_back("\xA7&");
+    for (int i = 0; i < 5; ++i)
+        body.push_back("\xA7IMAGE x.bmp " + std::to_string(i));
     std::string bytes = Story({});
     for (const auto& l : body)
         bytes += l + "\r\n";
     const TRunResult r = RunViewer({"--check", dir.Write("many.qkn", bytes)});
-    std::vector<std::string> errors;
-    for (const std::string& line : OutputLines(r.Out))
-        if (line.find(": error: ") != std::string::npos)
-            errors.push_back(line);
-    ASSERT_EQ(errors.size(), 4u) << r.Out;
-    EXPECT_NE(errors[3].find(": error: ... and 47 more"), std::string::npos) << errors[3];
-    EXPECT_EQ(OutputLines(r.Out).back().rfind("50 error(s), ", 0), 0u) << r.Out;
+    std::vector<int> errorLines;
+    int notes = 0;
+    for (const std::string& line : OutputLines(r.Out)) {
+        if (line.find(": error: choice target") != std::string::npos)
+            errorLines.push_back(std::stoi(line.substr(line.find(".qkn:") + 5)));
+        notes += line.find(": note: ") != std::string::npos;
+        EXPECT_EQ(line.find("more"), std::string::npos) << line;
+    }
+    ASSERT_EQ(errorLines.size(), 50u) << r.Out;
+    for (int i = 0; i < 50; ++i)
+        EXPECT_EQ(errorLines[static_cast<std::size_t>(i)], 5 + i);
+    // The first image line stops the drawing; the four after it are warnings,
+    // each with its line, and the syntax note comes three times in all. The
+    // other 40 warnings are the keys the first ten choices take.
+    EXPECT_EQ(notes, 3) << r.Out;
+    EXPECT_EQ(OutputLines(r.Out).back(), "51 error(s), 44 warning(s) in 1 file(s)");
 }
 
 // The check opens the story as the loader does: what is no regular file is

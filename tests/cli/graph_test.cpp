@@ -332,3 +332,64 @@ TEST(Graph, MarksDuplicatesMissingLinksAndSeparatesLoops) {
     EXPECT_EQ(sides.size(), 3u);
     EXPECT_NE(r.Out.find("grey dashed: never selected"), std::string::npos);
 }
+
+// The 3.0 reader carries a chosen directive out instead of showing the
+// target: the map draws where the directive leads, --keys stops there as the
+// window leaves the story, and the target counts as unreached.
+TEST(Graph, TheThreeReaderCarriesDirectivesOut) {
+    TTempDir dir;
+    dir.Write("there.qkn", "QKN V3,0\r\n<BODY>\r\n$$X\r\n");
+    const struct {
+        const char* choice;
+        const char* node;     // where the edge on key A leads
+        const char* keysNote; // what --keys A,B says on stderr; empty: nothing
+        int exitCode;
+    } cases[] = {
+        {"\xA7POS a ?= %%END Next #a", "(the program ends)",
+         "--keys: key 1 of 2 carries out %%END: the reader ends the program here; the keys after "
+         "it are not released",
+         0},
+        {"\xA7POS a ?= %%CLOSE Next #a", "(the story closes)",
+         "--keys: key 1 of 2 carries out %%CLOSE: the reader closes the story here; the keys after "
+         "it are not released",
+         0},
+        {"\xA7POS a ?= %%OPEN <there.qkn> Next #a", "there.qkn\\n(linked story)",
+         "--keys: key 1 of 2 carries out %%OPEN: the reader opens the linked story \"there.qkn\" "
+         "here; the keys after it are not released",
+         0},
+        {"\xA7POS a ?= %%OPEN <gone.qkn> Next #a", "gone.qkn\\n(linked story)",
+         "QKN-Skript: Linked File (gone.qkn) cannot be found!", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.choice);
+        const std::string story = dir.Write(
+            "k.qkn", "QKN V3,0\r\n<BODY>\r\n$$S\r\n\xA7SELECT ?\r\n" + std::string(c.choice) +
+                         "\r\n\xA7&\r\n$$Next\r\n\xA7SELECT ?\r\n\xA7POS b ?= S #b\r\n\xA7&\r\n");
+        const TDotGraph g = ReadDot(RunViewer({"--graph", "--format-version", "3", story}));
+        bool found = false;
+        for (const auto& e : g.Edges) {
+            if (e.From != "page0")
+                continue;
+            EXPECT_EQ(g.Nodes.at(e.To).at("label"), c.node);
+            EXPECT_EQ(e.Attributes.at("style"), "bold");
+            found = true;
+        }
+        EXPECT_TRUE(found);
+        EXPECT_EQ(g.Nodes.at("page1").at("color"), "gray60"); // no key shows Next
+
+        const TRunResult keys =
+            RunViewer({"--dump", "--format-version", "3", "--keys", "A,B", story});
+        EXPECT_EQ(keys.ExitCode, c.exitCode) << keys.Err;
+        EXPECT_NE(keys.Err.find(c.keysNote), std::string::npos) << keys.Err;
+        if (c.exitCode == 0)
+            EXPECT_NE(keys.Out.find("\"current_marker\": 1"), std::string::npos);
+
+        const TRunResult check = RunViewer({"--check", "--format-version", "3", story});
+        EXPECT_NE(check.Out.find("page \"Next\" cannot be reached"), std::string::npos)
+            << check.Out;
+        // The 4.0 reader only cuts the directive off and shows Next.
+        const TRunResult v4 = RunViewer({"--dump", "--keys", "A,B", story});
+        EXPECT_EQ(v4.Err, "");
+        EXPECT_NE(v4.Out.find("\"current_marker\": 0"), std::string::npos);
+    }
+}

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include <algorithm>
 #include <functional>
 
@@ -27,7 +29,7 @@ std::string Numbered(const std::function<std::string(int)>& line, int times) {
 
 } // namespace
 
-TEST(ToolsHostile, EveryToolEndsAndTheCheckStaysShort) {
+TEST(ToolsHostile, EveryToolEndsAndTheCheckStaysInProportion) {
     const std::string head = Story({});
     const struct {
         const char* name;
@@ -77,10 +79,16 @@ TEST(ToolsHostile, EveryToolEndsAndTheCheckStaysShort) {
             EXPECT_TRUE(r.ExitCode == 0 || r.ExitCode == 1) << r.ExitCode << r.Err;
             EXPECT_LE(std::count(r.Err.begin(), r.Err.end(), '\n'), 1) << r.Err.substr(0, 500);
             if (std::string(mode) == "--check") {
-                EXPECT_LT(std::count(r.Out.begin(), r.Out.end(), '\n'), 200)
+                // Every finding has its line, so the report grows with the
+                // story, but never faster than a few lines per story line.
+                const auto storyLines = std::count(c.bytes.begin(), c.bytes.end(), '\r') +
+                                        std::count(c.bytes.begin(), c.bytes.end(), '\n');
+                EXPECT_LT(std::count(r.Out.begin(), r.Out.end(), '\n'), 3 * storyLines + 10)
                     << r.Out.substr(0, 2000);
                 // Findings quote story text in excerpts, not whole lines.
-                EXPECT_LT(r.Out.size(), 100000u) << r.Out.substr(0, 2000);
+                std::istringstream out(r.Out);
+                for (std::string line; std::getline(out, line);)
+                    ASSERT_LT(line.size(), 700u) << line.substr(0, 2000);
                 EXPECT_NE(r.Out.find(" file(s)\n"), std::string::npos) << r.Out.substr(0, 500);
             }
         }

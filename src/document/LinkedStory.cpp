@@ -1,0 +1,25 @@
+#include "document/LinkedStory.h"
+
+#include "document/PathResolver.h"
+#include "document/QKNFile.h"
+#include "platform/SysUtils.h"
+
+#include <new>
+
+std::string LinkedStoryPath(const std::string& name, const std::string& storyDir) {
+    const std::string path = name.empty() ? std::string() : ResolveStoryPath(name, storyDir);
+    if (path.empty())
+        throw EFOpenError("QKN-Skript: Linked File (" + Excerpt(name) + ") cannot be found!");
+    return path;
+}
+
+std::string LinkedStoryProblem(const std::string& name, const std::string& storyDir, int version) {
+    try {
+        CreateQKNFile(version, nullptr, LinkedStoryPath(name, storyDir));
+    } catch (const Exception& e) {
+        return e.Message();
+    } catch (const std::bad_alloc&) {
+        return "Out of memory";
+    }
+    return {};
+}
