@@ -381,8 +381,9 @@ TEST(Graph, TheThreeReaderCarriesDirectivesOut) {
             RunViewer({"--dump", "--format-version", "3", "--keys", "A,B", story});
         EXPECT_EQ(keys.ExitCode, c.exitCode) << keys.Err;
         EXPECT_NE(keys.Err.find(c.keysNote), std::string::npos) << keys.Err;
-        if (c.exitCode == 0)
+        if (c.exitCode == 0) {
             EXPECT_NE(keys.Out.find("\"current_marker\": 1"), std::string::npos);
+        }
 
         const TRunResult check = RunViewer({"--check", "--format-version", "3", story});
         EXPECT_NE(check.Out.find("page \"Next\" cannot be reached"), std::string::npos)
