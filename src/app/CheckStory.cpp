@@ -152,7 +152,7 @@ public:
         }
         const auto i = static_cast<std::size_t>(line);
         if (Body.size() <= i)
-            Body.resize(i + 1, false);
+            Body.resize(std::max(i + 1, Body.size() * 2), false);
         Body[i] = true;
     }
     bool OnError(int line, const Exception& error) override {
@@ -187,21 +187,31 @@ class TStoryChecker {
 public:
     TStoryChecker(TQKNFile& doc, const TEditorLines& editor, const TCheckObserver& trace,
                   TFindingList& findings)
-        : FDoc(doc), FEditor(editor), FTrace(trace), FFindings(findings), FMap(doc),
+        : FDoc(doc), FEditor(editor), FTrace(trace), FFindings(findings),
           FLoadFailed(trace.FirstErrorLine >= 0),
-          FPagesWithChoices(static_cast<std::size_t>(doc.MarkerCount()), false) {}
+          FPagesWithChoices(static_cast<std::size_t>(doc.MarkerCount()), false) {
+        FOpenable.reserve(FPagesWithChoices.size());
+        for (int i = 0; i < doc.MarkerCount(); ++i)
+            FOpenable.push_back(doc.FindMarker(doc.Markers()[static_cast<std::size_t>(i)].Name) ==
+                                i);
+    }
 
     void Run() {
         if (FDoc.MarkerCount() == 0 && !FLoadFailed)
             FFindings.Add(0, true, NoPagesMessage, NoBodyHint());
-        for (int page = 0; page < FMap.PageCount(); ++page)
-            for (const TChoiceEdge& e : FMap.ChoicesOf(page)) {
+        const TStoryMap map(FDoc, [this](int, const std::vector<TChoiceEdge>& choices) {
+            for (const TChoiceEdge& e : choices) {
                 const TChoiceInfo c = Describe(FDoc, e);
                 CheckChoice(c);
                 CheckKey(c);
                 if (c.Page >= 0 && c.Page < FDoc.MarkerCount())
                     FPagesWithChoices[static_cast<std::size_t>(c.Page)] = true;
             }
+        });
+        FReachable = map.Reachable();
+        for (const auto& [page, from, line] : FCuts)
+            if (FReachable[static_cast<std::size_t>(from)])
+                FOnlyThroughBroken.emplace(page, line);
         CheckBlocksBeforeFirstPage();
         for (int i = 0; i < FDoc.MarkerCount(); ++i)
             CheckMarker(i);
@@ -363,8 +373,7 @@ private:
     // The page of the choice is the second of its marker name: no reader
     // opens it, by key, Goto or history alike.
     bool OnUnopenedPage(const TChoiceInfo& c) const {
-        return c.Page < FDoc.MarkerCount() &&
-               FDoc.FindMarker(FDoc.Markers()[static_cast<std::size_t>(c.Page)].Name) != c.Page;
+        return c.Page < FDoc.MarkerCount() && !FOpenable[static_cast<std::size_t>(c.Page)];
     }
 
     // Why no reader meets an error on this choice, or empty when one can.
@@ -486,9 +495,8 @@ private:
     // A page that only a broken choice would reach: its warning names the
     // choice, the one fault to fix.
     void NoteCut(int page, int from, int brokenLine) {
-        if (!FMap.Reached(from))
-            return;
-        FOnlyThroughBroken.emplace(page, brokenLine);
+        if (from >= 0 && from < FDoc.MarkerCount())
+            FCuts.push_back({page, from, brokenLine});
     }
 
     // A marker name close to the one written, for a typo in a target. A story
@@ -598,13 +606,13 @@ private:
 
     void CheckMarker(int i) {
         const TMarkerEntry& m = FDoc.Markers()[static_cast<std::size_t>(i)];
-        const int first = FDoc.FindMarker(m.Name);
-        if (first != i) {
+        if (!FOpenable[static_cast<std::size_t>(i)]) {
+            const int first = FDoc.FindMarker(m.Name);
             const int line = FDoc.Markers()[static_cast<std::size_t>(first)].Line;
             Report(m.Line, false,
                    "marker " + Quoted(m.Name) + " is already defined at line " +
                        std::to_string(EditorLine(line)) + "; only the first is reached");
-        } else if (!FMap.Reached(i) && !FLoadFailed) {
+        } else if (!FReachable[static_cast<std::size_t>(i)] && !FLoadFailed) {
             std::string cause;
             if (const auto it = FOnlyThroughBroken.find(i); it != FOnlyThroughBroken.end())
                 cause = "; only reached through the broken choice at line " +
@@ -648,9 +656,14 @@ private:
     const TEditorLines& FEditor;
     const TCheckObserver& FTrace;
     TFindingList& FFindings;
-    const TStoryMap FMap;
+    std::vector<bool> FReachable; // per marker, once the choices are checked
+    struct TCut {
+        int Page, From, Line;
+    };
+    std::vector<TCut> FCuts;                  // pages a broken choice would have reached
     const bool FLoadFailed;                   // the story holds what the viewer refuses
     std::vector<bool> FPagesWithChoices;      // filled while the choices are checked
+    std::vector<bool> FOpenable;              // per marker: the first of its name
     std::vector<std::string> FNamesToSuggest; // upper case, trimmed
     int FSuggestionsLeft = 20;
     bool FFolderRead = false;

@@ -6,16 +6,70 @@
 
 #include <QByteArray>
 #include <QLocale>
-#include <rapidjson/filewritestream.h>
 #include <rapidjson/prettywriter.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 namespace {
 
-using TStream = rapidjson::FileWriteStream;
+// RapidJSON's file stream takes a character at a time; story text, the bulk
+// of a dump, goes over in whole runs, and indents in one piece.
+class TStream {
+public:
+    using Ch = char;
+    explicit TStream(std::FILE* file) : FFile(file) {}
+
+    void Put(char c) {
+        if (FLength == sizeof FBuffer)
+            Flush();
+        FBuffer[FLength++] = c;
+    }
+    void PutN(char c, std::size_t n) {
+        while (n > 0) {
+            if (FLength == sizeof FBuffer)
+                Flush();
+            const std::size_t k = std::min(n, sizeof FBuffer - FLength);
+            std::memset(FBuffer + FLength, c, k);
+            FLength += k;
+            n -= k;
+        }
+    }
+    void Write(std::string_view text) {
+        if (text.size() > sizeof FBuffer - FLength) {
+            Flush();
+            if (text.size() > sizeof FBuffer) {
+                std::fwrite(text.data(), 1, text.size(), FFile);
+                return;
+            }
+        }
+        std::memcpy(FBuffer + FLength, text.data(), text.size());
+        FLength += text.size();
+    }
+    void Flush() {
+        std::fwrite(FBuffer, 1, FLength, FFile);
+        FLength = 0;
+    }
+
+private:
+    std::FILE* FFile;
+    char FBuffer[65536];
+    std::size_t FLength = 0;
+};
+
+} // namespace
+
+namespace rapidjson {
+template <> inline void PutN(TStream& stream, char c, size_t n) {
+    stream.PutN(c, n);
+}
+} // namespace rapidjson
+
+namespace {
+
 using TWriter = rapidjson::PrettyWriter<TStream>;
 
 // Keys are written in alphabetical order and text, numbers and empty lists in
@@ -68,17 +122,30 @@ public:
     void Text(std::string_view ansi) {
         FText.clear();
         FText += '"';
-        for (const char c : ansi) {
-            const auto u = static_cast<unsigned char>(c);
-            if (u < 0x20 || c == '"' || c == '\\')
-                Escape(c);
-            else if (u < 0x80)
-                FText += c;
+        // Runs of plain ASCII go over in one piece.
+        std::size_t run = 0;
+        static const std::array<bool, 256> plain = [] {
+            std::array<bool, 256> t{};
+            for (int u = 0x20; u < 0x80; ++u)
+                t[static_cast<std::size_t>(u)] = u != '"' && u != '\\';
+            return t;
+        }();
+        for (std::size_t i = 0; i < ansi.size(); ++i) {
+            const auto u = static_cast<unsigned char>(ansi[i]);
+            if (plain[u])
+                continue;
+            FText.append(ansi.substr(run, i - run));
+            run = i + 1;
+            if (u < 0x20 || u == '"' || u == '\\')
+                Escape(ansi[i]);
             else
                 FText += Utf8Of()[u];
         }
+        FText.append(ansi.substr(run));
         FText += '"';
-        FWriter.RawValue(FText.c_str(), FText.size(), rapidjson::kStringType);
+        // The writer puts the separator and the indent; the text follows.
+        FWriter.RawValue("", 0, rapidjson::kStringType);
+        FStream.Write(FText);
     }
     void Finish() { FStream.Flush(); }
 
@@ -254,8 +321,7 @@ void Switches(TJson& j, const TQKNFile& doc) {
 } // namespace
 
 void WriteDump(const TQKNFile& doc, std::FILE* out) {
-    char buffer[65536];
-    TStream stream(out, buffer, sizeof buffer);
+    TStream stream(out);
     TJson j(stream);
     const bool userFonts = doc.Traits().UserFonts;
     const bool scripts = doc.Traits().Scripts;

@@ -8,6 +8,7 @@
 #include "document/QKNFile.h"
 #include "platform/Codepage.h"
 
+#include <array>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -17,14 +18,28 @@ namespace {
 // Text for a DOT string: decoded to UTF-8, quotes and backslashes escaped,
 // control characters (a line feed inside a story line) shown as blanks. Every
 // "\n" in a label is ours, never the story's own text.
+void AppendDotText(std::string& out, std::string_view ansi) {
+    static const std::array<std::string, 256> utf8 = [] {
+        std::array<std::string, 256> t;
+        for (int b = 0x80; b < 256; ++b)
+            t[static_cast<std::size_t>(b)] = AnsiToUtf8(std::string(1, static_cast<char>(b)));
+        return t;
+    }();
+    for (const char c : ansi) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u >= 0x80) {
+            out += utf8[u];
+            continue;
+        }
+        if (c == '"' || c == '\\')
+            out += '\\';
+        out += u < 0x20 || u == 0x7F ? ' ' : c;
+    }
+}
+
 std::string DotText(std::string_view ansi) {
     std::string s;
-    for (const char c : AnsiToUtf8(ansi)) {
-        const auto u = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\')
-            s += '\\';
-        s += u < 0x20 || u == 0x7F ? ' ' : c;
-    }
+    AppendDotText(s, ansi);
     return s;
 }
 
@@ -64,15 +79,22 @@ std::string DirectiveLabel(const TChoiceInfo& c) {
 }
 
 // "F: Follow the light" and, on a second line, the directive or the faulty
-// target.
-std::string EdgeLabel(const TChoiceInfo& c) {
+// target, quoted.
+void AppendEdgeLabel(std::string& out, const TChoiceInfo& c) {
+    out += '"';
     // A choice that stays on its page has no key of its own.
-    const bool keyless = c.Key == 0 && Trim(c.RawTarget) == ".";
-    std::string label = DotText((keyless ? "" : KeyLabel(c.Key) + ": ") + Trim(c.Text));
+    const bool keyless = c.Key == 0 && TrimView(c.RawTarget) == ".";
+    if (!keyless) {
+        AppendDotText(out, KeyLabel(c.Key));
+        out += ": ";
+    }
+    AppendDotText(out, TrimView(c.Text));
     const std::string second = c.ScriptError.empty() ? DirectiveLabel(c) : c.RawTarget;
-    if (!second.empty())
-        label += "\\n" + DotText(second);
-    return "\"" + label + "\"";
+    if (!second.empty()) {
+        out += "\\n";
+        AppendDotText(out, second);
+    }
+    out += '"';
 }
 
 // What the colours and lines mean, under the title.
@@ -168,8 +190,8 @@ private:
             break;
         default:
             id = "linked" + std::to_string(FLinked.size());
-            label = "\"" + DotText(c.LinkedFile.empty() ? std::string("(empty)") : c.LinkedFile) +
-                    "\\n(linked story)\"";
+            label = Dot(c.LinkedFile.empty() ? std::string("(empty)") : c.LinkedFile);
+            label.insert(label.size() - 1, "\\n(linked story)");
             break;
         }
         const std::string key = c.Carried == TDirective::Open ? "open:" + c.LinkedFile : id;
@@ -190,33 +212,46 @@ private:
         return std::string(", tailport=") + side + ", headport=" + side;
     }
 
+    // "  from -> to [label=..." with the edge's own attributes after it.
+    void Edge(int from, const std::string& to, const TChoiceInfo& c, std::string_view attributes) {
+        FLine.assign("  page");
+        FLine += std::to_string(from);
+        FLine += " -> ";
+        FLine += to;
+        FLine += " [label=";
+        AppendEdgeLabel(FLine, c);
+        FLine += attributes;
+        FLine += "];\n";
+        Put(FLine);
+    }
+
     void Choice(const TChoiceInfo& c) {
         if (c.Page < 0 || c.Page >= FDoc.MarkerCount())
             return; // a block without any page to belong to
-        const std::string from = PageId(c.Page);
         if (c.Carried != TDirective::None) {
-            const std::string colour =
-                LinkMissing(c) ? ", color=red, fontcolor=red" : ", color=blue, fontcolor=blue";
-            Put("  " + from + " -> " + DirectiveNode(c) + " [label=" + EdgeLabel(c) + colour +
-                ", style=bold];\n");
-            return;
+            const std::string to = DirectiveNode(c);
+            return Edge(c.Page, to, c,
+                        LinkMissing(c) ? ", color=red, fontcolor=red, style=bold"
+                                       : ", color=blue, fontcolor=blue, style=bold");
         }
         if (IsBroken(c)) {
             const std::string to = c.ScriptError.empty()
                                        ? MissingNode(c.Target, "missing")
                                        : MissingNode(c.RawTarget, "bad directive");
-            Put("  " + from + " -> " + to + " [label=" + EdgeLabel(c) +
-                ", color=red, fontcolor=red];\n");
-            return;
+            return Edge(c.Page, to, c, ", color=red, fontcolor=red");
         }
-        const std::string red = LinkMissing(c) ? ", color=red, fontcolor=red" : "";
-        const std::string grey =
-            IsUnusable(c) && !c.Stays ? ", style=dashed, color=gray60, fontcolor=gray60" : "";
+        std::string attributes;
+        if (c.Stays)
+            attributes = ", style=dashed";
+        else if (IsUnusable(c))
+            attributes = ", style=dashed, color=gray60, fontcolor=gray60";
+        if (LinkMissing(c))
+            attributes += ", color=red, fontcolor=red";
         // "." keeps the reader on the page.
         const int toPage = c.Stays ? c.Page : c.TargetPage;
-        const std::string loop = toPage == c.Page ? LoopPorts(c.Page) : std::string();
-        Put("  " + from + " -> " + PageId(toPage) + " [label=" + EdgeLabel(c) +
-            (c.Stays ? ", style=dashed" : grey) + red + loop + "];\n");
+        if (toPage == c.Page)
+            attributes += LoopPorts(c.Page);
+        Edge(c.Page, PageId(toPage), c, attributes);
     }
 
     const TQKNFile& FDoc;
@@ -227,13 +262,18 @@ private:
     std::map<std::string, bool> FLinks;         // linked name -> cannot be opened
     std::map<std::string, std::string> FLinked; // directive node ids
     std::map<int, int> FLoops;                  // page -> loops drawn
+    std::string FLine;                          // the statement being written
 };
 
 } // namespace
 
+void WriteGraph(const TQKNFile& doc, std::FILE* out) {
+    TGraphWriter(doc, out).Write();
+}
+
 int RunGraph(const TOptions& o) {
     auto doc = CreateQKNFile(o.FormatVersion, nullptr, o.Files[0]);
     HintAtEncoding(o.Files[0], *doc);
-    TGraphWriter(*doc, stdout).Write();
+    WriteGraph(*doc, stdout);
     return 0;
 }

@@ -72,7 +72,11 @@ std::string CarriedOut(const TQKNFile& doc) {
                                                            static_cast<int>(doc.GetVersion()));
             !problem.empty())
             throw Exception(problem);
-        return "%%OPEN: the reader opens the linked story \"" + AnsiToUtf8(name) + "\" here";
+        // Appended: a literal + a temporary string makes GCC 12 warn at -O3.
+        std::string text = "%%OPEN: the reader opens the linked story \"";
+        text.append(AnsiToUtf8(name));
+        text.append("\" here");
+        return text;
     }
     }
 }

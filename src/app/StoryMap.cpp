@@ -91,22 +91,23 @@ void MarkKeys(const TQKNFile& doc, const std::vector<TChoiceOutcome>& scan,
     }
 }
 
-// Pages reached from the first, through keys whose release shows a page.
-std::vector<bool> ReachableFromFirst(const TStoryMap& map, int pages) {
+// Pages reached from the first, through keys whose release shows a page;
+// `next` holds each page's targets from `first[page]` to `first[page + 1]`.
+std::vector<bool> ReachableFromFirst(const std::vector<int>& first, const std::vector<int>& next,
+                                     int pages) {
     std::vector<bool> reached(static_cast<std::size_t>(pages), false);
     if (pages == 0)
         return reached;
     std::deque<int> todo{0};
     reached[0] = true;
     while (!todo.empty()) {
-        const int page = todo.front();
+        const auto page = static_cast<std::size_t>(todo.front());
         todo.pop_front();
-        for (const TChoiceEdge& e : map.ChoicesOf(page)) {
-            if (e.Fate != TChoiceFate::Jumps || e.Carried != TDirective::None || e.Page >= pages)
-                continue;
-            if (!reached[static_cast<std::size_t>(e.TargetPage)]) {
-                reached[static_cast<std::size_t>(e.TargetPage)] = true;
-                todo.push_back(e.TargetPage);
+        for (int i = first[page]; i < first[page + 1]; ++i) {
+            const int to = next[static_cast<std::size_t>(i)];
+            if (!reached[static_cast<std::size_t>(to)]) {
+                reached[static_cast<std::size_t>(to)] = true;
+                todo.push_back(to);
             }
         }
     }
@@ -115,8 +116,22 @@ std::vector<bool> ReachableFromFirst(const TStoryMap& map, int pages) {
 
 } // namespace
 
-TStoryMap::TStoryMap(const TQKNFile& doc) : FDoc(doc) {
-    FReachable = ReachableFromFirst(*this, doc.MarkerCount());
+TStoryMap::TStoryMap(const TQKNFile& doc, const TPageVisitor& visit) : FDoc(doc) {
+    const int pages = doc.MarkerCount();
+    std::vector<int> first{0};
+    std::vector<int> next;
+    for (int page = 0; page < PageCount(); ++page) {
+        const std::vector<TChoiceEdge> choices = ChoicesOf(page);
+        if (visit)
+            visit(page, choices);
+        if (page >= pages)
+            break;
+        for (const TChoiceEdge& e : choices)
+            if (e.Fate == TChoiceFate::Jumps && e.Carried == TDirective::None)
+                next.push_back(e.TargetPage);
+        first.push_back(static_cast<int>(next.size()));
+    }
+    FReachable = ReachableFromFirst(first, next, pages);
 }
 
 // Blocks before the first marker belong to it; blocks of a story without

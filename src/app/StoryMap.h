@@ -6,6 +6,7 @@
 #include "document/QKNFile.h"
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -58,7 +59,12 @@ struct TChoiceEdge {
 // page at a time: a map of a story of any size keeps little beside it.
 class TStoryMap {
 public:
-    explicit TStoryMap(const TQKNFile& doc);
+    // Called with each page's choices during the one scan of the story.
+    using TPageVisitor = std::function<void(int page, const std::vector<TChoiceEdge>& choices)>;
+
+    // Scans every page once, in order, to know which pages keys reach, and
+    // hands each page's choices to `visit` on the way.
+    explicit TStoryMap(const TQKNFile& doc, const TPageVisitor& visit = {});
 
     // Pages with choices: every marker, or one for the blocks of a story
     // without markers.

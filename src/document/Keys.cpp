@@ -7,7 +7,7 @@ namespace {
 
 // What the scan finds when it reaches a choice whose key was released.
 void Visit(const TQKNFile& doc, const TQKNSwitch& block, TChoiceOutcome& o) {
-    o.Target = block.ChoiceTarget(o.Index);
+    o.Target = block.ChoiceTargetView(o.Index);
     if (doc.Traits().Scripts) {
         try {
             o.Action = TQKNFile::CutScript(o.Target, o.LinkedFile);

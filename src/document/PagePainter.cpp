@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <functional>
 #include <string>
 
 namespace {
@@ -95,11 +96,13 @@ int TPagePainter::DrawChoiceBlock(int& line, TPoint p) {
 
     SetFont(FDoc.FPosFont);
     const int count = block->ChoiceCount();
+    std::string label;
     for (int i = 0; i < count; ++i) {
-        std::string label = block->ChoiceText(i);
-        if (block->ChoiceTarget(i) != ".") {
+        const unsigned char key = block->ChoiceKey(i);
+        label.assign(block->ChoiceTextView(i));
+        if (block->ChoiceTargetView(i) != ".") {
             label += " [";
-            label += static_cast<char>(block->ChoiceKey(i));
+            label += static_cast<char>(key);
             label += ']';
         }
         const long long h = FCanvas.TextHeight(block->FChoices[static_cast<std::size_t>(i)]);
@@ -109,7 +112,7 @@ int TPagePainter::DrawChoiceBlock(int& line, TPoint p) {
         FLayout.Labels.push_back(
             {TRect{p.x, top, ClampToInt(static_cast<long long>(p.x) + w),
                    ClampToInt(top + static_cast<long long>(FCanvas.TextHeight(label)))},
-             static_cast<char>(block->ChoiceKey(i))});
+             static_cast<char>(key)});
     }
     // The page loop goes on with the last choice line, then the end line;
     // both draw nothing. A block without choices leaves the index on its
@@ -300,7 +303,14 @@ int TPagePainter::Out(int x, int y, std::string_view text, bool measure) {
     if (!measure) {
         // Shaping a text only for its width costs as much as drawing it; the
         // layout's right edge measures it when someone asks.
-        FDoc.FUnmeasured.push_back({x, std::string(text), FCanvas.Font});
+        const std::string_view all = FDoc.FLines.Text();
+        const std::less<const char*> before;
+        const bool inLines = !before(text.data(), all.data()) &&
+                             !before(all.data() + all.size(), text.data() + text.size());
+        if (inLines)
+            FDoc.FUnmeasured.push_back({x, text.data(), text.size(), {}, FCanvas.Font});
+        else
+            FDoc.FUnmeasured.push_back({x, nullptr, 0, std::string(text), FCanvas.Font});
         return 0;
     }
     const int w = FCanvas.TextWidth(text);
@@ -321,7 +331,7 @@ const TPageLayout& TQKNFile::Layout() const {
     for (const TUnmeasuredText& t : FUnmeasured) {
         canvas.Font.Assign(t.Font);
         FLayout.Right = std::max(
-            FLayout.Right, ClampToInt(static_cast<long long>(t.X) + canvas.TextWidth(t.Text)));
+            FLayout.Right, ClampToInt(static_cast<long long>(t.X) + canvas.TextWidth(t.Text())));
     }
     canvas.Font.Assign(font);
     FUnmeasured.clear();

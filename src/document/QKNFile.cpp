@@ -72,16 +72,30 @@ std::string TQKNFile::MarkerEntry(int index) const {
     return std::to_string(line) + ":" + std::string(FLines[line]);
 }
 
+namespace {
+
+// FNV-1a: quick on the short names markers have, and spread well enough.
+std::uint32_t NameHash(std::string_view name) {
+    std::uint32_t h = 2166136261u;
+    for (const char c : name)
+        h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+    return h;
+}
+
+} // namespace
+
 int TQKNFile::FindMarker(std::string_view name) const {
-    // Indices are ordered by name and then by position, so the lower bound is
-    // the first marker of that name in file order.
-    auto it = std::lower_bound(FMarkersByName.begin(), FMarkersByName.end(), name,
-                               [this](int m, std::string_view n) {
-                                   return FMarkers[static_cast<std::size_t>(m)].Name < n;
-                               });
-    if (it == FMarkersByName.end() || FMarkers[static_cast<std::size_t>(*it)].Name != name)
+    if (FMarkerTable.empty())
         return -1;
-    return *it;
+    const std::uint32_t h = NameHash(name);
+    const std::size_t mask = FMarkerTable.size() - 1;
+    for (std::size_t i = h & mask;; i = (i + 1) & mask) {
+        const auto& [hash, marker] = FMarkerTable[i];
+        if (marker < 0)
+            return -1;
+        if (hash == h && FMarkers[static_cast<std::size_t>(marker)].Name == name)
+            return marker;
+    }
 }
 
 void TQKNFile::GotoMarker(std::string_view name) {
@@ -91,12 +105,10 @@ void TQKNFile::GotoMarker(std::string_view name) {
 }
 
 std::pair<int, int> TQKNFile::SwitchesOfMarker(int marker) const {
-    // Blocks stand in file order, so their markers never decrease.
-    auto lo = std::lower_bound(FSwitches.begin(), FSwitches.end(), marker,
-                               [](const auto& s, int m) { return s->FMarker < m; });
-    auto hi = std::upper_bound(lo, FSwitches.end(), marker,
-                               [](int m, const auto& s) { return m < s->FMarker; });
-    return {static_cast<int>(lo - FSwitches.begin()), static_cast<int>(hi - FSwitches.begin())};
+    if (marker < 0 || static_cast<std::size_t>(marker) + 1 >= FFirstSwitch.size())
+        return {0, 0};
+    return {FFirstSwitch[static_cast<std::size_t>(marker)],
+            FFirstSwitch[static_cast<std::size_t>(marker) + 1]};
 }
 
 const TQKNSwitch* TQKNFile::SwitchAtLine(int line) const {
@@ -105,17 +117,46 @@ const TQKNSwitch* TQKNFile::SwitchAtLine(int line) const {
     return it != FSwitches.end() && (*it)->FLine == line ? it->get() : nullptr;
 }
 
+void TQKNFile::BuildMarkerTable() {
+    FMarkerTable.clear();
+    if (FMarkers.empty())
+        return;
+    std::size_t size = 2;
+    while (size < FMarkers.size() * 2)
+        size *= 2;
+    FMarkerTable.assign(size, {0, -1});
+    const std::size_t mask = size - 1;
+    // In file order, so a name keeps its first marker.
+    for (std::size_t m = 0; m < FMarkers.size(); ++m) {
+        const std::uint32_t h = NameHash(FMarkers[m].Name);
+        for (std::size_t i = h & mask;; i = (i + 1) & mask) {
+            auto& [hash, marker] = FMarkerTable[i];
+            if (marker < 0) {
+                FMarkerTable[i] = {h, static_cast<int>(m)};
+                break;
+            }
+            if (hash == h && FMarkers[static_cast<std::size_t>(marker)].Name == FMarkers[m].Name)
+                break;
+        }
+    }
+}
+
 void TQKNFile::BuildIndexes() {
     // The scans of successive markers do not overlap, so this is linear.
     for (TMarkerEntry& m : FMarkers)
         m.PageLineCount = DistanceToPageEnd(FLines, m.Line);
-    FMarkersByName.resize(FMarkers.size());
-    for (std::size_t i = 0; i < FMarkers.size(); ++i)
-        FMarkersByName[i] = static_cast<int>(i);
-    std::stable_sort(FMarkersByName.begin(), FMarkersByName.end(), [this](int a, int b) {
-        return FMarkers[static_cast<std::size_t>(a)].Name <
-               FMarkers[static_cast<std::size_t>(b)].Name;
-    });
+    BuildMarkerTable();
+    // Blocks stand in file order, so their markers never decrease. Blocks
+    // before any marker count as marker 0's, also in a story without one.
+    const std::size_t pages = std::max<std::size_t>(FMarkers.size(), 1);
+    FFirstSwitch.assign(pages + 1, static_cast<int>(FSwitches.size()));
+    for (std::size_t b = FSwitches.size(); b-- > 0;) {
+        const int m = FSwitches[b]->FMarker;
+        if (m >= 0 && static_cast<std::size_t>(m) < pages)
+            FFirstSwitch[static_cast<std::size_t>(m)] = static_cast<int>(b);
+    }
+    for (std::size_t m = pages; m-- > 0;)
+        FFirstSwitch[m] = std::min(FFirstSwitch[m], FFirstSwitch[m + 1]);
 }
 
 void TQKNFile::ParseFontSpec(TFont& font, std::string_view spec) {

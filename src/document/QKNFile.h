@@ -214,6 +214,7 @@ private:
     const TMarkerEntry& CurrentEntry() const; // the list's index error without markers
     int MeasurePage(bool height);
     void BuildIndexes();
+    void BuildMarkerTable();
 
     TVersionTraits FTraits;
     std::string FFileName;
@@ -221,8 +222,12 @@ private:
 
     TLines FLines;
     std::vector<TMarkerEntry> FMarkers;
-    std::vector<int> FMarkersByName; // marker indices ordered by name, then index
-    TCanvas* FCanvas;                // not owned
+    // The first marker of each name in an open-addressing table (hash, index;
+    // -1: empty): a lookup reads one or two slots and one name instead of
+    // names spread over the story's text.
+    std::vector<std::pair<std::uint32_t, int>> FMarkerTable;
+    std::vector<int> FFirstSwitch; // per marker and one past: its first block
+    TCanvas* FCanvas;              // not owned
     TFont FTextFont;
     TFont FSpeechFont;
     TFont FTitleFont;
@@ -249,8 +254,15 @@ private:
     // the layout has yet to take in.
     struct TUnmeasuredText {
         int X = 0;
-        std::string Text;
+        // Most texts are views into the story's lines, which stay put; the
+        // others (pieces built while drawing) are copied.
+        const char* InLines = nullptr;
+        std::size_t Length = 0;
+        std::string Copy;
         TFont Font;
+        std::string_view Text() const {
+            return InLines ? std::string_view(InLines, Length) : std::string_view(Copy);
+        }
     };
     mutable TPageLayout FLayout;
     mutable std::vector<TUnmeasuredText> FUnmeasured;

@@ -4,7 +4,15 @@
 
 namespace {
 constexpr std::string_view ChoiceSeparator = " ?= ";
+
+std::string_view TargetOf(std::string_view s) {
+    const std::size_t p = s.find(ChoiceSeparator);
+    // Without a separator the first three characters go all the same.
+    const std::size_t cut = p == std::string_view::npos ? 3 : p + ChoiceSeparator.size();
+    std::string_view target = cut < s.size() ? s.substr(cut) : std::string_view();
+    return target.substr(0, target.find(" #"));
 }
+} // namespace
 
 const std::string& TQKNSwitch::Choice(int index) const {
     if (index < 0 || index >= ChoiceCount())
@@ -12,28 +20,28 @@ const std::string& TQKNSwitch::Choice(int index) const {
     return FChoices[static_cast<std::size_t>(index)];
 }
 
-std::string TQKNSwitch::ChoiceText(int index) const {
-    const std::string& s = Choice(index);
+std::string_view TQKNSwitch::ChoiceTextView(int index) const {
+    const std::string_view s = Choice(index);
     const std::size_t p = s.find(ChoiceSeparator);
     // The text keeps the blank that opens " ?= ".
-    return p == std::string::npos ? std::string() : s.substr(0, p + 1);
+    return p == std::string_view::npos ? std::string_view() : s.substr(0, p + 1);
+}
+
+std::string_view TQKNSwitch::ChoiceTargetView(int index) const {
+    return TargetOf(Choice(index));
+}
+
+std::string TQKNSwitch::ChoiceText(int index) const {
+    return std::string(ChoiceTextView(index));
 }
 
 std::string TQKNSwitch::ChoiceTarget(int index) const {
-    const std::string& s = Choice(index);
-    const std::size_t p = s.find(ChoiceSeparator);
-    // Without a separator the first three characters go all the same.
-    const std::size_t cut = p == std::string::npos ? 3 : p + ChoiceSeparator.size();
-    std::string target = cut < s.size() ? s.substr(cut) : std::string();
-    const std::size_t key = target.find(" #");
-    if (key != std::string::npos)
-        target.erase(key);
-    return target;
+    return std::string(ChoiceTargetView(index));
 }
 
 unsigned char TQKNSwitch::ChoiceKey(int index) const {
     const std::string& s = Choice(index);
-    if (Trim(ChoiceTarget(index)) == ".")
+    if (TrimView(TargetOf(s)) == ".")
         return 0;
     const std::size_t hash = s.find('#');
     if (hash == std::string::npos)

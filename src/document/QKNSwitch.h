@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <string_view>
 #include <vector>
 
 // One choice block: the prompt line and the choice lines after it, each
@@ -16,6 +17,9 @@ public:
     std::string ChoiceText(int index) const;
     std::string ChoiceTarget(int index) const;
     unsigned char ChoiceKey(int index) const; // 0: no key
+    // The same as views into the choice line, for the hot paths.
+    std::string_view ChoiceTextView(int index) const;
+    std::string_view ChoiceTargetView(int index) const;
 
 private:
     const std::string& Choice(int index) const;

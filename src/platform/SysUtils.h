@@ -80,6 +80,8 @@ std::string QuotedExcerpt(std::string_view text, char quote = '\'');
 
 // Removes every character with a code up to 0x20 from both ends.
 std::string Trim(std::string_view s);
+// The same as a view into `s`.
+std::string_view TrimView(std::string_view s);
 // Only the ASCII letters change case; accented letters stay as they are.
 std::string UpperCase(std::string_view s);
 std::string LowerCase(std::string_view s);
