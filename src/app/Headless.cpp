@@ -5,7 +5,7 @@
 #include "app/Graph.h"
 #include "app/HeadlessOutput.h"
 #include "app/HeadlessStderr.h"
-#include "document/LinkedStory.h"
+#include "app/KeyPlayer.h"
 #include "document/QKNFile.h"
 #include "platform/Codepage.h"
 #include "platform/SysUtils.h"
@@ -59,42 +59,16 @@ void ReportError(const std::string& file, const std::string& message) {
     std::fprintf(ErrorStream(), "qkn-viewer: %s: %s\n", file.c_str(), message.c_str());
 }
 
-std::string CarriedOut(const TQKNFile& doc) {
-    switch (doc.ScriptAction()) {
-    case saEnd:
-        return "%%END: the reader ends the program here";
-    case saClose:
-        return "%%CLOSE: the reader closes the story here";
-    default: {
-        // The window opens the linked story or shows why it cannot.
-        const std::string name = doc.LinkedFile();
-        if (const std::string problem = LinkedStoryProblem(name, ExtractFilePath(doc.FileName()),
-                                                           static_cast<int>(doc.GetVersion()));
-            !problem.empty())
-            throw Exception(problem);
-        // Appended: a literal + a temporary string makes GCC 12 warn at -O3.
-        std::string text = "%%OPEN: the reader opens the linked story \"";
-        text.append(AnsiToUtf8(name));
-        text.append("\" here");
-        return text;
-    }
-    }
-}
-
-// Releases the keys as the window does. A reader that carries directives
-// out leaves the story at the first key that carries one out, and so do the
-// keys: the rest are not released.
+// Releases the keys of --keys; a key that carries a directive out ends the
+// run of keys, and says so.
 void PlayKeys(TQKNFile& doc, const std::vector<std::uint16_t>& keys, const std::string& shownFile) {
-    for (std::size_t i = 0; i < keys.size(); ++i) {
-        doc.SelectByKey(keys[i]);
-        if (!doc.Traits().CarriesOutScripts || doc.ScriptAction() == saNone)
-            continue;
-        const std::string action = CarriedOut(doc);
-        std::fprintf(ErrorStream(), "qkn-viewer: %s: --keys: key %zu of %zu carries out %s%s\n",
-                     shownFile.c_str(), i + 1, keys.size(), action.c_str(),
-                     i + 1 < keys.size() ? "; the keys after it are not released" : "");
+    const int stop = PlayKeys(doc, keys);
+    if (stop < 0)
         return;
-    }
+    const auto at = static_cast<std::size_t>(stop);
+    std::fprintf(ErrorStream(), "qkn-viewer: %s: --keys: key %zu of %zu carries out %s%s\n",
+                 shownFile.c_str(), at + 1, keys.size(), CarriedOutText(doc).c_str(),
+                 at + 1 < keys.size() ? "; the keys after it are not released" : "");
 }
 
 int Dump(const TOptions& o) {

@@ -1,0 +1,48 @@
+#include "app/KeyPlayer.h"
+
+#include "document/LinkedStory.h"
+#include "document/QKNFile.h"
+#include "platform/Codepage.h"
+#include "platform/SysUtils.h"
+
+namespace {
+
+// The window opens the linked story or shows why it cannot.
+void OpenLinked(const TQKNFile& doc) {
+    const std::string problem = LinkedStoryProblem(
+        doc.LinkedFile(), ExtractFilePath(doc.FileName()), static_cast<int>(doc.GetVersion()));
+    if (!problem.empty())
+        throw Exception(problem);
+}
+
+} // namespace
+
+int PlayKeys(TQKNFile& doc, const std::vector<std::uint16_t>& keys) {
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        doc.SelectByKey(keys[i]);
+        if (!doc.Traits().CarriesOutScripts || doc.ScriptAction() == saNone)
+            continue;
+        if (doc.ScriptAction() == saOpen)
+            OpenLinked(doc);
+        return static_cast<int>(i);
+    }
+    return -1;
+}
+
+std::string CarriedOutText(const TQKNFile& doc) {
+    switch (doc.ScriptAction()) {
+    case saEnd:
+        return "%%END: the reader ends the program here";
+    case saClose:
+        return "%%CLOSE: the reader closes the story here";
+    case saOpen: {
+        // Appended: a literal + a temporary string makes GCC 12 warn at -O3.
+        std::string text = "%%OPEN: the reader opens the linked story \"";
+        text.append(AnsiToUtf8(doc.LinkedFile()));
+        text.append("\" here");
+        return text;
+    }
+    default:
+        return {};
+    }
+}
