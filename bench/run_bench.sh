@@ -59,40 +59,47 @@ awk -v size="$size" -v base="$base" -v ref="$ref" -v ours="$ours" 'BEGIN {
     printf "\nfile size %.1f MB\n", size / mb
 }'
 
-# The author tools against loading the same story: wall time and peak memory
-# of one run each (the best of three), beside qkn_loadpeak's load.
+# The author tools against loading the same story in a process of its own
+# (qkn_loadpeak ours): CPU time (user + system) and peak memory, the median of
+# seven runs each, the tools and the load taking turns.
 echo
-echo "== author tools: --dump, --check, --graph against loading (best of 3)"
+echo "== author tools: --dump, --check, --graph against loading"
 VIEWER=$BUILD/qkn-viewer
-measure() {
-    best_t=
-    best_m=
-    for _ in 1 2 3; do
-        out=$(/usr/bin/time -f "%e %M" "$@" 2>&1 >/dev/null | tail -1)
-        t=${out% *}
-        m=${out#* }
-        if [ -z "$best_t" ] || awk -v a="$t" -v b="$best_t" 'BEGIN { exit !(a < b) }'; then
-            best_t=$t
-        fi
-        if [ -z "$best_m" ] || [ "$m" -lt "$best_m" ]; then
-            best_m=$m
-        fi
-    done
-    echo "$best_t $best_m"
+RUNS=${BENCH_TOOL_RUNS:-7}
+median() {
+    sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'
 }
-echo "| story | mode | time | time / load | peak RSS | peak / file size | goal | met |"
+echo "| story | mode | CPU | CPU / load | peak RSS | peak / load's peak | goal | met |"
 echo "|---|---|---|---|---|---|---|---|"
 for name in story-100MB.qkn story-100k-pages.qkn; do
     file=$STORIES/$name
-    size=$(wc -c <"$file")
-    load=$(measure "$BIN/qkn_loadpeak" ours "$file")
-    for mode in --dump --check --graph; do
-        r=$(measure "$VIEWER" "$mode" "$file")
-        awk -v name="$name" -v mode="$mode" -v load="$load" -v r="$r" -v size="$size" 'BEGIN {
-            split(load, l, " "); split(r, x, " ")
-            tr = x[1] / (l[1] > 0 ? l[1] : 0.01); mr = x[2] * 1024 / size
-            printf "| %s | %s | %.2f s | %.2fx | %.1f MB | %.2fx | < 3x, < 2x | %s |\n",
-                name, mode, x[1], tr, x[2] * 1024 / 1000000, mr, (tr < 3 && mr < 2) ? "yes" : "NO"
-        }'
+    [ -f "$file" ] || continue
+    runs=$(mktemp)
+    for _ in $(seq "$RUNS"); do
+        for mode in load --dump --check --graph; do
+            if [ "$mode" = load ]; then
+                set -- "$BIN/qkn_loadpeak" ours "$file"
+            else
+                set -- "$VIEWER" "$mode" "$file"
+            fi
+            /usr/bin/time -f "$mode %U %S %M" "$@" 2>&1 >/dev/null | tail -1 >>"$runs"
+        done
     done
+    for mode in load --dump --check --graph; do
+        cpu=$(awk -v m="$mode" '$1 == m { print $2 + $3 }' "$runs" | median)
+        peak=$(awk -v m="$mode" '$1 == m { print $4 }' "$runs" | median)
+        echo "$mode $cpu $peak"
+    done >"$runs.med"
+    awk -v name="$name" '
+        $1 == "load" { lc = $2; lp = $3; next }
+        { c[$1] = $2; p[$1] = $3; order[++n] = $1 }
+        END {
+            printf "| %s | load | %.2f s | | %.1f MB | | | |\n", name, lc, lp * 1024 / 1000000
+            for (i = 1; i <= n; i++) {
+                m = order[i]; tr = c[m] / (lc > 0 ? lc : 0.01); mr = p[m] / lp
+                printf "| %s | %s | %.2f s | %.2fx | %.1f MB | %.2fx | < 2x, < 1.1x | %s |\n",
+                    name, m, c[m], tr, p[m] * 1024 / 1000000, mr, (tr < 2 && mr < 1.1) ? "yes" : "NO"
+            }
+        }' "$runs.med"
+    rm -f "$runs" "$runs.med"
 done

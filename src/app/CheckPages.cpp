@@ -110,9 +110,14 @@ std::string Unopened(const TQKNFile& doc, const TMarkerEntry& page) {
 void CheckPage(TQKNFile& doc, const TMarkerEntry& page, const TReport& report) {
     const std::string unopened = Unopened(doc, page);
     std::string drawError;
+    const std::uint8_t modeBefore = doc.TextMode();
     const int stop = unopened.empty() ? DrawingError(doc, page, drawError) : -1;
     if (stop >= 0)
         report(stop, true, drawError);
+    // A drawing that began and ended in narration paired every quote and
+    // parenthesis, and drew every picture: the walk below would find nothing.
+    if (unopened.empty() && stop < 0 && modeBefore == tmNarration && doc.TextMode() == tmNarration)
+        return;
     const TVersionTraits& traits = doc.Traits();
     TSpeechTracker speech(!traits.UserFonts || doc.UseFormatSpeech(),
                           !traits.UserFonts || doc.UseFormatComment());

@@ -406,7 +406,6 @@ private:
 
     void CheckChoice(const TChoiceInfo& c) {
         const std::string_view line = FDoc.Lines()[c.Line];
-        const std::string unmet = Unmet(c);
         if (!Has(line, " ?= "))
             Report(c.Line, false,
                    "choice has no \" ?= \": write TEXT ?= TARGET #KEY, e.g. Go on ?= Hall #g");
@@ -418,23 +417,23 @@ private:
                        (FDoc.Traits().Scripts ? "this reader does not carry them out"
                                               : "this reader takes the target as a marker name"));
         if (!c.ScriptError.empty())
-            return ReportMet(c, c.ScriptError, unmet);
+            return ReportMet(c, c.ScriptError, Unmet(c));
         if (FDoc.Traits().Scripts)
             CheckDirectiveCase(c);
         if (c.Directive == TDirective::Open)
-            CheckLink(c, unmet);
+            CheckLink(c);
         if (!c.Stays && c.TargetPage < 0)
-            CheckTarget(c, unmet);
+            CheckTarget(c);
         if (c.Fate == TChoiceFate::AfterBroken && c.TargetPage >= 0)
             NoteCut(c.TargetPage, c.Page, c.ByLine);
     }
 
     // A missing target leaves the reader on the page without a word: an error
     // wherever a reader can press its key, though no message shows.
-    void CheckTarget(const TChoiceInfo& c, const std::string& unmet) {
+    void CheckTarget(const TChoiceInfo& c) {
         std::string why;
         if (OnUnopenedPage(c))
-            why = unmet;
+            why = Unmet(c);
         else if (c.Carried != TDirective::None)
             why = " (no reader meets this: the version 3.0 reader carries " +
                   DirectiveWord(c.Carried) + " out and never looks for the target)";
@@ -459,10 +458,11 @@ private:
 
     // The linked story of "%%OPEN": a reader that carries the directive out
     // meets the story's own load error, or the message that it is missing.
-    void CheckLink(const TChoiceInfo& c, std::string unmet) {
+    void CheckLink(const TChoiceInfo& c) {
         const std::string& problem = LinkProblem(c.LinkedFile);
         if (problem.empty())
             return;
+        std::string unmet = Unmet(c);
         if (!FDoc.Traits().CarriesOutScripts)
             unmet = " (no reader meets this: the version " +
                     std::to_string(int(FDoc.GetVersion())) +
@@ -532,6 +532,8 @@ private:
     }
 
     void CheckDirectiveCase(const TChoiceInfo& c) {
+        if (c.RawTarget.find("%%") == std::string_view::npos)
+            return; // every directive word starts so
         const std::string upper = UpperCase(c.RawTarget);
         for (std::string_view word : {"%%OPEN", "%%CLOSE", "%%END"}) {
             const std::size_t p = upper.find(word);
@@ -543,7 +545,7 @@ private:
     }
 
     void CheckKey(const TChoiceInfo& c) {
-        if (Trim(c.RawTarget) == ".")
+        if (TrimView(c.RawTarget) == ".")
             return; // stays on the page; no key is bound
         if (c.Key == 0) {
             Report(c.Line, false, "choice has no key: nothing follows its \"#\"");

@@ -122,26 +122,30 @@ public:
     void Text(std::string_view ansi) {
         FText.clear();
         FText += '"';
-        // Runs of plain ASCII go over in one piece.
-        std::size_t run = 0;
+        // Runs of plain ASCII go over in one piece; the scan keeps to locals
+        // so that it stays a tight loop.
         static const std::array<bool, 256> plain = [] {
             std::array<bool, 256> t{};
             for (int u = 0x20; u < 0x80; ++u)
                 t[static_cast<std::size_t>(u)] = u != '"' && u != '\\';
             return t;
         }();
-        for (std::size_t i = 0; i < ansi.size(); ++i) {
-            const auto u = static_cast<unsigned char>(ansi[i]);
-            if (plain[u])
-                continue;
-            FText.append(ansi.substr(run, i - run));
-            run = i + 1;
+        const char* p = ansi.data();
+        const char* const end = p + ansi.size();
+        while (p < end) {
+            const char* run = p;
+            while (p < end && plain[static_cast<unsigned char>(*p)])
+                ++p;
+            FText.append(run, static_cast<std::size_t>(p - run));
+            if (p == end)
+                break;
+            const auto u = static_cast<unsigned char>(*p);
             if (u < 0x20 || u == '"' || u == '\\')
-                Escape(ansi[i]);
+                Escape(*p);
             else
                 FText += Utf8Of()[u];
+            ++p;
         }
-        FText.append(ansi.substr(run));
         FText += '"';
         // The writer puts the separator and the indent; the text follows.
         FWriter.RawValue("", 0, rapidjson::kStringType);
@@ -301,9 +305,9 @@ void Switches(TJson& j, const TQKNFile& doc) {
             j.Key("line");
             j.Text(s->FChoices[static_cast<std::size_t>(i)]);
             j.Key("target");
-            j.Text(s->ChoiceTarget(i));
+            j.Text(s->ChoiceTargetView(i));
             j.Key("text");
-            j.Text(s->ChoiceText(i));
+            j.Text(s->ChoiceTextView(i));
             j.EndObject();
         }
         j.EndArray();

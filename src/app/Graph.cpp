@@ -89,7 +89,7 @@ void AppendEdgeLabel(std::string& out, const TChoiceInfo& c) {
         out += ": ";
     }
     AppendDotText(out, TrimView(c.Text));
-    const std::string second = c.ScriptError.empty() ? DirectiveLabel(c) : c.RawTarget;
+    const std::string second = c.ScriptError.empty() ? DirectiveLabel(c) : std::string(c.RawTarget);
     if (!second.empty()) {
         out += "\\n";
         AppendDotText(out, second);
@@ -237,7 +237,7 @@ private:
         if (IsBroken(c)) {
             const std::string to = c.ScriptError.empty()
                                        ? MissingNode(c.Target, "missing")
-                                       : MissingNode(c.RawTarget, "bad directive");
+                                       : MissingNode(std::string(c.RawTarget), "bad directive");
             return Edge(c.Page, to, c, ", color=red, fontcolor=red");
         }
         std::string attributes;

@@ -68,7 +68,7 @@ TChoiceEdge EdgeOf(const TQKNFile& doc, const std::vector<TChoiceOutcome>& scan,
         break;
     default: {
         TChoiceInfo c;
-        c.RawTarget = block.ChoiceTarget(o.Index);
+        c.RawTarget = block.ChoiceTargetView(o.Index);
         ReadOwnTarget(doc, c);
         e.TargetPage = c.TargetPage;
         e.Directive = c.Directive;
@@ -153,8 +153,8 @@ TChoiceInfo Describe(const TQKNFile& doc, const TChoiceEdge& e) {
     c.Index = e.Index;
     c.Line = e.Line;
     c.Page = e.Page;
-    c.Text = block.ChoiceText(e.Index);
-    c.RawTarget = block.ChoiceTarget(e.Index);
+    c.Text = block.ChoiceTextView(e.Index);
+    c.RawTarget = block.ChoiceTargetView(e.Index);
     c.Key = e.Key;
     c.Fate = e.Fate;
     c.ByLine = e.ByLine;

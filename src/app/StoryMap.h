@@ -8,19 +8,20 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 enum class TDirective { None, Open, Close, End };
 
 struct TChoiceInfo {
-    int Block = 0;         // index of the choice block
-    int Index = 0;         // index of the choice in its block
-    int Line = 0;          // index of the choice line in the loaded lines
-    int Page = 0;          // marker index of the page the block belongs to
-    std::string Text;      // as the key scan sees it, untrimmed
-    std::string RawTarget; // the target as written, directive included
-    std::string Target;    // what is looked up among the markers
-    unsigned char Key = 0; // 0: no key selects the choice
+    int Block = 0;              // index of the choice block
+    int Index = 0;              // index of the choice in its block
+    int Line = 0;               // index of the choice line in the loaded lines
+    int Page = 0;               // marker index of the page the block belongs to
+    std::string_view Text;      // as the key scan sees it, untrimmed (in the document)
+    std::string_view RawTarget; // the target as written, directive included (ditto)
+    std::string Target;         // what is looked up among the markers
+    unsigned char Key = 0;      // 0: no key selects the choice
     TDirective Directive = TDirective::None;
     std::string LinkedFile;  // the name inside "<" ">" of %%OPEN
     std::string ScriptError; // the directive was refused; nothing else is known

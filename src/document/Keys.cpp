@@ -1,6 +1,7 @@
 // Choosing by key and the script directives a choice may carry.
 #include "document/QKNFile.h"
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -35,6 +36,12 @@ std::vector<TChoiceOutcome> TQKNFile::ScanKeys(int marker, int key) const {
     std::array<int, 256> leftBlock;
     ended.fill(-1);
     const auto [first, last] = SwitchesOfMarker(marker);
+    if (key < 0) {
+        std::size_t choices = 0;
+        for (int b = first; b < last; ++b)
+            choices += FSwitches[static_cast<std::size_t>(b)]->FChoices.size();
+        out.reserve(choices);
+    }
     for (int b = first; b < last; ++b) {
         leftBlock.fill(-1);
         const TQKNSwitch& block = *FSwitches[static_cast<std::size_t>(b)];
@@ -71,6 +78,7 @@ std::vector<TChoiceOutcome> TQKNFile::ScanKeys(int marker, int key) const {
 
 std::vector<TKeyResult> TQKNFile::ResolveKeys(const std::vector<TChoiceOutcome>& scan) {
     std::vector<TKeyResult> out;
+    out.reserve(std::min<std::size_t>(scan.size(), 256));
     std::array<int, 256> slot;
     slot.fill(-1);
     for (std::size_t i = 0; i < scan.size(); ++i) {

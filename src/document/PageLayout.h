@@ -24,6 +24,14 @@ struct TPageLayout {
     // Picture pixels decoded and drawn so far, counted against the page's
     // budget for pictures.
     long long PicturePixels = 0;
+
+    // Empty again, keeping the room the last page's text and labels took.
+    void Clear() {
+        Labels.clear();
+        Text.clear();
+        Right = Bottom = 0;
+        PicturePixels = 0;
+    }
 };
 
 struct TPageSize {

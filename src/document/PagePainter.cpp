@@ -31,7 +31,7 @@ TPagePainter::TPagePainter(TQKNFile& doc)
     : FDoc(doc), FCanvas(CanvasOf(doc)), FTraits(doc.FTraits), FLayout(doc.FLayout) {}
 
 void TPagePainter::DrawPage() {
-    FLayout = TPageLayout();
+    FLayout.Clear();
     FDoc.FUnmeasured.clear();
     TPoint p{10, 10};
     const TMarkerEntry& entry = FDoc.CurrentEntry();
@@ -242,7 +242,8 @@ int TPagePainter::TextOutFormatted(std::string_view text, TPoint p, bool measure
         return Out(p.x, p.y, text, measure);
     }
 
-    std::string buffer;
+    std::string& buffer = FPiece; // its room is kept from line to line
+    buffer.clear();
     long long sum = 0;
     bool pending = false; // the previous character was an unconsumed §
     auto flush = [&](bool measureIt = true) {

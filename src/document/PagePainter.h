@@ -5,6 +5,7 @@
 
 #include "document/QKNFile.h"
 
+#include <string>
 #include <string_view>
 
 class TPagePainter {
@@ -58,6 +59,7 @@ private:
     TCanvas& FCanvas;
     const TVersionTraits& FTraits;
     TPageLayout& FLayout; // the document's record of this drawing
+    std::string FPiece;   // the text between inline font codes
 };
 
 // Pixel sums of long pages saturate instead of overflowing.

@@ -117,10 +117,27 @@ const TQKNSwitch* TQKNFile::SwitchAtLine(int line) const {
     return it != FSwitches.end() && (*it)->FLine == line ? it->get() : nullptr;
 }
 
+void TQKNFile::PoolMarkerNames() {
+    constexpr std::size_t PooledName = 64;
+    std::size_t pooled = 0;
+    for (const TMarkerEntry& m : FMarkers)
+        pooled += m.Name.size() <= PooledName ? m.Name.size() : 0;
+    FMarkerNames.reserve(pooled); // never grows after this: the names view into it
+    for (TMarkerEntry& m : FMarkers) {
+        if (m.Name.size() > PooledName)
+            continue;
+        const std::size_t at = FMarkerNames.size();
+        FMarkerNames.append(m.Name);
+        m.Name = std::string_view(FMarkerNames).substr(at, m.Name.size());
+    }
+}
+
 void TQKNFile::BuildMarkerTable() {
     FMarkerTable.clear();
     if (FMarkers.empty())
         return;
+    if (FMarkerNames.empty())
+        PoolMarkerNames();
     std::size_t size = 2;
     while (size < FMarkers.size() * 2)
         size *= 2;

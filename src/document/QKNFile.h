@@ -215,6 +215,7 @@ private:
     int MeasurePage(bool height);
     void BuildIndexes();
     void BuildMarkerTable();
+    void PoolMarkerNames();
 
     TVersionTraits FTraits;
     std::string FFileName;
@@ -226,6 +227,9 @@ private:
     // -1: empty): a lookup reads one or two slots and one name instead of
     // names spread over the story's text.
     std::vector<std::pair<std::uint32_t, int>> FMarkerTable;
+    // Short marker names side by side, for the lookups to compare against
+    // (longer ones stay in the lines); the markers' names view into it.
+    std::string FMarkerNames;
     std::vector<int> FFirstSwitch; // per marker and one past: its first block
     TCanvas* FCanvas;              // not owned
     TFont FTextFont;
