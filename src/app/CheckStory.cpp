@@ -405,12 +405,13 @@ private:
     }
 
     void CheckChoice(const TChoiceInfo& c) {
-        const std::string_view line = FDoc.Lines()[c.Line];
-        if (!Has(line, " ?= "))
+        // The text runs up to " ?= " and keeps its blank: empty means none.
+        if (c.Text.empty())
             Report(c.Line, false,
                    "choice has no \" ?= \": write TEXT ?= TARGET #KEY, e.g. Go on ?= Hall #g");
-        if (FDoc.GetVersion() != 3.0f && (Has(c.RawTarget, "%%OPEN") ||
-                                          Has(c.RawTarget, "%%CLOSE") || Has(c.RawTarget, "%%END")))
+        if (FDoc.GetVersion() != 3.0f && Has(c.RawTarget, "%%") &&
+            (Has(c.RawTarget, "%%OPEN") || Has(c.RawTarget, "%%CLOSE") ||
+             Has(c.RawTarget, "%%END")))
             Report(c.Line, false,
                    std::string("script directives are carried out only by the version 3.0 reader "
                                "(--format-version 3); ") +
@@ -578,6 +579,9 @@ private:
 
     // What the key scan does on this page decides, not the order of lines.
     void CheckKeyTaken(const TChoiceInfo& c) {
+        if (c.Fate != TChoiceFate::TakenBefore && c.Fate != TChoiceFate::AfterBroken &&
+            c.Fate != TChoiceFate::AfterError)
+            return;
         const std::string key = "choice key " + KeyName(c.Key);
         const std::string at = std::to_string(EditorLine(c.ByLine));
         switch (c.Fate) {
@@ -729,12 +733,14 @@ std::vector<TFinding> CheckLoaded(const std::string& fileName, int version) {
                                  Utf8Hint(doc->Lines().Text()));
     TStoryChecker checker(*doc, editor, trace, findings);
     checker.Run();
-    CheckStrayCarriageReturn(editor, findings);
-    for (const int line : editor.LoneLineFeeds())
-        findings.AddAtEditorLine(
-            line, false,
-            "line feed without carriage return: the viewer reads it as part of the "
-            "line, not as a line break");
+    // The index of line breaks is built only for a story that needs it.
+    if (editor.HasLoneLineFeeds()) {
+        CheckStrayCarriageReturn(editor, findings);
+        for (const int line : editor.LoneLineFeeds())
+            findings.AddAtEditorLine(line, false,
+                                     "line feed without carriage return: the viewer reads it as "
+                                     "part of the line, not as a line break");
+    }
     std::vector<TFinding> out = findings.Take(editor, trace.FirstErrorLine);
     return out;
 }

@@ -5,9 +5,12 @@
 #include <algorithm>
 #include <cstring>
 
-TEditorLines::TEditorLines(const TLines& lines) : FLines(lines) {
-    const std::string_view text = lines.Text();
-    const bool lineFeedEnds = lines.LineFeedOnly();
+const TEditorLines& TEditorLines::Built() const {
+    if (FBuilt)
+        return *this;
+    FBuilt = true;
+    const std::string_view text = FLines.Text();
+    const bool lineFeedEnds = FLines.LineFeedOnly();
     const char* base = text.data();
     std::size_t pos = 0;
     while (pos < text.size()) {
@@ -28,11 +31,32 @@ TEditorLines::TEditorLines(const TLines& lines) : FLines(lines) {
         if (*next == '\r' && pos < text.size() && base[pos] == '\n')
             ++pos;
     }
+    return *this;
+}
+
+bool TEditorLines::HasLoneLineFeeds() const {
+    if (FBuilt)
+        return !FLoneLineFeeds.empty();
+    if (FLines.LineFeedOnly())
+        return false;
+    // In a file of CR LF line ends every line feed follows a carriage return.
+    const std::string_view text = FLines.Text();
+    const char* const begin = text.data();
+    const char* const end = begin + text.size();
+    for (const char* p = begin; p < end; ++p) {
+        p = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+        if (!p)
+            break;
+        if (p == begin || p[-1] != '\r')
+            return true;
+    }
+    return false;
 }
 
 int TEditorLines::AtOffset(std::uint64_t offset) const {
-    return 1 + static_cast<int>(std::lower_bound(FBreaks.begin(), FBreaks.end(), offset) -
-                                FBreaks.begin());
+    const std::vector<std::uint32_t>& breaks = Built().FBreaks;
+    return 1 + static_cast<int>(std::lower_bound(breaks.begin(), breaks.end(), offset) -
+                                breaks.begin());
 }
 
 int TEditorLines::Of(int loadedLine) const {

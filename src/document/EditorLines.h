@@ -3,6 +3,7 @@
 // an empty line two entries and keeps a lone line feed inside a line; an
 // editor counts every CR, CR LF and lone LF as one line break.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -10,20 +11,26 @@ class TLines;
 
 class TEditorLines {
 public:
-    explicit TEditorLines(const TLines& lines);
+    // Reads nothing yet: the line breaks are found when first asked for.
+    explicit TEditorLines(const TLines& lines) : FLines(lines) {}
 
     // The 1-based editor line of a loaded line; past the end, the last line.
     int Of(int loadedLine) const;
+    // The file holds a line feed the loader keeps as text (a quick test).
+    bool HasLoneLineFeeds() const;
     // Editor lines that end in a line feed the loader keeps as text.
-    const std::vector<int>& LoneLineFeeds() const { return FLoneLineFeeds; }
+    const std::vector<int>& LoneLineFeeds() const { return Built().FLoneLineFeeds; }
     // Line breaks in the file, of any kind.
-    std::size_t BreakCount() const { return FBreaks.size(); }
+    std::size_t BreakCount() const { return Built().FBreaks.size(); }
 
     // The editor line of a byte of the file's text.
     int AtOffset(std::uint64_t offset) const;
 
 private:
+    const TEditorLines& Built() const;
+
     const TLines& FLines;
-    std::vector<std::uint32_t> FBreaks; // offset of each line break
-    std::vector<int> FLoneLineFeeds;
+    mutable bool FBuilt = false;
+    mutable std::vector<std::uint32_t> FBreaks; // offset of each line break
+    mutable std::vector<int> FLoneLineFeeds;
 };

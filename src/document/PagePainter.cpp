@@ -23,10 +23,6 @@ TCanvas& CanvasOf(const TQKNFile& doc) {
 
 } // namespace
 
-int ClampToInt(long long value) {
-    return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
-}
-
 TPagePainter::TPagePainter(TQKNFile& doc)
     : FDoc(doc), FCanvas(CanvasOf(doc)), FTraits(doc.FTraits), FLayout(doc.FLayout) {}
 
@@ -317,11 +313,6 @@ int TPagePainter::Out(int x, int y, std::string_view text, bool measure) {
     const int w = FCanvas.TextWidth(text);
     Reach(static_cast<long long>(x) + w, y);
     return w;
-}
-
-void TPagePainter::Reach(long long right, long long bottom) {
-    FLayout.Right = std::max(FLayout.Right, ClampToInt(right));
-    FLayout.Bottom = std::max(FLayout.Bottom, ClampToInt(bottom));
 }
 
 const TPageLayout& TQKNFile::Layout() const {

@@ -5,8 +5,15 @@
 
 #include "document/QKNFile.h"
 
+#include <algorithm>
+#include <climits>
 #include <string>
 #include <string_view>
+
+// Pixel sums of long pages saturate instead of overflowing.
+inline int ClampToInt(long long value) {
+    return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
+}
 
 class TPagePainter {
 public:
@@ -40,7 +47,10 @@ private:
     // A new line of the page begins a new line of the layout's text.
     void StartTextLine();
     // Widens the layout's extent to cover a drawing up to (right, bottom).
-    void Reach(long long right, long long bottom);
+    void Reach(long long right, long long bottom) {
+        FLayout.Right = std::max(FLayout.Right, ClampToInt(right));
+        FLayout.Bottom = std::max(FLayout.Bottom, ClampToInt(bottom));
+    }
 
     // A piece in the running text mode; returns its width.
     int DrawPiece(std::string_view piece, int x, int y, bool measure = true);
@@ -61,6 +71,3 @@ private:
     TPageLayout& FLayout; // the document's record of this drawing
     std::string FPiece;   // the text between inline font codes
 };
-
-// Pixel sums of long pages saturate instead of overflowing.
-int ClampToInt(long long value);
