@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -205,7 +206,9 @@ private:
     // Loops on one page leave on different sides so their labels stay apart.
     std::string LoopPorts(int page) {
         static const char* const Sides[] = {"", "s", "w", "n", "e"};
-        const int k = FLoops[page]++;
+        if (FLoops.empty())
+            FLoops.assign(static_cast<std::size_t>(FDoc.MarkerCount()), 0);
+        const int k = FLoops[static_cast<std::size_t>(page)]++;
         if (k == 0)
             return {};
         const char* side = Sides[1 + (k - 1) % 4];
@@ -261,7 +264,7 @@ private:
     std::map<std::string, std::string> FMissing;
     std::map<std::string, bool> FLinks;         // linked name -> cannot be opened
     std::map<std::string, std::string> FLinked; // directive node ids
-    std::map<int, int> FLoops;                  // page -> loops drawn
+    std::vector<int> FLoops;                    // per page: loops drawn
     std::string FLine;                          // the statement being written
 };
 

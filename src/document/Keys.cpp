@@ -7,8 +7,8 @@
 namespace {
 
 // What the scan finds when it reaches a choice whose key was released.
-void Visit(const TQKNFile& doc, const TQKNSwitch& block, TChoiceOutcome& o) {
-    o.Target = block.ChoiceTargetView(o.Index);
+void Visit(const TQKNFile& doc, std::string_view target, TChoiceOutcome& o) {
+    o.Target = target;
     if (doc.Traits().Scripts) {
         try {
             o.Action = TQKNFile::CutScript(o.Target, o.LinkedFile);
@@ -46,7 +46,7 @@ std::vector<TChoiceOutcome> TQKNFile::ScanKeys(int marker, int key) const {
         leftBlock.fill(-1);
         const TQKNSwitch& block = *FSwitches[static_cast<std::size_t>(b)];
         for (int i = 0; i < block.ChoiceCount(); ++i) {
-            const unsigned char k = block.ChoiceKey(i);
+            const auto [k, target] = block.ChoiceKeyAndTarget(i);
             if (key >= 0 && k != key)
                 continue;
             TChoiceOutcome& o = out.emplace_back();
@@ -65,7 +65,7 @@ std::vector<TChoiceOutcome> TQKNFile::ScanKeys(int marker, int key) const {
                 o.Fate = TChoiceFate::AfterBroken;
                 o.By = leftBlock[k];
             } else {
-                Visit(*this, block, o);
+                Visit(*this, target, o);
                 if (o.Fate == TChoiceFate::Jumps || o.Fate == TChoiceFate::ScriptError)
                     ended[k] = self;
                 else if (o.Fate == TChoiceFate::Broken)

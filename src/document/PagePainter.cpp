@@ -94,9 +94,9 @@ int TPagePainter::DrawChoiceBlock(int& line, TPoint p) {
     const int count = block->ChoiceCount();
     std::string label;
     for (int i = 0; i < count; ++i) {
-        const unsigned char key = block->ChoiceKey(i);
+        const auto [key, target] = block->ChoiceKeyAndTarget(i);
         label.assign(block->ChoiceTextView(i));
-        if (block->ChoiceTargetView(i) != ".") {
+        if (target != ".") {
             label += " [";
             label += static_cast<char>(key);
             label += ']';

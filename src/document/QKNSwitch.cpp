@@ -39,14 +39,19 @@ std::string TQKNSwitch::ChoiceTarget(int index) const {
     return std::string(ChoiceTargetView(index));
 }
 
-unsigned char TQKNSwitch::ChoiceKey(int index) const {
+std::pair<unsigned char, std::string_view> TQKNSwitch::ChoiceKeyAndTarget(int index) const {
     const std::string& s = Choice(index);
-    if (TrimView(TargetOf(s)) == ".")
-        return 0;
+    const std::string_view target = TargetOf(s);
+    if (TrimView(target) == ".")
+        return {0, target};
     const std::size_t hash = s.find('#');
     if (hash == std::string::npos)
-        return s.empty() ? 0 : static_cast<unsigned char>(UpCaseAscii(s[0]));
+        return {s.empty() ? 0 : static_cast<unsigned char>(UpCaseAscii(s[0])), target};
     if (hash + 1 == s.size())
-        return 0;
-    return static_cast<unsigned char>(UpCaseAscii(s[hash + 1]));
+        return {0, target};
+    return {static_cast<unsigned char>(UpCaseAscii(s[hash + 1])), target};
+}
+
+unsigned char TQKNSwitch::ChoiceKey(int index) const {
+    return ChoiceKeyAndTarget(index).first;
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // One choice block: the prompt line and the choice lines after it, each
@@ -17,6 +18,8 @@ public:
     std::string ChoiceText(int index) const;
     std::string ChoiceTarget(int index) const;
     unsigned char ChoiceKey(int index) const; // 0: no key
+    // The key and the target at once: the key needs the target.
+    std::pair<unsigned char, std::string_view> ChoiceKeyAndTarget(int index) const;
     // The same as views into the choice line, for the hot paths.
     std::string_view ChoiceTextView(int index) const;
     std::string_view ChoiceTargetView(int index) const;
