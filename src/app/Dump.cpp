@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -134,6 +135,8 @@ public:
         const char* const end = p + ansi.size();
         while (p < end) {
             const char* run = p;
+            while (end - p >= 8 && AllPlain(p))
+                p += 8;
             while (p < end && plain[static_cast<unsigned char>(*p)])
                 ++p;
             FText.append(run, static_cast<std::size_t>(p - run));
@@ -153,6 +156,21 @@ public:
     }
     void Finish() { FStream.Flush(); }
 
+private:
+    // Eight bytes at once: none below 0x20, none from 0x80, no quote and no
+    // backslash. Most story text passes, and then goes over in one piece.
+    static bool AllPlain(const char* p) {
+        std::uint64_t v;
+        std::memcpy(&v, p, sizeof v);
+        constexpr std::uint64_t ones = 0x0101010101010101ULL;
+        constexpr std::uint64_t highs = 0x8080808080808080ULL;
+        const auto hasZero = [](std::uint64_t x) { return (x - ones) & ~x & highs; };
+        const std::uint64_t control = (v - ones * 0x20) & ~v & highs;
+        return ((v & highs) | control | hasZero(v ^ (ones * '"')) | hasZero(v ^ (ones * '\\'))) ==
+               0;
+    }
+
+public:
 private:
     void Escape(char c) {
         static const char Hex[] = "0123456789abcdef";

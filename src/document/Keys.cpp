@@ -136,6 +136,8 @@ void TQKNFile::ParseScript(std::string& target, std::string& fileName) {
 
 std::uint8_t TQKNFile::CutScript(std::string& target, std::string& fileName) {
     fileName.clear();
+    if (target.find("%%") == std::string::npos)
+        return saNone; // every directive word starts so
     // Everything up to the directive goes, and the one character after it.
     auto cutThrough = [&target](std::size_t pos, std::size_t wordLength) {
         target.erase(0, std::min(target.size(), pos + wordLength + 1));

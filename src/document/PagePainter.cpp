@@ -15,6 +15,17 @@ bool Contains(std::string_view s, std::string_view what) {
     return s.find(what) != std::string_view::npos;
 }
 
+// "§$" or "§%" somewhere in the text, in one pass over it.
+bool HasFontCode(std::string_view text) {
+    for (std::size_t at = text.find(SectionSign); at != std::string_view::npos;
+         at = text.find(SectionSign, at + 1)) {
+        const std::string_view code = text.substr(at, 2);
+        if (code == CodeUserFont || code == CodeTextFont)
+            return true;
+    }
+    return false;
+}
+
 TCanvas& CanvasOf(const TQKNFile& doc) {
     if (!doc.Canvas())
         throw EAccessViolation("Document has no canvas");
@@ -233,8 +244,7 @@ void TPagePainter::LeaveComment() {
 }
 
 int TPagePainter::TextOutFormatted(std::string_view text, TPoint p, bool measure) {
-    if (FDoc.FTextMode != tmNarration || FDoc.FUserFonts.IsEmpty() ||
-        (!Contains(text, CodeUserFont) && !Contains(text, CodeTextFont))) {
+    if (FDoc.FTextMode != tmNarration || FDoc.FUserFonts.IsEmpty() || !HasFontCode(text)) {
         return Out(p.x, p.y, text, measure);
     }
 
