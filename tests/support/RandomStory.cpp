@@ -1,4 +1,5 @@
 #include "RandomStory.h"
+#include "SplitMix.h"
 
 #include <initializer_list>
 #include <string_view>
@@ -6,23 +7,13 @@
 
 namespace {
 
-class TRandom {
+class TRandom : public TSplitMix {
 public:
-    explicit TRandom(std::uint64_t seed) : FState(seed) {}
-    std::uint64_t Next() {
-        std::uint64_t z = (FState += 0x9E3779B97F4A7C15ULL);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-        return z ^ (z >> 31);
-    }
-    int Below(int n) { return static_cast<int>(Next() % static_cast<std::uint64_t>(n)); }
+    using TSplitMix::TSplitMix;
     bool Chance(int percent) { return Below(100) < percent; }
     template <class T> const T& Pick(const std::vector<T>& items) {
         return items[static_cast<std::size_t>(Below(static_cast<int>(items.size())))];
     }
-
-private:
-    std::uint64_t FState;
 };
 
 const std::vector<std::string> Names = {"Start", "Hall", "Cave", "Tower", "Well"};
