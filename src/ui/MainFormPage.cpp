@@ -1,7 +1,6 @@
 // The page view, keys, script actions and navigation of the main window.
-#include "document/PageText.h"
 #include "document/LinkedStory.h"
-#include "document/PathResolver.h"
+#include "document/PageText.h"
 #include "platform/SysUtils.h"
 #include "ui/AnsiText.h"
 #include "ui/ErrorGuard.h"
