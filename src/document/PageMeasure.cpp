@@ -60,7 +60,7 @@ public:
         : FDoc(doc), FTextMode(doc.FTextMode), FSavedTextMode(doc.FSavedTextMode),
           FSavedFont(doc.FSavedFont), FLayout(std::move(doc.FLayout)),
           FUnmeasured(std::move(doc.FUnmeasured)), FCanvas(doc.FCanvas) {
-        doc.FUnmeasured.clear();
+        doc.FUnmeasured.Clear();
     }
     ~TDrawingState() {
         FDoc.FTextMode = FTextMode;
@@ -79,7 +79,7 @@ private:
     std::uint8_t FSavedTextMode;
     TFont FSavedFont;
     TPageLayout FLayout;
-    std::vector<TUnmeasuredText> FUnmeasured;
+    TUnmeasured FUnmeasured;
     TCanvas* FCanvas;
 };
 

@@ -39,7 +39,7 @@ TPagePainter::TPagePainter(TQKNFile& doc)
 
 void TPagePainter::DrawPage() {
     FLayout.Clear();
-    FDoc.FUnmeasured.clear();
+    FDoc.FUnmeasured.Clear();
     TPoint p{10, 10};
     const TMarkerEntry& entry = FDoc.CurrentEntry();
     const long long end = static_cast<long long>(entry.Line) + entry.PageLineCount;
@@ -310,14 +310,7 @@ int TPagePainter::Out(int x, int y, std::string_view text, bool measure) {
     if (!measure) {
         // Shaping a text only for its width costs as much as drawing it; the
         // layout's right edge measures it when someone asks.
-        const std::string_view all = FDoc.FLines.Text();
-        const std::less<const char*> before;
-        const bool inLines = !before(text.data(), all.data()) &&
-                             !before(all.data() + all.size(), text.data() + text.size());
-        if (inLines)
-            FDoc.FUnmeasured.push_back({x, text.data(), text.size(), {}, FCanvas.Font});
-        else
-            FDoc.FUnmeasured.push_back({x, nullptr, 0, std::string(text), FCanvas.Font});
+        FDoc.FUnmeasured.Add(x, text, FCanvas.Font, FDoc.FLines.Text());
         return 0;
     }
     const int w = FCanvas.TextWidth(text);
@@ -325,18 +318,35 @@ int TPagePainter::Out(int x, int y, std::string_view text, bool measure) {
     return w;
 }
 
+void TQKNFile::TUnmeasured::Add(int x, std::string_view text, const TFont& font,
+                                std::string_view lines) {
+    if (Fonts.empty() || !(Fonts.back() == font))
+        Fonts.push_back(font);
+    TText t{x, static_cast<int>(Fonts.size()) - 1, nullptr, 0, -1};
+    const std::less<const char*> before;
+    if (!before(text.data(), lines.data()) &&
+        !before(lines.data() + lines.size(), text.data() + text.size())) {
+        t.InLines = text.data();
+        t.Length = text.size();
+    } else {
+        t.Copy = static_cast<int>(Copies.size());
+        Copies.emplace_back(text);
+    }
+    Texts.push_back(t);
+}
+
 const TPageLayout& TQKNFile::Layout() const {
-    if (FUnmeasured.empty() || !FCanvas)
+    if (FUnmeasured.Empty() || !FCanvas)
         return FLayout;
     TCanvas& canvas = *FCanvas;
     const TFont font = canvas.Font;
-    for (const TUnmeasuredText& t : FUnmeasured) {
-        canvas.Font.Assign(t.Font);
-        FLayout.Right = std::max(
-            FLayout.Right, ClampToInt(static_cast<long long>(t.X) + canvas.TextWidth(t.Text())));
+    for (const TUnmeasured::TText& t : FUnmeasured.Texts) {
+        canvas.Font.Assign(FUnmeasured.Fonts[static_cast<std::size_t>(t.Font)]);
+        FLayout.Right = std::max(FLayout.Right, ClampToInt(static_cast<long long>(t.X) +
+                                                           canvas.TextWidth(FUnmeasured.Text(t))));
     }
     canvas.Font.Assign(font);
-    FUnmeasured.clear();
+    FUnmeasured.Clear();
     return FLayout;
 }
 
