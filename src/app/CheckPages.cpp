@@ -95,20 +95,12 @@ int DrawingError(TQKNFile& doc, const TMarkerEntry& page, std::string& message) 
     return -1;
 }
 
-// Why no reader meets an error on the page, or empty when one can.
-std::string Unopened(const TQKNFile& doc, const TMarkerEntry& page) {
-    const int first = doc.FindMarker(page.Name);
-    if (&doc.Markers()[static_cast<std::size_t>(first)] == &page)
-        return {};
-    return " (no reader meets this: no reader opens this page, the marker name belongs to an "
-           "earlier page)";
-}
-
 // Walks one page as the painter does: titles, images, choice blocks (whose
 // lines are passed over), and text. Image lines after the line the drawing
 // stopped at are never drawn, yet the author will meet them next.
-void CheckPage(TQKNFile& doc, const TMarkerEntry& page, const TReport& report) {
-    const std::string unopened = Unopened(doc, page);
+void CheckPage(TQKNFile& doc, int index, const TReport& report) {
+    const TMarkerEntry& page = doc.Markers()[static_cast<std::size_t>(index)];
+    const std::string unopened(doc.IsOpenable(index) ? std::string_view() : NeverOpened);
     std::string drawError;
     const std::uint8_t modeBefore = doc.TextMode();
     const int stop = unopened.empty() ? DrawingError(doc, page, drawError) : -1;
@@ -171,8 +163,8 @@ std::string CheckImageLine(std::string_view line, const std::string& storyDir) {
 void CheckPages(TQKNFile& doc, const TReport& report) {
     TNullCanvas canvas;
     const TCanvasSwap swap(doc, canvas);
-    for (const TMarkerEntry& page : doc.Markers())
-        CheckPage(doc, page, report);
+    for (int i = 0; i < doc.MarkerCount(); ++i)
+        CheckPage(doc, i, report);
     if (doc.MarkerCount() > 0)
         doc.GotoMarker(doc.Markers().front().Name);
 }

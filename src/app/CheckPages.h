@@ -8,6 +8,11 @@
 
 class TQKNFile;
 
+// Why no reader meets what stands on the second page of a marker name.
+inline constexpr std::string_view NeverOpened =
+    " (no reader meets this: no reader opens this page, the marker name belongs to an earlier "
+    "page)";
+
 // Called with a loaded line index, whether it is an error, and the message.
 using TReport = std::function<void(int line, bool error, const std::string& message)>;
 

@@ -38,12 +38,6 @@ std::string KeyName(unsigned char key) {
     return hex;
 }
 
-// The last part of a name written with "\\" or "/" between folders.
-std::string StoryFileName(const std::string& name) {
-    const std::size_t cut = name.find_last_of("\\/");
-    return cut == std::string::npos ? name : name.substr(cut + 1);
-}
-
 // The regular files of a folder, a bounded number of them, by their names
 // as a story would write them.
 std::vector<std::string> FolderFileNames(const std::string& dir) {
@@ -189,12 +183,7 @@ public:
                   TFindingList& findings)
         : FDoc(doc), FEditor(editor), FTrace(trace), FFindings(findings),
           FLoadFailed(trace.FirstErrorLine >= 0),
-          FPagesWithChoices(static_cast<std::size_t>(doc.MarkerCount()), false) {
-        FOpenable.reserve(FPagesWithChoices.size());
-        for (int i = 0; i < doc.MarkerCount(); ++i)
-            FOpenable.push_back(doc.FindMarker(doc.Markers()[static_cast<std::size_t>(i)].Name) ==
-                                i);
-    }
+          FPagesWithChoices(static_cast<std::size_t>(doc.MarkerCount()), false) {}
 
     void Run() {
         if (FDoc.MarkerCount() == 0 && !FLoadFailed)
@@ -373,14 +362,14 @@ private:
     // The page of the choice is the second of its marker name: no reader
     // opens it, by key, Goto or history alike.
     bool OnUnopenedPage(const TChoiceInfo& c) const {
-        return c.Page < FDoc.MarkerCount() && !FOpenable[static_cast<std::size_t>(c.Page)];
+        return c.Page < FDoc.MarkerCount() && !FDoc.IsOpenable(c.Page);
     }
 
     // Why no reader meets an error on this choice, or empty when one can.
     std::string Unmet(const TChoiceInfo& c) const {
         const std::string never = " (no reader meets this: ";
         if (OnUnopenedPage(c))
-            return never + "no reader opens this page, the marker name belongs to an earlier page)";
+            return std::string(NeverOpened);
         const std::string at = c.ByLine >= 0 ? std::to_string(EditorLine(c.ByLine)) : "";
         switch (c.Fate) {
         case TChoiceFate::NoKey:
@@ -437,24 +426,11 @@ private:
             why = Unmet(c);
         else if (c.Carried != TDirective::None)
             why = " (no reader meets this: the version 3.0 reader carries " +
-                  DirectiveWord(c.Carried) + " out and never looks for the target)";
+                  std::string(DirectiveWord(c.Carried)) + " out and never looks for the target)";
         ReportMet(c, "choice target " + Quoted(c.Target) + " names no marker" + Suggestion(c), why,
                   c.Target.ends_with(' ') ? "the target ends in a blank; marker names are "
                                             "matched exactly, blanks included"
                                           : "");
-    }
-
-    static std::string DirectiveWord(TDirective d) {
-        switch (d) {
-        case TDirective::Open:
-            return "%%OPEN";
-        case TDirective::Close:
-            return "%%CLOSE";
-        case TDirective::End:
-            return "%%END";
-        default:
-            return {};
-        }
     }
 
     // The linked story of "%%OPEN": a reader that carries the directive out
@@ -483,13 +459,8 @@ private:
     // reader that opens linked stories loads it as the window does.
     const std::string& LinkProblem(const std::string& name) {
         const auto [it, fresh] = FLinks.emplace(name, std::string());
-        if (fresh) {
-            const std::string dir = ExtractFilePath(FDoc.FileName());
-            if (FDoc.Traits().CarriesOutScripts)
-                it->second = LinkedStoryProblem(name, dir, static_cast<int>(FDoc.GetVersion()));
-            else if (ResolveStoryPath(name, dir).empty())
-                it->second = "QKN-Skript: Linked File (" + Excerpt(name) + ") cannot be found!";
-        }
+        if (fresh)
+            it->second = LinkedStoryProblem(FDoc, name);
         return it->second;
     }
 
@@ -612,7 +583,7 @@ private:
 
     void CheckMarker(int i) {
         const TMarkerEntry& m = FDoc.Markers()[static_cast<std::size_t>(i)];
-        if (!FOpenable[static_cast<std::size_t>(i)]) {
+        if (!FDoc.IsOpenable(i)) {
             const int first = FDoc.FindMarker(m.Name);
             const int line = FDoc.Markers()[static_cast<std::size_t>(first)].Line;
             Report(m.Line, false,
@@ -669,7 +640,6 @@ private:
     std::vector<TCut> FCuts;                  // pages a broken choice would have reached
     const bool FLoadFailed;                   // the story holds what the viewer refuses
     std::vector<bool> FPagesWithChoices;      // filled while the choices are checked
-    std::vector<bool> FOpenable;              // per marker: the first of its name
     std::vector<std::string> FNamesToSuggest; // upper case, trimmed
     int FSuggestionsLeft = 20;
     bool FFolderRead = false;

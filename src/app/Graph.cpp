@@ -66,17 +66,9 @@ std::string KeyLabel(unsigned char key) {
 }
 
 std::string DirectiveLabel(const TChoiceInfo& c) {
-    switch (c.Directive) {
-    case TDirective::Open:
+    if (c.Directive == TDirective::Open)
         return "%%OPEN <" + c.LinkedFile + ">";
-    case TDirective::Close:
-        return "%%CLOSE";
-    case TDirective::End:
-        return "%%END";
-    case TDirective::None:
-        break;
-    }
-    return {};
+    return std::string(DirectiveWord(c.Directive));
 }
 
 // "F: Follow the light" and, on a second line, the directive or the faulty
@@ -141,7 +133,7 @@ private:
         std::string s = "  " + PageId(i) + " [label=" + Dot(m.Name);
         if (i == 0)
             s += ", peripheries=2";
-        if (FDoc.FindMarker(m.Name) != i)
+        if (!FDoc.IsOpenable(i))
             s += ", color=orange, fontcolor=orange, xlabel=\"used twice\"";
         else if (!FMap.Reached(i))
             s += ", color=gray60, fontcolor=gray60";
@@ -167,11 +159,7 @@ private:
             return false;
         const auto [it, fresh] = FLinks.emplace(c.LinkedFile, false);
         if (fresh)
-            it->second = FDoc.Traits().CarriesOutScripts
-                             ? !LinkedStoryProblem(c.LinkedFile, FStoryDir,
-                                                   static_cast<int>(FDoc.GetVersion()))
-                                    .empty()
-                             : ResolveStoryPath(c.LinkedFile, FStoryDir).empty();
+            it->second = !LinkedStoryProblem(FDoc, c.LinkedFile).empty();
         return it->second;
     }
 

@@ -3,14 +3,12 @@
 #include "document/LinkedStory.h"
 #include "document/QKNFile.h"
 #include "platform/Codepage.h"
-#include "platform/SysUtils.h"
 
 namespace {
 
 // The window opens the linked story or shows why it cannot.
 void OpenLinked(const TQKNFile& doc) {
-    const std::string problem = LinkedStoryProblem(
-        doc.LinkedFile(), ExtractFilePath(doc.FileName()), static_cast<int>(doc.GetVersion()));
+    const std::string problem = LinkedStoryProblem(doc, doc.LinkedFile());
     if (!problem.empty())
         throw Exception(problem);
 }

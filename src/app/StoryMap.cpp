@@ -116,6 +116,20 @@ std::vector<bool> ReachableFromFirst(const std::vector<int>& first, const std::v
 
 } // namespace
 
+std::string_view DirectiveWord(TDirective directive) {
+    switch (directive) {
+    case TDirective::Open:
+        return "%%OPEN";
+    case TDirective::Close:
+        return "%%CLOSE";
+    case TDirective::End:
+        return "%%END";
+    case TDirective::None:
+        break;
+    }
+    return {};
+}
+
 TStoryMap::TStoryMap(const TQKNFile& doc, const TPageVisitor& visit) : FDoc(doc) {
     const int pages = doc.MarkerCount();
     std::vector<int> first{0};

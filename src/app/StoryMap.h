@@ -13,6 +13,9 @@
 
 enum class TDirective { None, Open, Close, End };
 
+// "%%OPEN", "%%CLOSE", "%%END", or empty.
+std::string_view DirectiveWord(TDirective directive);
+
 struct TChoiceInfo {
     int Block = 0;              // index of the choice block
     int Index = 0;              // index of the choice in its block

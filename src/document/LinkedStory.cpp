@@ -13,9 +13,11 @@ std::string LinkedStoryPath(const std::string& name, const std::string& storyDir
     return path;
 }
 
-std::string LinkedStoryProblem(const std::string& name, const std::string& storyDir, int version) {
+std::string LinkedStoryProblem(const TQKNFile& doc, const std::string& name) {
     try {
-        CreateQKNFile(version, nullptr, LinkedStoryPath(name, storyDir));
+        const std::string path = LinkedStoryPath(name, ExtractFilePath(doc.FileName()));
+        if (doc.Traits().CarriesOutScripts)
+            CreateQKNFile(static_cast<int>(doc.GetVersion()), nullptr, path);
     } catch (const Exception& e) {
         return e.Message();
     } catch (const std::bad_alloc&) {

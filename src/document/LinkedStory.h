@@ -8,6 +8,11 @@
 // with the reader's message when no such file is found.
 std::string LinkedStoryPath(const std::string& name, const std::string& storyDir);
 
-// What a reader of that format version meets opening the linked story: empty
-// when it opens, else the message of the error that stops it.
-std::string LinkedStoryProblem(const std::string& name, const std::string& storyDir, int version);
+class TQKNFile;
+
+// Why the linked story of a choice in `doc` cannot be opened, in the reader's
+// own words, or empty. A reader that carries directives out loads it as the
+// window does (a missing file, a version it refuses, a file that does not
+// load); for the others, whose readers never open it, only a missing file
+// counts.
+std::string LinkedStoryProblem(const TQKNFile& doc, const std::string& name);

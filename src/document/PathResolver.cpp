@@ -149,3 +149,8 @@ std::string ResolveStoryPath(const std::string& ansiName, const std::string& sto
     }
     return at.string();
 }
+
+std::string StoryFileName(const std::string& ansiName) {
+    const std::size_t cut = ansiName.find_last_of("\\/:");
+    return cut == std::string::npos ? ansiName : ansiName.substr(cut + 1);
+}

@@ -11,6 +11,10 @@
 // open (UTF-8) or an empty string when no regular file matches.
 std::string ResolveStoryPath(const std::string& ansiName, const std::string& storyDir);
 
+// The file part of a name a story writes: after the last "\\", "/" or drive
+// colon, as stories written on Windows separate them.
+std::string StoryFileName(const std::string& ansiName);
+
 // While one of these lives, each folder that a case-blind lookup reads is
 // listed once and the listing reused: a tool that resolves thousands of names
 // in one run lists a folder once, not once per name. The window keeps none, so

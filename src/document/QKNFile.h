@@ -136,6 +136,11 @@ public:
     std::string MarkerEntry(int index) const;
     // First marker of that name, or -1.
     int FindMarker(std::string_view name) const;
+    // A reader can open the page: it is the first marker of its name, and
+    // keys, Goto and history all find pages by name.
+    bool IsOpenable(int marker) const {
+        return FindMarker(FMarkers[static_cast<std::size_t>(marker)].Name) == marker;
+    }
 
     // Page measures for sizing the page bitmap.
     int PageHeight();

@@ -1,6 +1,7 @@
 // The page view, keys, script actions and navigation of the main window.
 #include "document/LinkedStory.h"
 #include "document/PageText.h"
+#include "document/PathResolver.h"
 #include "platform/SysUtils.h"
 #include "ui/AnsiText.h"
 #include "ui/ErrorGuard.h"
@@ -16,12 +17,6 @@
 #include <algorithm>
 
 namespace {
-
-// Stories written on Windows separate folders with "\" and may name a drive.
-std::string StoryFileName(const std::string& name) {
-    const std::size_t cut = name.find_last_of("\\/:");
-    return cut == std::string::npos ? name : name.substr(cut + 1);
-}
 
 std::string FolderOf(const std::string& nativePath) {
     const QFileInfo info(QFile::decodeName(QByteArray::fromStdString(nativePath)));

@@ -150,22 +150,25 @@ protected:
         const std::size_t before = Recorder.Errors().size();
         Guard([&] { Form->FormKeyUp(key, 0); });
         errors = KeyErrors(before);
-        TOutcome o;
+        return AfterKey(page, errors);
+    }
+
+    // What the window shows after a key released on page `from` showed
+    // `errors` (drawing errors of the page now shown left out).
+    TOutcome AfterKey(int from, const std::vector<std::string>& errors) const {
         if (!Form->isVisible())
-            o.Kind = TOutcome::kEnd;
-        else if (!Form->CurrentFile)
-            o = errors.empty() ? TOutcome{TOutcome::kClose}
-                               : TOutcome{TOutcome::kError, -1, errors[0]};
-        else if (Form->CurrentFile->FileName() != Path)
-            o = TOutcome(TOutcome::kOpen, -1, ExtractFileName(Form->CurrentFile->FileName()));
-        else if (!errors.empty() && Form->CurrentFile->CurrentMarker() != page &&
-                 errors[0].starts_with("QKN-Skript"))
-            o = TOutcome(TOutcome::kError, -1, errors[0]); // jumped, then the link failed
-        else if (Form->CurrentFile->CurrentMarker() != page)
-            o = TOutcome(TOutcome::kPage, Form->CurrentFile->CurrentMarker());
-        else if (!errors.empty())
-            o = TOutcome(TOutcome::kError, -1, errors[0]);
-        return o;
+            return {TOutcome::kEnd};
+        if (!Form->CurrentFile)
+            return errors.empty() ? TOutcome{TOutcome::kClose}
+                                  : TOutcome{TOutcome::kError, -1, errors[0]};
+        if (Form->CurrentFile->FileName() != Path)
+            return {TOutcome::kOpen, -1, ExtractFileName(Form->CurrentFile->FileName())};
+        const int marker = Form->CurrentFile->CurrentMarker();
+        // A refused directive stays on the page; a missing linked story may
+        // come after the jump to the choice's target.
+        if (!errors.empty() && (errors[0].starts_with("QKN-S") || marker == from))
+            return {TOutcome::kError, -1, errors[0]};
+        return marker != from ? TOutcome{TOutcome::kPage, marker} : TOutcome{};
     }
 
     // What the map says the key does.
@@ -191,8 +194,7 @@ protected:
             case TDirective::Close:
                 return {TOutcome::kClose};
             default: {
-                const std::string problem =
-                    LinkedStoryProblem(c.LinkedFile, ExtractFilePath(doc.FileName()), 3);
+                const std::string problem = LinkedStoryProblem(doc, c.LinkedFile);
                 if (!problem.empty())
                     return {TOutcome::kError, -1, Utf8(problem)};
                 return {TOutcome::kOpen, -1, c.LinkedFile};
@@ -256,7 +258,7 @@ protected:
         const auto dot = ReadEdges(GraphOf(doc));
         DrawErrors.clear();
         for (int page = 0; page < doc.MarkerCount(); ++page) {
-            if (doc.FindMarker(doc.Markers()[static_cast<std::size_t>(page)].Name) != page)
+            if (!doc.IsOpenable(page))
                 continue;
             Open();
             const std::size_t before = Recorder.Errors().size();
@@ -266,7 +268,7 @@ protected:
             errors.insert(DrawErrors[page].begin(), DrawErrors[page].end());
         }
         for (int page = 0; page < doc.MarkerCount(); ++page) {
-            if (doc.FindMarker(doc.Markers()[static_cast<std::size_t>(page)].Name) != page)
+            if (!doc.IsOpenable(page))
                 continue;
             const std::vector<TChoiceEdge> edges = map.ChoicesOf(page);
             std::set<unsigned char> keys{'Z'};
@@ -314,18 +316,8 @@ protected:
             const std::size_t before = Recorder.Errors().size();
             const int from = Form->CurrentFile->CurrentMarker();
             Guard([&] { Form->FormKeyUp(keys[i], 0); });
-            const std::vector<std::string> shown = KeyErrors(before);
-            if (!Form->isVisible())
-                window = TOutcome(TOutcome::kEnd);
-            else if (!Form->CurrentFile)
-                window = shown.empty() ? TOutcome{TOutcome::kClose}
-                                       : TOutcome{TOutcome::kError, -1, shown[0]};
-            else if (Form->CurrentFile->FileName() != Path)
-                window = TOutcome(TOutcome::kOpen);
-            else if (!shown.empty() &&
-                     (shown[0].starts_with("QKN-S") || Form->CurrentFile->CurrentMarker() == from))
-                window = TOutcome(TOutcome::kError, -1, shown[0]);
-            else
+            window = AfterKey(from, KeyErrors(before));
+            if (window.Kind == TOutcome::kStay || window.Kind == TOutcome::kPage)
                 continue;
             stoppedAt = static_cast<int>(i);
         }
