@@ -2,7 +2,6 @@
 
 #include "app/CheckStory.h"
 #include "app/CommandLine.h"
-#include "document/PathResolver.h"
 #include "platform/Codepage.h"
 
 #include <cstdio>
@@ -47,7 +46,6 @@ void Print(const std::string& file, const TFinding& f) {
 int RunCheck(const TOptions& o) {
     long errors = 0;
     long warnings = 0;
-    const TFolderListingCache listings;
     for (const std::string& file : o.Files) {
         for (const TFinding& f : CheckStoryFile(file, o.FormatVersion)) {
             Print(file, f);

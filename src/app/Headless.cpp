@@ -6,6 +6,7 @@
 #include "app/HeadlessOutput.h"
 #include "app/HeadlessStderr.h"
 #include "app/KeyPlayer.h"
+#include "document/PathResolver.h"
 #include "document/QKNFile.h"
 #include "platform/Codepage.h"
 #include "platform/SysUtils.h"
@@ -111,6 +112,9 @@ int RunHeadless(const TOptions& o, int& argc, char** argv) {
     const std::string shownFile = o.Files.empty() ? std::string() : o.Files[0];
     const TQuietStderr quiet;
     qInstallMessageHandler(QuietMessages);
+    // A run resolves a name many times over (every image line, every linked
+    // story); each folder is listed once for the whole run.
+    const TFolderListingCache listings;
     try {
         if (o.Mode == TRunMode::Dump)
             return Dump(o);

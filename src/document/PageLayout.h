@@ -24,6 +24,8 @@ struct TPageLayout {
     // Picture pixels decoded and drawn so far, counted against the page's
     // budget for pictures.
     long long PicturePixels = 0;
+    // Story text laid out so far, counted against the page's text budget.
+    long long TextBytes = 0;
 
     // Empty again, keeping the room the last page's text and labels took.
     void Clear() {
@@ -31,6 +33,7 @@ struct TPageLayout {
         Text.clear();
         Right = Bottom = 0;
         PicturePixels = 0;
+        TextBytes = 0;
     }
 };
 

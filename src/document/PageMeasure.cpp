@@ -92,8 +92,13 @@ int TPagePainter::MeasurePage(bool height) {
     const long long last = std::min<long long>(
         static_cast<long long>(entry.Line) + entry.PageLineCount, lines.Count() - 1LL);
     long long result = 10;
+    long long spent = 0;
     for (long long i = std::max(entry.Line, 0); i <= last; ++i) {
         const std::string_view s = lines[static_cast<int>(i)];
+        // No further than a drawing goes, which stops at the page's budget.
+        spent += static_cast<long long>(s.size()) + 1;
+        if (spent > FDoc.FPageTextBudget)
+            break;
         if (Contains(s, "\xA7TITLE"))
             SetFont(FDoc.FTitleFont);
         else if (Contains(s, "\xA7SELECT"))

@@ -1,6 +1,7 @@
 #include "document/PagePainter.h"
 
 #include "document/Directives.h"
+#include "document/PathResolver.h"
 
 #include "util/CharUtils.h"
 
@@ -38,6 +39,7 @@ TPagePainter::TPagePainter(TQKNFile& doc)
     : FDoc(doc), FCanvas(CanvasOf(doc)), FTraits(doc.FTraits), FLayout(doc.FLayout) {}
 
 void TPagePainter::DrawPage() {
+    const TFolderListingCache listings;
     FLayout.Clear();
     FDoc.FUnmeasured.Clear();
     TPoint p{10, 10};
@@ -48,6 +50,7 @@ void TPagePainter::DrawPage() {
     while (line < end) {
         const int before = line;
         FDoc.FDrawingLine = line;
+        Spend(FDoc.FLines.Get(line).size() + 1);
         p.y = FDoc.DrawLine(line, p);
         // A line that did not move on would redraw itself forever.
         if (line <= before)
@@ -101,8 +104,12 @@ int TPagePainter::DrawChoiceBlock(int& line, TPoint p) {
     Out(p.x, p.y, block->FPrompt);
     long long y = static_cast<long long>(p.y) + FCanvas.TextHeight(block->FPrompt);
 
-    SetFont(FDoc.FPosFont);
     const int count = block->ChoiceCount();
+    // The page loop counts the prompt's line; the choices' lines are laid
+    // out here.
+    for (const std::string& choice : block->FChoices)
+        Spend(choice.size() + 1);
+    SetFont(FDoc.FPosFont);
     std::string label;
     for (int i = 0; i < count; ++i) {
         const auto [key, target] = block->ChoiceKeyAndTarget(i);
@@ -294,6 +301,12 @@ int TPagePainter::TextOutFormatted(std::string_view text, TPoint p, bool measure
     if (!buffer.empty())
         flush(measure);
     return ClampToInt(sum);
+}
+
+void TPagePainter::Spend(std::size_t bytes) {
+    FLayout.TextBytes += static_cast<long long>(bytes);
+    if (FLayout.TextBytes > FDoc.FPageTextBudget)
+        throw EQKNFileError("Too much text on this page: the lines from here on are not drawn.");
 }
 
 void TPagePainter::StartTextLine() {

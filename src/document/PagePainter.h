@@ -44,6 +44,9 @@ private:
     // how far it reaches; returns its width, or 0 without `measure` or for
     // an empty piece.
     int Out(int x, int y, std::string_view text, bool measure = true);
+    // Counts story text against the page's budget; raises EQKNFileError once
+    // the page has more than it allows.
+    void Spend(std::size_t bytes);
     // A new line of the page begins a new line of the layout's text.
     void StartTextLine();
     // Widens the layout's extent to cover a drawing up to (right, bottom).

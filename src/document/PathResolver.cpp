@@ -115,7 +115,8 @@ std::optional<fs::path> FindEntry(const fs::path& dir, std::string_view part, bo
 } // namespace
 
 TFolderListingCache::TFolderListingCache() : FOuter(ActiveListings) {
-    ActiveListings = &FListings;
+    if (!ActiveListings)
+        ActiveListings = &FListings;
 }
 
 TFolderListingCache::~TFolderListingCache() {

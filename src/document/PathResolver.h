@@ -16,9 +16,11 @@ std::string ResolveStoryPath(const std::string& ansiName, const std::string& sto
 std::string StoryFileName(const std::string& ansiName);
 
 // While one of these lives, each folder that a case-blind lookup reads is
-// listed once and the listing reused: a tool that resolves thousands of names
-// in one run lists a folder once, not once per name. The window keeps none, so
-// a picture an author adds next to the story is found at once.
+// listed once and the listing reused: a tool run or a page drawing that
+// resolves thousands of names in a crowded folder lists it once, not once per
+// name. A keeper made while another lives shares the outer one's listings.
+// Each drawing of the window keeps its own, so a picture an author adds next
+// to the story is found at the next drawing.
 class TFolderListingCache {
 public:
     TFolderListingCache();

@@ -158,6 +158,11 @@ public:
     // after that raise EQKNFileError and the page stays as drawn so far.
     long long PicturePixelBudget() const { return FPicturePixelBudget; }
     void SetPicturePixelBudget(long long pixels) { FPicturePixelBudget = pixels; }
+    // Bytes of story text (each line with its line break) one drawing of a
+    // page may lay out; the lines after that raise EQKNFileError, and
+    // measuring the page stops there too.
+    long long PageTextBudget() const { return FPageTextBudget; }
+    void SetPageTextBudget(long long bytes) { FPageTextBudget = bytes; }
 
     // Applies 'Name/Size/Styles/Colour' to the font.
     static void ParseFontSpec(TFont& font, std::string_view spec);
@@ -290,6 +295,10 @@ private:
     mutable TPageLayout FLayout;
     mutable TUnmeasured FUnmeasured;
     long long FPicturePixelBudget = 64LL * 1024 * 1024;
+    // Far beyond any page a reader scrolls through (the page bitmap ends at
+    // 32767 pixels, some two thousand lines), and a drawing of it takes a
+    // fraction of a second.
+    long long FPageTextBudget = 1024LL * 1024;
     int FDrawingLine = 0;
 };
 

@@ -18,6 +18,7 @@ TEST(HostileDrawing, FiftyMegabyteLines) {
     TRecordingCanvas canvas;
     auto doc = MakeDoc(canvas, body);
     body.clear();
+    doc->SetPageTextBudget(1LL << 40); // the page's budget is not what this is about
     doc->DrawPage();
     ASSERT_EQ(canvas.Texts.size(), 5u);
     EXPECT_EQ(canvas.Texts[1].Text.size(), big + 2);
@@ -25,6 +26,62 @@ TEST(HostileDrawing, FiftyMegabyteLines) {
     EXPECT_EQ(canvas.Texts[2].X, 10 + kText + static_cast<int>(big + 2) * kSpeech);
     EXPECT_EQ(canvas.Texts[4].Text.size(), big + 1);
     EXPECT_EQ(doc->TextMode(), tmComment);
+}
+
+// A page stops at its text budget, whatever its lines are: one huge line, many
+// small ones, a choice block of many choices. What came before is drawn and
+// laid out; the page's measures go no further than the drawing; every drawing
+// has the whole budget again.
+TEST(HostileDrawing, APageStopsAtItsTextBudget) {
+    const std::string tooMuch = "Too much text on this page: the lines from here on are not drawn.";
+    std::vector<std::string> choices{S("\xA7SELECT Pick")};
+    for (int i = 0; i < 200; ++i)
+        choices.push_back(S("\xA7POS a") + std::to_string(i) + "|$$Start");
+    choices.push_back(S("\xA7&"));
+    const struct {
+        const char* Name;
+        std::vector<std::string> Body;
+    } pages[] = {
+        {"one long line", {"before", std::string(5000, 'x'), "after"}},
+        {"many lines", [] {
+             std::vector<std::string> body{"before"};
+             body.insert(body.end(), 5000, "");
+             return body;
+         }()},
+        {"many choices", [&] {
+             std::vector<std::string> body{"before"};
+             body.insert(body.end(), choices.begin(), choices.end());
+             return body;
+         }()},
+    };
+    for (const auto& page : pages) {
+        SCOPED_TRACE(page.Name);
+        TRecordingCanvas canvas;
+        auto doc = MakeDoc(canvas, page.Body);
+        doc->SetPageTextBudget(1000);
+        for (int round = 0; round < 2; ++round) {
+            canvas.Clear();
+            try {
+                doc->DrawPage();
+                ADD_FAILURE() << "no error";
+            } catch (const EQKNFileError& e) {
+                EXPECT_EQ(e.Message(), tooMuch);
+            }
+            EXPECT_EQ(canvas.VisibleTexts().front(), "before");
+            EXPECT_LE(doc->Layout().Text.size(), 1000u);
+            EXPECT_TRUE(doc->Layout().Labels.empty());
+        }
+        // The bitmap is no taller than the lines the drawing reaches.
+        EXPECT_LT(doc->PageHeight(), 1000 * H(kText));
+        EXPECT_LT(doc->PageWidth(), 1000 * kText);
+        EXPECT_NO_THROW(doc->PageExtent());
+    }
+    // Within the budget, nothing changes.
+    TRecordingCanvas canvas;
+    auto doc = MakeDoc(canvas, {"before", std::string(900, 'x'), "after", "$$End"});
+    doc->SetPageTextBudget(1000);
+    EXPECT_NO_THROW(doc->DrawPage());
+    EXPECT_EQ(canvas.VisibleTexts().back(), "after");
 }
 
 // Choice blocks without choices, back to back and unclosed at the end, still

@@ -161,6 +161,7 @@ TEST(HostileStory, FiftyMegabyteLineLoadsFromDiskAndMeasures) {
     auto doc = CreateQKNFile(4, &canvas, path);
     ASSERT_EQ(doc->Lines().Count(), 5);
     EXPECT_EQ(doc->Lines()[3].size(), big);
+    doc->SetPageTextBudget(1LL << 40); // the page's budget is not what this is about
     canvas.Font = doc->TextFont();
     EXPECT_EQ(doc->PageWidth(), canvas.TextWidth(doc->Lines()[3]));
     doc->DrawPage();

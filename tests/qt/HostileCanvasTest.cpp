@@ -66,6 +66,7 @@ TEST(HostileCanvas, LongLinesMeasureAndDrawInPieces) {
     const std::string story = "QKN\r\n<BODY>\r\n$$A\r\n" + line + "\r\n\"" + line + "\"\r\n";
     TBitmapCanvas canvas;
     auto doc = CreateQKNFile(4, &canvas, TLines::FromBytes(story));
+    doc->SetPageTextBudget(1LL << 40); // the page's budget is not what this is about
     canvas.Font = doc->TextFont();
     const long long one = canvas.TextWidth("m");
     const int width = doc->PageWidth();
