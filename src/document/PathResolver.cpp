@@ -54,7 +54,10 @@ std::string UpperAscii(std::string_view s) {
     return upper;
 }
 
+long long ListingsRead = 0;
+
 TListing ListFolder(const fs::path& dir) {
+    ++ListingsRead;
     TListing listing;
     std::error_code ec;
     for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
@@ -100,6 +103,7 @@ std::optional<fs::path> FindEntry(const fs::path& dir, std::string_view part, bo
         return FindListed(dir, part, wantDirectory);
     std::optional<std::string> best;
     std::error_code ec;
+    ++ListingsRead;
     for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string entry = it->path().filename().string();
         if (!EqualsIgnoringAsciiCase(entry, part) || (best && *best <= entry))
@@ -113,6 +117,10 @@ std::optional<fs::path> FindEntry(const fs::path& dir, std::string_view part, bo
 }
 
 } // namespace
+
+long long FolderListingsRead() {
+    return ListingsRead;
+}
 
 TFolderListingCache::TFolderListingCache() : FOuter(ActiveListings) {
     if (!ActiveListings)

@@ -21,6 +21,10 @@ std::string StoryFileName(const std::string& ansiName);
 // name. A keeper made while another lives shares the outer one's listings.
 // Each drawing of the window keeps its own, so a picture an author adds next
 // to the story is found at the next drawing.
+// How many times this process has read through a folder's entries to match a
+// name without regard to case.
+long long FolderListingsRead();
+
 class TFolderListingCache {
 public:
     TFolderListingCache();

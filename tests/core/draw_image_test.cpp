@@ -4,6 +4,7 @@
 
 #include "StoryText.h"
 #include "BmpFile.h"
+#include "document/PathResolver.h"
 #include "draw_story.h"
 
 #include <filesystem>
@@ -202,6 +203,32 @@ TEST_F(ImageLineTest, PicturesStopAtThePagesPixelBudget) {
             }
         }
     }
+}
+
+// A page of many image lines whose names differ from the file only in case,
+// in a crowded folder: each drawing reads the folder once, not once per line,
+// and the next drawing reads it again (an author may add a picture).
+TEST_F(ImageLineTest, ADrawingReadsACrowdedFolderOnce) {
+    for (int i = 0; i < 300; ++i)
+        Dir.Write("other" + std::to_string(i) + ".txt", "");
+    std::vector<std::string> body;
+    for (int i = 0; i < 100; ++i)
+        body.push_back(Line(i % 2 ? "@IMAGE <{dir}/DOT.BMP> [0/0]" : "@IMAGE <{dir}/Dot.bmp> [0/0]"));
+    body.push_back("$$End");
+    Doc = MakeDoc(Canvas, body);
+    for (int drawing = 1; drawing <= 2; ++drawing) {
+        const long long before = FolderListingsRead();
+        Canvas.Clear();
+        Doc->DrawPage();
+        EXPECT_EQ(Canvas.Draws.size(), 100u);
+        EXPECT_EQ(FolderListingsRead() - before, 1);
+    }
+    // A tool run keeps one listing for all its drawings.
+    const TFolderListingCache run;
+    const long long before = FolderListingsRead();
+    Doc->DrawPage();
+    Doc->DrawPage();
+    EXPECT_EQ(FolderListingsRead() - before, 1);
 }
 
 // A story written on Windows names its pictures with backslashes and in any
