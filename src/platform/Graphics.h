@@ -117,6 +117,25 @@ private:
     bool FKeep = false;
 };
 
+// Keeps the pictures of the page on show decoded, whatever their size, up to
+// MaxPixels in all: a zoomed page redraws a part of itself at every scroll
+// step, and a picture too large for the cache would otherwise be decoded
+// again at each. The window holds one while it shows pages.
+class TPicturesOnShow {
+public:
+    TPicturesOnShow();
+    ~TPicturesOnShow();
+    TPicturesOnShow(const TPicturesOnShow&) = delete;
+    TPicturesOnShow& operator=(const TPicturesOnShow&) = delete;
+
+    // A drawing of the whole page begins: the pictures it loads are kept from
+    // now on, those only the drawing before used are not.
+    void NewDrawing();
+    // The drawing has ended: what is no longer on show goes as the cache's
+    // own limit asks.
+    void Drawn();
+};
+
 class TCanvas {
 public:
     virtual ~TCanvas() = default;

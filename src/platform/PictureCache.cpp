@@ -50,16 +50,16 @@ bool TPictureCache::Take(const std::string& fileName, const TPicture::TFileStamp
     const auto it = FEntries.find(fileName);
     if (it == FEntries.end())
         return false;
-    FPixels -= static_cast<long long>(it->second.Pixels.size());
     if (!(it->second.Stamp == stamp)) {
-        FEntries.erase(it);
+        Drop(it);
         return false;
     }
-    bitmap = TBitmap();
-    bitmap.Width = it->second.Width;
-    bitmap.Height = it->second.Height;
-    bitmap.Pixels = std::move(it->second.Pixels);
-    FEntries.erase(it);
+    TBitmap taken;
+    taken.Width = it->second.Width;
+    taken.Height = it->second.Height;
+    taken.Pixels = std::move(it->second.Pixels);
+    Drop(it);
+    bitmap = std::move(taken);
     return true;
 }
 
@@ -67,31 +67,73 @@ void TPictureCache::Put(const std::string& fileName, const TPicture::TFileStamp&
                         TBitmap& bitmap) {
     const auto pixels = static_cast<long long>(bitmap.Pixels.size());
     if (bitmap.Width <= 0 || bitmap.Height <= 0 ||
-        pixels != static_cast<long long>(bitmap.Width) * bitmap.Height ||
-        pixels > TPicture::MaxCachedPixels)
+        pixels != static_cast<long long>(bitmap.Width) * bitmap.Height)
         return;
-    if (const auto it = FEntries.find(fileName); it != FEntries.end()) {
-        FPixels -= static_cast<long long>(it->second.Pixels.size());
-        FEntries.erase(it);
-    }
-    MakeRoom(pixels);
+    const bool onShow = FShow != 0 && FShowPixels + pixels <= TPicture::MaxPixels;
+    if (!onShow && pixels > TPicture::MaxCachedPixels)
+        return;
+    if (const auto it = FEntries.find(fileName); it != FEntries.end())
+        Drop(it);
+    if (!onShow)
+        MakeRoom(pixels);
     Entry& e = FEntries[fileName];
     e.Stamp = stamp;
     e.Width = bitmap.Width;
     e.Height = bitmap.Height;
     e.Pixels = std::move(bitmap.Pixels);
     e.LastUse = ++FClock;
+    e.Show = onShow ? FShow : 0;
     FPixels += pixels;
+    if (onShow)
+        FShowPixels += pixels;
 }
 
+void TPictureCache::StartShow(std::uint64_t show) {
+    FShow = show;
+    FShowPixels = 0;
+}
+
+void TPictureCache::Drop(std::unordered_map<std::string, Entry>::iterator it) {
+    // By its size: the pixels may have been taken already.
+    const long long pixels = static_cast<long long>(it->second.Width) * it->second.Height;
+    FPixels -= pixels;
+    if (OnShow(it->second))
+        FShowPixels -= pixels;
+    FEntries.erase(it);
+}
+
+// The pictures on show count against the limit but are never dropped for it.
 void TPictureCache::MakeRoom(long long pixels) {
-    while (!FEntries.empty() && FPixels + pixels > TPicture::MaxCachedPixels) {
-        auto oldest = FEntries.begin();
+    while (FPixels + pixels > TPicture::MaxCachedPixels) {
+        auto oldest = FEntries.end();
         for (auto it = FEntries.begin(); it != FEntries.end(); ++it) {
-            if (it->second.LastUse < oldest->second.LastUse)
+            if (!OnShow(it->second) &&
+                (oldest == FEntries.end() || it->second.LastUse < oldest->second.LastUse))
                 oldest = it;
         }
-        FPixels -= static_cast<long long>(oldest->second.Pixels.size());
-        FEntries.erase(oldest);
+        if (oldest == FEntries.end())
+            return;
+        Drop(oldest);
     }
+}
+
+namespace {
+std::uint64_t Shows = 0;
+}
+
+TPicturesOnShow::TPicturesOnShow() {
+    NewDrawing();
+}
+
+TPicturesOnShow::~TPicturesOnShow() {
+    TPictureCache::Instance().StartShow(0);
+    TPictureCache::Instance().Trim();
+}
+
+void TPicturesOnShow::NewDrawing() {
+    TPictureCache::Instance().StartShow(++Shows);
+}
+
+void TPicturesOnShow::Drawn() {
+    TPictureCache::Instance().Trim();
 }

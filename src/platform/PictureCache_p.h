@@ -33,6 +33,12 @@ public:
     // used pictures beyond the limit.
     void Put(const std::string& fileName, const TPicture::TFileStamp& stamp, TBitmap& bitmap);
 
+    // The pictures put from now on are on show, until the next call; 0 ends
+    // showing. Those of the show before stay until room is needed.
+    void StartShow(std::uint64_t show);
+    // Lets go of pictures beyond the limit that are no longer on show.
+    void Trim() { MakeRoom(0); }
+
 private:
     struct Entry {
         TPicture::TFileStamp Stamp;
@@ -40,10 +46,15 @@ private:
         int Height = 0;
         std::vector<std::uint32_t> Pixels;
         std::uint64_t LastUse = 0;
+        std::uint64_t Show = 0; // the show it was put in, 0 for none
     };
+    bool OnShow(const Entry& e) const { return FShow != 0 && e.Show == FShow; }
+    void Drop(std::unordered_map<std::string, Entry>::iterator it);
     void MakeRoom(long long pixels);
 
     std::unordered_map<std::string, Entry> FEntries;
-    long long FPixels = 0;
+    long long FPixels = 0;      // all kept pixels
+    long long FShowPixels = 0;  // of them, those of the pictures on show
     std::uint64_t FClock = 0;
+    std::uint64_t FShow = 0;
 };

@@ -138,8 +138,12 @@ void TPageShow::Repaint() {
     }
     if (OnDrawing)
         OnDrawing();
+    FPictures.NewDrawing();
     // Whoever follows the page learns of a drawing that failed halfway too.
-    const auto shown = qScopeGuard([this] { Shown(); });
+    const auto shown = qScopeGuard([this] {
+        FPictures.Drawn();
+        Shown();
+    });
     ++FDrawCount;
     document->DrawPage();
 }

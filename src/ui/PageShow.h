@@ -4,6 +4,8 @@
 // places the view and draws the page once, in that order, and then tells the
 // window, which records the visit and updates what depends on the page.
 
+#include "platform/Graphics.h"
+
 #include <QObject>
 #include <QPoint>
 #include <functional>
@@ -68,4 +70,6 @@ private:
     int FDrawCount = 0;
     // While above zero, scrolling leaves the drawing to the show in progress.
     int FHold = 0;
+    // The pictures of the last full drawing, which scrolling draws again.
+    TPicturesOnShow FPictures;
 };

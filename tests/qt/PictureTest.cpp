@@ -1,5 +1,6 @@
 // Picture files: the formats we read, and the files we refuse with a message.
 #include "platform/Graphics.h"
+#include "platform/PictureCache_p.h"
 
 #include <QFile>
 #include <QImage>
@@ -367,3 +368,47 @@ TEST(Picture, ACutOffPngIsRefused) {
 }
 
 } // namespace
+
+// The pictures of the page on show stay decoded whatever their size, so that
+// scrolling a zoomed page does not decode them again; once the page is no
+// longer on show the cache's own limit applies again.
+TEST(PictureCacheTest, PicturesOnShowAreKeptBeyondTheCacheLimit) {
+    TPictureCache& cache = TPictureCache::Instance();
+    const TPicture::TFileStamp stamp{1, 2, 3, 4, 5};
+    const auto big = [] {
+        TBitmap b;
+        b.Width = static_cast<int>(TPicture::MaxCachedPixels) + 1;
+        b.Height = 1;
+        b.Pixels.assign(static_cast<std::size_t>(b.Width), 0xFF123456u);
+        return b;
+    };
+    TBitmap bitmap = big();
+    cache.Put("/big", stamp, bitmap);
+    EXPECT_FALSE(cache.Take("/big", stamp, bitmap)) << "kept with no page on show";
+    {
+        TPicturesOnShow show;
+        bitmap = big();
+        cache.Put("/big", stamp, bitmap);
+        show.Drawn();
+        for (int step = 0; step < 3; ++step) { // scrolling: taken and put back
+            ASSERT_TRUE(cache.Take("/big", stamp, bitmap));
+            EXPECT_EQ(bitmap.Pixels.back(), 0xFF123456u);
+            cache.Put("/big", stamp, bitmap);
+        }
+        // The next drawing uses it again: still there when it asks.
+        show.NewDrawing();
+        ASSERT_TRUE(cache.Take("/big", stamp, bitmap));
+        cache.Put("/big", stamp, bitmap);
+        show.Drawn();
+        EXPECT_TRUE(cache.Take("/big", stamp, bitmap));
+        cache.Put("/big", stamp, bitmap);
+        // A drawing that no longer shows it lets it go.
+        show.NewDrawing();
+        show.Drawn();
+        EXPECT_FALSE(cache.Take("/big", stamp, bitmap));
+    }
+    // Nothing on show: gone again at once.
+    bitmap = big();
+    cache.Put("/big", stamp, bitmap);
+    EXPECT_FALSE(cache.Take("/big", stamp, bitmap));
+}
