@@ -83,6 +83,7 @@ int Dump(const TOptions& o) {
 
 int Render(const TOptions& o) {
     CheckOutputPath(o.Output, o.Files[0]);
+    const TFilesRead read;
     TBitmapCanvas canvas(o.Width, o.Height);
     auto doc = CreateQKNFile(o.FormatVersion, &canvas, o.Files[0]);
     if (o.HasPage) {
@@ -102,6 +103,9 @@ int Render(const TOptions& o) {
     // Encoded in memory: only the write can fail, and it reports the
     // system's reason rather than an image library's.
     const std::string png = canvas.EncodePng();
+    if (read.Holds(o.Output))
+        throw EOutputError(o.Output, "is a file this run reads (the story, a picture of the "
+                                     "page or a linked story); the output must be another file");
     WriteOutputFile(o.Output, png.data(), png.size());
     return 0;
 }

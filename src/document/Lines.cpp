@@ -65,6 +65,7 @@ std::string ReadWholeFile(const std::string& fileName) {
         throw EFOpenError("Cannot open file " + Shown(fileName) + ". " + std::strerror(errno));
     if (!S_ISREG(st.st_mode))
         throw EFOpenError("Cannot open file " + Shown(fileName) + ". It is not a regular file");
+    TFilesRead::Note(st.st_dev, st.st_ino);
     if (static_cast<std::uint64_t>(st.st_size) > TLines::MaxFileSize)
         throw EInOutError("Cannot read file " + Shown(fileName) + ". The file is too large");
 

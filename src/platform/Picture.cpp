@@ -155,6 +155,8 @@ QImage ReadImage(const std::string& fileName, std::optional<TPicture::TFileStamp
                               file.errorString().toStdString());
     }
     stamp = StampOfDescriptor(fd);
+    if (stamp)
+        TFilesRead::Note(stamp->Device, stamp->Inode);
     // Taken before the reader moves through the file.
     const QByteArray head = file.peek(54);
     QImageReader reader(&file);
@@ -203,6 +205,7 @@ void TPicture::LoadFromFile(const std::string& fileName) {
     FKeep = false;
     FBitmap = TBitmap();
     if (const auto stamp = StampOfFile(fileName)) {
+        TFilesRead::Note(stamp->Device, stamp->Inode);
         if (TPictureCache::Instance().Take(fileName, *stamp, FBitmap)) {
             FFileName = fileName, FStamp = *stamp, FKeep = true;
             return;

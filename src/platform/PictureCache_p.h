@@ -53,8 +53,8 @@ private:
     void MakeRoom(long long pixels);
 
     std::unordered_map<std::string, Entry> FEntries;
-    long long FPixels = 0;      // all kept pixels
-    long long FShowPixels = 0;  // of them, those of the pictures on show
+    long long FPixels = 0;     // all kept pixels
+    long long FShowPixels = 0; // of them, those of the pictures on show
     std::uint64_t FClock = 0;
     std::uint64_t FShow = 0;
 };

@@ -1,5 +1,7 @@
 #include "platform/SysUtils.h"
 
+#include <algorithm>
+
 #include <cerrno>
 #include <cfloat>
 #include <charconv>
@@ -266,4 +268,29 @@ std::string ExtractFilePath(std::string_view path) {
 bool FileExists(const std::string& path) {
     struct stat st {};
     return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+namespace {
+TFilesRead* FilesReadNow = nullptr;
+}
+
+TFilesRead::TFilesRead() : FOuter(FilesReadNow) {
+    FilesReadNow = this;
+}
+
+TFilesRead::~TFilesRead() {
+    FilesReadNow = FOuter;
+}
+
+void TFilesRead::Note(std::uint64_t device, std::uint64_t inode) {
+    if (FilesReadNow)
+        FilesReadNow->FFiles.emplace_back(device, inode);
+}
+
+bool TFilesRead::Holds(const std::string& path) const {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return false;
+    const std::pair<std::uint64_t, std::uint64_t> file{st.st_dev, st.st_ino};
+    return std::find(FFiles.begin(), FFiles.end(), file) != FFiles.end();
 }

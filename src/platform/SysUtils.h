@@ -7,6 +7,8 @@
 #include <exception>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 class Exception : public std::exception {
 public:
@@ -92,3 +94,23 @@ std::string ExtractFileName(std::string_view path);
 std::string ExtractFilePath(std::string_view path);
 // True for an existing regular file (a folder does not count).
 bool FileExists(const std::string& path);
+
+// While one of these lives, every story and picture file read is noted by
+// its device and inode: a run that writes a file asks whether it read that
+// file, under whatever name, so that its output never replaces its input.
+class TFilesRead {
+public:
+    TFilesRead();
+    ~TFilesRead();
+    TFilesRead(const TFilesRead&) = delete;
+    TFilesRead& operator=(const TFilesRead&) = delete;
+
+    // Notes a file read, for the record that lives (none: nothing to note).
+    static void Note(std::uint64_t device, std::uint64_t inode);
+    // The file the path names now (links followed) was read.
+    bool Holds(const std::string& path) const;
+
+private:
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> FFiles;
+    TFilesRead* FOuter;
+};

@@ -190,7 +190,7 @@ void TMainForm::CreateDocument(const std::string& fileName) {
 void TMainForm::ShowDocumentCaption() {
     UpdateCaption();
     ReloadBar->Clear();
-    FWatcher->Watch(QFile::decodeName(QByteArray::fromStdString(CurrentFile->FileName())));
+    FWatcher->Watch(CurrentFile->FileName());
 }
 
 // The story's title after the program's; a zoom other than actual size at the end.

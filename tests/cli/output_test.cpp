@@ -124,6 +124,45 @@ TEST(RenderOutput, RefusesWhatWouldHarmTheStoryOrBlock) {
               (std::vector<std::string>{"fifo", "folder", "hard.qkn", "soft.qkn", "story.qkn"}));
 }
 
+// Nor does it replace anything else the run read: a picture of the page, a
+// linked story a key opens, under any name.
+TEST(RenderOutput, RefusesAnyFileTheRunRead) {
+    TTempDir dir;
+    for (const char* name : {"forest.qkn", "lantern.bmp", "cellar.qkn", "garden.qkn"})
+        dir.Write(name, ReadFile(std::string(QKN_EXAMPLES_DIR) + "/" + name));
+    const std::string picture = dir.Path() + "/lantern.bmp";
+    const std::string pictureLink = dir.Path() + "/lamp.png";
+    ASSERT_EQ(symlink(picture.c_str(), pictureLink.c_str()), 0);
+    const std::string why = "is a file this run reads (the story, a picture of the page or a "
+                            "linked story); the output must be another file";
+    const struct {
+        std::vector<std::string> Args;
+        std::string Output;
+    } cases[] = {
+        {{"--page", "Path"}, picture},
+        {{"--page", "Path"}, pictureLink},
+        {{"--format-version", "3", "--keys", "o"}, dir.Path() + "/garden.qkn"},
+    };
+    for (const auto& c : cases) {
+        const std::string story =
+            dir.Path() + (c.Args[0] == "--page" ? "/forest.qkn" : "/cellar.qkn");
+        const std::string before = ReadFile(c.Output);
+        std::vector<std::string> args{"--render", "-o", c.Output};
+        args.insert(args.end(), c.Args.begin(), c.Args.end());
+        args.push_back(story);
+        const TRunResult r = RunViewer(args);
+        EXPECT_EQ(r.ExitCode, 1) << c.Output;
+        const std::string said = "qkn-viewer: " + c.Output + ": " + why + "\n";
+        EXPECT_TRUE(r.Err.ends_with(said)) << r.Err; // after what --keys says
+        EXPECT_EQ(ReadFile(c.Output), before) << c.Output;
+    }
+    // A picture of another page is not read, and may be written.
+    const std::string other = dir.Path() + "/other.png";
+    const TRunResult r = RunViewer({"--render", "-o", other, dir.Path() + "/forest.qkn"});
+    EXPECT_EQ(r.ExitCode, 0) << r.Err;
+    EXPECT_TRUE(fs::is_symlink(pictureLink));
+}
+
 TEST(RenderOutput, ReplacesAnOldFileWholeAndKeepsItsPermissions) {
     TTempDir dir;
     const std::string out = dir.Write("page.png", "old");

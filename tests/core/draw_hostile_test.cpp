@@ -43,12 +43,14 @@ TEST(HostileDrawing, APageStopsAtItsTextBudget) {
         std::vector<std::string> Body;
     } pages[] = {
         {"one long line", {"before", std::string(5000, 'x'), "after"}},
-        {"many lines", [] {
+        {"many lines",
+         [] {
              std::vector<std::string> body{"before"};
              body.insert(body.end(), 5000, "");
              return body;
          }()},
-        {"many choices", [&] {
+        {"many choices",
+         [&] {
              std::vector<std::string> body{"before"};
              body.insert(body.end(), choices.begin(), choices.end());
              return body;

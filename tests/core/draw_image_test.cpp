@@ -2,8 +2,8 @@
 // page coordinates. Checks run in a fixed order, so the first fault is the one
 // reported.
 
-#include "StoryText.h"
 #include "BmpFile.h"
+#include "StoryText.h"
 #include "document/PathResolver.h"
 #include "draw_story.h"
 
@@ -213,7 +213,8 @@ TEST_F(ImageLineTest, ADrawingReadsACrowdedFolderOnce) {
         Dir.Write("other" + std::to_string(i) + ".txt", "");
     std::vector<std::string> body;
     for (int i = 0; i < 100; ++i)
-        body.push_back(Line(i % 2 ? "@IMAGE <{dir}/DOT.BMP> [0/0]" : "@IMAGE <{dir}/Dot.bmp> [0/0]"));
+        body.push_back(
+            Line(i % 2 ? "@IMAGE <{dir}/DOT.BMP> [0/0]" : "@IMAGE <{dir}/Dot.bmp> [0/0]"));
     body.push_back("$$End");
     Doc = MakeDoc(Canvas, body);
     for (int drawing = 1; drawing <= 2; ++drawing) {

@@ -5,8 +5,16 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <QScopeGuard>
+#include <QTimer>
+#include <cstdio>
+#include <fcntl.h>
+#include <filesystem>
+#include <unistd.h>
 
 namespace {
+
+namespace fs = std::filesystem;
 
 std::string PreviewStory(const std::string& title, std::initializer_list<const char*> pages) {
     std::string s = Crlf({"QKN V4,0", "<TITLE>", title, "<BODY>"});
@@ -15,11 +23,12 @@ std::string PreviewStory(const std::string& title, std::initializer_list<const c
     return s + "<END>\r\n";
 }
 
-// Writes in place, as most editors do.
+// Writes in place, as most editors do; the name is the system's bytes.
 void Overwrite(const std::string& path, const std::string& bytes) {
-    QFile file(QString::fromStdString(path));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes.data(), qint64(bytes.size()));
+    const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    ASSERT_GE(fd, 0) << path;
+    EXPECT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    ::close(fd);
 }
 
 // Writes a new copy and renames it over the old file, as careful editors do.
@@ -176,4 +185,75 @@ TEST_F(LivePreviewTest, AClosedStoryIsNoLongerWatched) {
     Settle();
     EXPECT_FALSE(Form->CurrentFile);
     EXPECT_EQ(Caption(), QString::fromLatin1(AppTitle));
+}
+
+// The watch follows the name: a link pointed at another story, a folder made
+// anew, a name that is not UTF-8. Each save under the name is shown, and a
+// file that no longer has the name is no longer heard.
+TEST_F(LivePreviewTest, TheWatchFollowsTheName) {
+    const std::string first = Write("a/first.qkn", PreviewStory("First", {"One", "Two"}));
+    const std::string second = Write("b/second.qkn", PreviewStory("Second", {"One", "Two"}));
+    const std::string link = Dir.Path() + "/link.qkn";
+    ASSERT_EQ(::symlink(first.c_str(), link.c_str()), 0);
+    Start({link});
+    ASSERT_TRUE(WaitForTitle("First"));
+    // Pointed elsewhere as `ln -sf` does: a new link renamed over the old.
+    const std::string fresh = Dir.Path() + "/link.new";
+    ASSERT_EQ(::symlink(second.c_str(), fresh.c_str()), 0);
+    ASSERT_EQ(std::rename(fresh.c_str(), link.c_str()), 0);
+    ASSERT_TRUE(WaitForTitle("Second"));
+    Overwrite(second, PreviewStory("Second saved", {"One"}));
+    ASSERT_TRUE(WaitForTitle("Second saved"));
+    Overwrite(first, PreviewStory("Not ours", {"One"}));
+    Settle();
+    EXPECT_EQ(Caption(), QString::fromLatin1(AppTitle) + " Second saved");
+
+    // The story's folder removed and made again, the story written anew.
+    const std::string inFolder = Write("c/story.qkn", PreviewStory("Old", {"One"}));
+    Form->OpenFile(inFolder);
+    ASSERT_TRUE(WaitForTitle("Old"));
+    fs::remove_all(Dir.Path() + "/c");
+    Write("c/story.qkn", PreviewStory("Made again", {"One"}));
+    ASSERT_TRUE(WaitForTitle("Made again"));
+    Overwrite(inFolder, PreviewStory("Saved again", {"One"}));
+    ASSERT_TRUE(WaitForTitle("Saved again"));
+
+    // A name Qt cannot spell.
+    const std::string odd = Write("st\xFFory.qkn", PreviewStory("Odd", {"One"}));
+    Form->OpenFile(odd);
+    ASSERT_TRUE(WaitForTitle("Odd"));
+    Overwrite(odd, PreviewStory("Odd saved", {"One"}));
+    EXPECT_TRUE(WaitForTitle("Odd saved"));
+    EXPECT_TRUE(Recorder.Messages.empty());
+}
+
+// Saves that fail to load in turn, each with another error: every one is
+// said in the bar, and no box ever opens inside another (with the real
+// boxes; a box would be closed and counted here).
+TEST_F(LivePreviewTest, SavesThatFailInTurnNeverOpenABox) {
+    Open(PreviewStory("Old", {"One", "Two"}));
+    SetDialogs(nullptr);
+    const auto recordAgain = qScopeGuard([this] { SetDialogs(&Recorder); });
+    int boxes = 0;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (QWidget* box = QApplication::activeModalWidget()) {
+            ++boxes;
+            box->close();
+        }
+    });
+    closer.start(50);
+    const std::string bad[2] = {Crlf({"QKN V4,0", "<DATA>", "x"}),
+                                Crlf({"QKN V4,0", "<DATA>", "x", "y"})};
+    QString last;
+    for (int save = 0; save < 12; ++save) {
+        Overwrite(Path, bad[save % 2]);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return Form->ReloadBar->isVisible() && Form->ReloadBar->Text() != last; }, 3000))
+            << save;
+        last = Form->ReloadBar->Text();
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    }
+    EXPECT_EQ(boxes, 0);
+    EXPECT_EQ(Caption(), QString::fromLatin1(AppTitle) + " Old");
 }
