@@ -15,16 +15,16 @@ std::string ResolveStoryPath(const std::string& ansiName, const std::string& sto
 // colon, as stories written on Windows separate them.
 std::string StoryFileName(const std::string& ansiName);
 
+// How many times this process has read through a folder's entries to match a
+// name without regard to case.
+long long FolderListingsRead();
+
 // While one of these lives, each folder that a case-blind lookup reads is
 // listed once and the listing reused: a tool run or a page drawing that
 // resolves thousands of names in a crowded folder lists it once, not once per
 // name. A keeper made while another lives shares the outer one's listings.
 // Each drawing of the window keeps its own, so a picture an author adds next
 // to the story is found at the next drawing.
-// How many times this process has read through a folder's entries to match a
-// name without regard to case.
-long long FolderListingsRead();
-
 class TFolderListingCache {
 public:
     TFolderListingCache();
