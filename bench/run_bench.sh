@@ -103,3 +103,39 @@ for name in story-100MB.qkn story-100k-pages.qkn; do
         }' "$runs.med"
     rm -f "$runs" "$runs.med"
 done
+
+# A crowded folder: 10,000 files beside the story, which names its picture in
+# another case on 1,000 image lines, and 2,000 linked stories that are not
+# there. Each name is matched without regard to case against the folder's
+# listing, which a run (and each drawing of the window) reads once.
+echo
+echo "== crowded folder: --render and --graph beside 10,000 files"
+CROWD=$STORIES/crowd
+if [ ! -f "$CROWD/links.qkn" ]; then
+    mkdir -p "$CROWD"
+    (cd "$CROWD" && seq 10000 | sed 's/^/file/; s/$/.txt/' | xargs touch)
+    cp examples/lantern.bmp "$CROWD/lantern.bmp"
+    {
+        printf 'QKN V4,0\r\n<BODY>\r\n$$Start\r\n'
+        seq 0 999 | awk '{ printf "\247IMAGE <LANTERN.BMP> [%d/%d]\r\n", $1 % 20 * 30, int($1 / 20) * 30 }'
+        printf '$$End\r\nEnd\r\n<END>\r\n'
+    } >"$CROWD/pictures.qkn"
+    {
+        printf 'QKN V3,0\r\n<BODY>\r\n'
+        seq 0 1999 | awk '$1 % 20 == 0 { printf "$$P%d\r\n\247SELECT Go\r\n", $1 / 20 }
+            { printf "\247POS Open ?= %%%%OPEN <missing%d.qkn> . #%c\r\n", $1, 97 + $1 % 20 }
+            $1 % 20 == 19 { printf "\247&\r\n" }'
+        printf '<END>\r\n'
+    } >"$CROWD/links.qkn"
+fi
+echo "| run | seconds (wall, median of 3) | goal | met |"
+echo "|---|---|---|---|"
+crowded() {
+    label=$1
+    shift
+    t=$(for _ in 1 2 3; do /usr/bin/time -f "%e" "$VIEWER" "$@" 2>&1 >/dev/null | tail -1; done | median)
+    awk -v run="$label" -v t="$t" 'BEGIN {
+        printf "| %s | %.2f | < 2 s | %s |\n", run, t, t < 2 ? "yes" : "NO" }'
+}
+crowded "--render, 1,000 image lines" --render -o "$CROWD/out.png" "$CROWD/pictures.qkn"
+crowded "--graph, 2,000 linked stories" --format-version 3 --graph "$CROWD/links.qkn"
