@@ -1,8 +1,6 @@
 // What a reader of today expects of the window: history, zoom, remembered
 // state, the empty view's hint, the keys table and the page's text.
-#include "EnvVar.h"
-
-#include "UiTestSupport.h"
+#include "SettingsTestSupport.h"
 #include "platform/Codepage.h"
 #include "ui/EmptyHint.h"
 #include "ui/History.h"
@@ -32,32 +30,6 @@
 
 namespace {
 
-// Start -f-> Forest -h-> Hall; every page leads back by b.
-std::string WalkStory() {
-    return Crlf({
-        "QKN V4,0",
-        "<BODY>",
-        "$$Start",
-        "The road forks.",
-        "\xA7SELECT Where to?",
-        "\xA7POS Into the forest ?= Forest #f",
-        "\xA7POS To the hall ?= Hall #h",
-        "\xA7&",
-        "$$Forest",
-        "Trees everywhere.",
-        "\xA7SELECT Where to?",
-        "\xA7POS On to the hall ?= Hall #h",
-        "\xA7POS Back ?= Start #b",
-        "\xA7&",
-        "$$Hall",
-        "A quiet hall.",
-        "\xA7SELECT Where to?",
-        "\xA7POS Back ?= Start #b",
-        "\xA7&",
-        "<END>",
-    });
-}
-
 void Release(QWidget* target, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     QKeyEvent press(QEvent::KeyPress, key, modifiers);
     QKeyEvent release(QEvent::KeyRelease, key, modifiers);
@@ -71,31 +43,6 @@ QByteArray PageBytes(TImage& image) {
     return QByteArray(reinterpret_cast<const char*>(c.Bits()),
                       static_cast<qsizetype>(c.BytesPerLine()) * c.DeviceHeight());
 }
-
-// Points the settings at a temporary folder and switches them on.
-class SettingsTest : public UiTest {
-protected:
-    TTempDir SettingsDir;
-    TEnvVar SettingsOn{"QKN_VIEWER_NO_SETTINGS", nullptr};
-
-    void SetUp() override {
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
-                           QString::fromStdString(SettingsDir.Path()));
-    }
-    // Closes the window as the reader does; the settings are written then.
-    void Quit() {
-        Form->Quit1->trigger();
-        Form.reset();
-    }
-    QStringList SettingsFiles() const {
-        QStringList files;
-        QDirIterator it(QString::fromStdString(SettingsDir.Path()), QDir::Files,
-                        QDirIterator::Subdirectories);
-        while (it.hasNext())
-            files << it.next();
-        return files;
-    }
-};
 
 } // namespace
 
