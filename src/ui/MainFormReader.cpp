@@ -97,13 +97,9 @@ void TMainForm::SetUpReader() {
     EmptyHint = new TEmptyHint(ScrollBox1->viewport());
 
     Image1->SetZoom(ClampZoom(Settings.Zoom()) / 100.0);
-    const QByteArray geometry = Settings.Geometry();
-    if (!geometry.isEmpty())
-        restoreGeometry(geometry);
     // Whatever was remembered, and however large the screen's scale makes
     // the design size, the window starts whole on the screen.
-    if (!isFullScreen() && !isMaximized())
-        KeepOnScreen(this);
+    RestoreOnScreen(this, Settings.Geometry());
     FullScreen1->setChecked(isFullScreen());
     const QString folder = Settings.OpenFolder();
     if (!folder.isEmpty())

@@ -12,6 +12,21 @@ QRect AvailableFor(const QWidget* window) {
     return screen ? screen->availableGeometry() : QRect(0, 0, 640, 480);
 }
 
+// Where a frame of that extra size most likely lies: even borders, and the
+// rest a title bar on top.
+QMargins FrameAround(QSize extra) {
+    const int side = extra.width() / 2;
+    return {side, extra.height() - side, extra.width() - side, side};
+}
+
+// The window's own rectangle, moved and shrunk so that its frame lies
+// within the available area.
+QRect InsideOnScreen(const QWidget* window, const QRect& inside) {
+    const QMargins frame = FrameAround(FrameExtra(window));
+    const QRect fitted = FitInto(inside + frame, AvailableFor(window)) - frame;
+    return {fitted.topLeft(), fitted.size().expandedTo({1, 1})};
+}
+
 } // namespace
 
 QSize FrameExtra(const QWidget* someWindow) {
@@ -40,6 +55,25 @@ void KeepOnScreen(QWidget* window) {
         return;
     window->resize((fitted.size() - extra).expandedTo({1, 1}));
     window->move(fitted.topLeft());
+}
+
+void RestoreOnScreen(QWidget* window, const QByteArray& geometry) {
+    const Qt::WindowStates large = Qt::WindowMaximized | Qt::WindowFullScreen;
+    // A window restored maximized is made at its remembered normal size
+    // first, whatever that is, and the system goes back to that size when
+    // it leaves the state. So that size is learnt on a stand-in.
+    QWidget standIn;
+    if (geometry.isEmpty() || !standIn.restoreGeometry(geometry) ||
+        !(standIn.windowState() & large)) {
+        if (!geometry.isEmpty())
+            window->restoreGeometry(geometry);
+        KeepOnScreen(window);
+        return;
+    }
+    // Set by its own rectangle, as the state wants: a window placed by its
+    // frame may keep the frame's offset in that state.
+    window->setGeometry(InsideOnScreen(window, standIn.normalGeometry()));
+    window->setWindowState(standIn.windowState() & large);
 }
 
 void CentreOnOwner(QWidget* dialog, const QWidget* owner) {

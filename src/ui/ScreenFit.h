@@ -5,6 +5,7 @@
 #include <QRect>
 #include <QSize>
 
+class QByteArray;
 class QWidget;
 
 // What a window frame adds around a window, which has none before it is
@@ -16,5 +17,10 @@ QSize FrameExtra(const QWidget* someWindow);
 QRect FitInto(QRect frame, QRect available);
 // Keeps a top-level window, frame included, on the available area of its screen.
 void KeepOnScreen(QWidget* window);
+// Gives a window that is not shown yet the place, size and state of
+// QWidget::saveGeometry, kept on the screen. A window that comes back
+// maximized or full screen gets a normal size on the screen too, for when
+// it leaves that state.
+void RestoreOnScreen(QWidget* window, const QByteArray& geometry);
 // Places a dialog in the middle of its owner's window, whole on the screen.
 void CentreOnOwner(QWidget* dialog, const QWidget* owner);
