@@ -1,6 +1,7 @@
 #include "ui/Dialogs.h"
 
 #include "ui/BoundedBox.h"
+#include "ui/SettingsFile.h"
 
 #include <QDialog>
 #include <QFileDialog>
@@ -18,11 +19,7 @@ TDialogs* Current = &RealDialogs;
 // writes; the dialog's state lives there instead (TOpenDialog::State).
 class TQtSettingsAside {
 public:
-    TQtSettingsAside()
-        : FFolder(QFileInfo(QSettings(QSettings::NativeFormat, QSettings::UserScope,
-                                      QStringLiteral("QtProject"))
-                                .fileName())
-                      .path()) {
+    TQtSettingsAside() : FFolder(UserSettingsFolder()) {
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
                            QStringLiteral("/dev/null"));
     }

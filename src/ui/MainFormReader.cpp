@@ -110,6 +110,7 @@ void TMainForm::SetUpReader() {
 
 void TMainForm::SaveReaderState() {
     Settings.SetGeometry(saveGeometry());
+    Settings.Save();
 }
 
 void TMainForm::RememberOpenFolder() {

@@ -1,16 +1,30 @@
 #include "ui/Settings.h"
 
+#include "ui/SettingsFile.h"
+
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
+#include <QTimer>
 #include <QUrl>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 namespace {
 
+const QString RecentKey = QStringLiteral("Files/Recent");
+// Soon enough that a crash loses little, seldom enough while pages turn.
+constexpr int SaveDelayMs = 2000;
+
 bool SettingsSwitchedOff() {
     const char* value = std::getenv("QKN_VIEWER_NO_SETTINGS");
     return value && *value && std::strcmp(value, "0") != 0;
+}
+
+void Complain(const QString& path, const std::string& problem, const char* consequence) {
+    std::fprintf(stderr, "qkn-viewer: %s: %s; %s\n", QFile::encodeName(path).constData(),
+                 problem.c_str(), consequence);
 }
 
 // Paths hold slashes, which QSettings would read as groups.
@@ -35,66 +49,120 @@ QString CanonicalStoryPath(const QString& path) {
 }
 
 TViewerSettings::TViewerSettings() {
-    if (!SettingsSwitchedOff())
-        FStore =
-            std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
-                                        QStringLiteral("qkn-viewer"), QStringLiteral("qkn-viewer"));
+    if (SettingsSwitchedOff())
+        return;
+    FPath = SettingsFilePath();
+    const std::string problem = SettingsFileProblem(FPath);
+    if (!problem.empty()) {
+        Complain(FPath, problem, "settings are neither read nor written this time");
+        return;
+    }
+    Load();
+    FState = TState::On;
+    FSaveSoon = std::make_unique<QTimer>();
+    FSaveSoon->setSingleShot(true);
+    FSaveSoon->setInterval(SaveDelayMs);
+    QObject::connect(FSaveSoon.get(), &QTimer::timeout, [this] { SaveQuietly(); });
 }
 
-TViewerSettings::~TViewerSettings() = default;
+TViewerSettings::~TViewerSettings() {
+    SaveQuietly();
+}
+
+void TViewerSettings::Load() {
+    const QSettings file(FPath, QSettings::NativeFormat);
+    for (const QString& key : file.allKeys())
+        FValues.insert(key, file.value(key));
+}
+
+void TViewerSettings::SetValue(const QString& key, const QVariant& value) {
+    if (FState == TState::Off || (FValues.contains(key) && FValues.value(key) == value))
+        return;
+    FValues.insert(key, value);
+    if (FState != TState::On)
+        return;
+    FChanged.insert(key);
+    if (!FSaveSoon->isActive())
+        FSaveSoon->start();
+}
+
+void TViewerSettings::Save() {
+    if (FSaveSoon)
+        FSaveSoon->stop();
+    if (FState != TState::On || FChanged.isEmpty())
+        return;
+    // QSettings writes only in sync() below, so what is looked at here is
+    // what gets written.
+    const std::string problem = SettingsFileProblem(FPath);
+    if (!problem.empty()) {
+        FState = TState::Unsaved;
+        Complain(FPath, problem, "settings are not written this time");
+        return;
+    }
+    QSettings file(FPath, QSettings::NativeFormat);
+    for (const QString& key : std::as_const(FChanged))
+        file.setValue(key, FValues.value(key));
+    FChanged.clear();
+    file.sync();
+    if (file.status() == QSettings::AccessError) {
+        FState = TState::Unsaved;
+        Complain(FPath, "cannot be written", "settings are not written this time");
+    }
+}
+
+void TViewerSettings::SaveQuietly() noexcept {
+    try {
+        Save();
+    } catch (...) {
+        // Nothing to be done about settings that could not be saved.
+    }
+}
 
 QByteArray TViewerSettings::Geometry() const {
-    return FStore ? FStore->value("Window/Geometry").toByteArray() : QByteArray();
+    return Value(QStringLiteral("Window/Geometry")).toByteArray();
 }
 
 void TViewerSettings::SetGeometry(const QByteArray& geometry) {
-    if (FStore)
-        FStore->setValue("Window/Geometry", geometry);
+    SetValue(QStringLiteral("Window/Geometry"), geometry);
 }
 
 int TViewerSettings::Zoom() const {
-    return FStore ? FStore->value("View/Zoom", 100).toInt() : 100;
+    const QVariant zoom = Value(QStringLiteral("View/Zoom"));
+    return zoom.isValid() ? zoom.toInt() : 100;
 }
 
 void TViewerSettings::SetZoom(int percent) {
-    if (FStore)
-        FStore->setValue("View/Zoom", percent);
+    SetValue(QStringLiteral("View/Zoom"), percent);
 }
 
 QString TViewerSettings::OpenFolder() const {
-    return FStore ? FStore->value("Files/OpenFolder").toString() : QString();
+    return Value(QStringLiteral("Files/OpenFolder")).toString();
 }
 
 void TViewerSettings::SetOpenFolder(const QString& folder) {
-    if (FStore)
-        FStore->setValue("Files/OpenFolder", folder);
+    SetValue(QStringLiteral("Files/OpenFolder"), folder);
 }
 
 QByteArray TViewerSettings::OpenDialogState() const {
-    return FStore ? FStore->value("Files/OpenDialogState").toByteArray() : QByteArray();
+    return Value(QStringLiteral("Files/OpenDialogState")).toByteArray();
 }
 
 void TViewerSettings::SetOpenDialogState(const QByteArray& state) {
-    if (FStore)
-        FStore->setValue("Files/OpenDialogState", state);
+    SetValue(QStringLiteral("Files/OpenDialogState"), state);
 }
 
 QStringList TViewerSettings::RecentStories() const {
-    return FStore ? FStore->value("Files/Recent").toStringList() : QStringList();
+    return Value(RecentKey).toStringList();
 }
 
 void TViewerSettings::SetRecentStories(const QStringList& paths) {
-    if (FStore)
-        FStore->setValue("Files/Recent", paths);
+    SetValue(RecentKey, paths);
 }
 
 std::string TViewerSettings::LastMarker(const QString& storyPath) const {
-    if (!FStore)
-        return {};
-    return FStore->value(StoryKey(storyPath)).toByteArray().toStdString();
+    return Value(StoryKey(storyPath)).toByteArray().toStdString();
 }
 
 void TViewerSettings::SetLastMarker(const QString& storyPath, const std::string& marker) {
-    if (FStore)
-        FStore->setValue(StoryKey(storyPath), QByteArray::fromStdString(marker));
+    SetValue(StoryKey(storyPath), QByteArray::fromStdString(marker));
 }

@@ -2,15 +2,25 @@
 // What the viewer remembers between runs, in the one file it writes: the
 // window, the zoom, the open dialog's folder, the recent stories and the last
 // page of each story. With QKN_VIEWER_NO_SETTINGS=1 in the environment nothing
-// is read or written (tests, kiosks).
+// is read or written (tests, kiosks), and the same holds for a run whose
+// settings file is not a regular file or is too large.
+//
+// Changes are kept here and written in one step, soon after they are made
+// and at the end: only that step looks at the file's place again right
+// before writing, so nothing is ever written through a link to a device, a
+// pipe or a folder.
 
 #include <QByteArray>
+#include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <memory>
 #include <string>
 
 class QSettings;
+class QTimer;
 
 inline constexpr int MaxRecentStories = 10;
 
@@ -22,11 +32,13 @@ QString CanonicalStoryPath(const QString& path);
 class TViewerSettings {
 public:
     TViewerSettings();
+    // Writes what is still unwritten.
     ~TViewerSettings();
     TViewerSettings(const TViewerSettings&) = delete;
     TViewerSettings& operator=(const TViewerSettings&) = delete;
 
-    bool Enabled() const { return FStore != nullptr; }
+    // False when nothing is read or written this run.
+    bool Enabled() const { return FState != TState::Off; }
 
     QByteArray Geometry() const;
     void SetGeometry(const QByteArray& geometry);
@@ -46,6 +58,22 @@ public:
     std::string LastMarker(const QString& storyPath) const;
     void SetLastMarker(const QString& storyPath, const std::string& marker);
 
+    // Writes the changes not yet written, unless the settings file's place
+    // holds anything but a regular file by now; then nothing is written for
+    // the rest of the run, and stderr says so once.
+    void Save();
+
 private:
-    std::unique_ptr<QSettings> FStore;
+    enum class TState { Off, On, Unsaved };
+
+    QVariant Value(const QString& key) const { return FValues.value(key); }
+    void SetValue(const QString& key, const QVariant& value);
+    void Load();
+    void SaveQuietly() noexcept;
+
+    TState FState = TState::Off;
+    QString FPath;
+    QHash<QString, QVariant> FValues;
+    QSet<QString> FChanged;
+    std::unique_ptr<QTimer> FSaveSoon;
 };
