@@ -148,7 +148,7 @@ public:
     void FullScreen1Click();
     void Keys1Click();
     void CopyPageText1Click();
-    void OpenRecent(const QString& path);
+    void OpenRecent(const std::string& path); // native bytes
     // The zoom in percent; changing it keeps the page point at anchor (a
     // point of the view) where it is; without one, the page's left and top
     // edges where they are in view, else the view's centre.
@@ -156,8 +156,8 @@ public:
     void SetZoom(int percent, std::optional<QPoint> anchor = std::nullopt);
     // The page's words as drawn, Windows-1252; empty without a story.
     std::string DrawnPageText() const;
-    // The canonical path of the open story, empty when none or unknown.
-    QString StoryPath;
+    // The canonical native path of the open story, empty when none or unknown.
+    std::string StoryPath;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

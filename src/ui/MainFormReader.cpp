@@ -17,7 +17,6 @@
 #include "ui/Zoom.h"
 
 #include <QClipboard>
-#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMenu>
@@ -25,6 +24,7 @@
 #include <QScopeGuard>
 #include <QScrollBar>
 #include <cmath>
+#include <sys/stat.h>
 
 void TMainForm::CreateReaderMenus() {
     File1->addSeparator();
@@ -120,7 +120,7 @@ void TMainForm::RememberOpenFolder() {
 void TMainForm::StoryOpened(const std::string& fileName) {
     History.Clear();
     FShownPage.reset();
-    StoryPath = CanonicalStoryPath(QFile::decodeName(QByteArray::fromStdString(fileName)));
+    StoryPath = CanonicalStoryPath(fileName);
     FResumeMarker = Settings.LastMarker(StoryPath);
     Settings.SetRecentStories(WithRecentStory(Settings.RecentStories(), StoryPath));
     FillRecentMenu();
@@ -154,31 +154,32 @@ void TMainForm::UpdateReaderActions() {
 
 void TMainForm::FillRecentMenu() {
     Recent1->clear();
-    const QStringList recent = Settings.RecentStories();
-    for (int i = 0; i < recent.size() && i < MaxRecentStories; ++i) {
-        const QString path = recent[i];
-        QAction* item = Recent1->addAction(RecentItemText(i, path));
+    const std::vector<std::string> recent = Settings.RecentStories();
+    for (int i = 0; i < static_cast<int>(recent.size()); ++i) {
+        const std::string path = recent[static_cast<std::size_t>(i)];
+        QAction* item = Recent1->addAction(RecentItemText(i, DisplayPath(path)));
         connect(item, &QAction::triggered, this, [this, path] {
             // The menu is rebuilt while its item is still being handled.
             QMetaObject::invokeMethod(
                 this, [this, path] { Guard([&] { OpenRecent(path); }); }, Qt::QueuedConnection);
         });
     }
-    Recent1->menuAction()->setEnabled(!recent.isEmpty());
+    Recent1->menuAction()->setEnabled(!recent.empty());
 }
 
-void TMainForm::OpenRecent(const QString& path) {
-    if (!QFileInfo::exists(path)) {
-        QStringList recent = Settings.RecentStories();
-        recent.removeAll(path);
+void TMainForm::OpenRecent(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        std::vector<std::string> recent = Settings.RecentStories();
+        std::erase(recent, path);
         Settings.SetRecentStories(recent);
         FillRecentMenu();
         Dialogs().ShowMessage(this, TMessageKind::Error, QString::fromLatin1(AppTitle),
                               QStringLiteral("The story is gone and leaves Recent Stories: ") +
-                                  path);
+                                  DisplayPath(path));
         return;
     }
-    OpenFile(NativePath(path));
+    OpenFile(path);
 }
 
 // Only the first marker of a name can ever be current, so the name leads

@@ -3,13 +3,14 @@
 #include "ui/SettingsFile.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QSettings>
 #include <QTimer>
-#include <QUrl>
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <unistd.h>
 
 namespace {
 
@@ -27,25 +28,71 @@ void Complain(const QString& path, const std::string& problem, const char* conse
                  problem.c_str(), consequence);
 }
 
-// Paths hold slashes, which QSettings would read as groups.
-QString StoryKey(const QString& storyPath) {
-    return QStringLiteral("LastPage/") + QString::fromLatin1(QUrl::toPercentEncoding(storyPath));
+// Paths hold slashes, which QSettings would read as groups. A name in UTF-8
+// gets the key it had when paths were kept as text.
+QString StoryKey(const std::string& storyPath) {
+    return QStringLiteral("LastPage/") +
+           QString::fromLatin1(QByteArray::fromStdString(storyPath).toPercentEncoding());
+}
+
+// Entries of old were text; now they are the system's bytes. Anything else,
+// and what no path can be, is passed over.
+std::string RecentEntry(const QVariant& item) {
+    QByteArray path;
+    if (item.typeId() == QMetaType::QByteArray)
+        path = item.toByteArray();
+    else if (item.typeId() == QMetaType::QString)
+        path = QFile::encodeName(item.toString());
+    if (!path.startsWith('/') || path.contains('\0') || path.size() >= PATH_MAX)
+        return {};
+    return path.toStdString();
+}
+
+// QSettings gives back a list of one as that one entry.
+std::vector<std::string> RecentFrom(const QVariant& value) {
+    const int type = value.typeId();
+    const bool many = type == QMetaType::QVariantList || type == QMetaType::QStringList;
+    const QVariantList items = many ? value.toList() : QVariantList{value};
+    std::vector<std::string> recent;
+    for (const QVariant& item : items) {
+        const std::string path = RecentEntry(item);
+        if (!path.empty() && std::find(recent.begin(), recent.end(), path) == recent.end())
+            recent.push_back(path);
+        if (recent.size() == MaxRecentStories)
+            break;
+    }
+    return recent;
+}
+
+QVariant RecentValue(const std::vector<std::string>& paths) {
+    QVariantList list;
+    for (const std::string& path : paths)
+        list.append(QByteArray::fromStdString(path));
+    return list;
 }
 
 } // namespace
 
-QStringList WithRecentStory(QStringList recent, const QString& path) {
-    recent.removeAll(path);
-    recent.prepend(path);
-    while (recent.size() > MaxRecentStories)
-        recent.removeLast();
+std::vector<std::string> WithRecentStory(std::vector<std::string> recent, const std::string& path) {
+    std::erase(recent, path);
+    recent.insert(recent.begin(), path);
+    if (recent.size() > MaxRecentStories)
+        recent.resize(MaxRecentStories);
     return recent;
 }
 
-QString CanonicalStoryPath(const QString& path) {
-    const QFileInfo info(path);
-    const QString canonical = info.canonicalFilePath();
-    return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
+std::string CanonicalStoryPath(const std::string& path) {
+    if (char* real = ::realpath(path.c_str(), nullptr)) {
+        std::string canonical = real;
+        std::free(real);
+        return canonical;
+    }
+    if (path.empty() || path.front() == '/')
+        return path;
+    char* folder = ::getcwd(nullptr, 0);
+    const std::string absolute = folder ? std::string(folder) + '/' + path : path;
+    std::free(folder);
+    return absolute;
 }
 
 TViewerSettings::TViewerSettings() {
@@ -73,6 +120,9 @@ void TViewerSettings::Load() {
     const QSettings file(FPath, QSettings::NativeFormat);
     for (const QString& key : file.allKeys())
         FValues.insert(key, file.value(key));
+    // Only the newest entries count, however many the file holds.
+    if (FValues.contains(RecentKey))
+        FValues.insert(RecentKey, RecentValue(RecentFrom(FValues.value(RecentKey))));
 }
 
 void TViewerSettings::SetValue(const QString& key, const QVariant& value) {
@@ -151,18 +201,18 @@ void TViewerSettings::SetOpenDialogState(const QByteArray& state) {
     SetValue(QStringLiteral("Files/OpenDialogState"), state);
 }
 
-QStringList TViewerSettings::RecentStories() const {
-    return Value(RecentKey).toStringList();
+std::vector<std::string> TViewerSettings::RecentStories() const {
+    return RecentFrom(Value(RecentKey));
 }
 
-void TViewerSettings::SetRecentStories(const QStringList& paths) {
-    SetValue(RecentKey, paths);
+void TViewerSettings::SetRecentStories(const std::vector<std::string>& paths) {
+    SetValue(RecentKey, RecentValue(paths));
 }
 
-std::string TViewerSettings::LastMarker(const QString& storyPath) const {
+std::string TViewerSettings::LastMarker(const std::string& storyPath) const {
     return Value(StoryKey(storyPath)).toByteArray().toStdString();
 }
 
-void TViewerSettings::SetLastMarker(const QString& storyPath, const std::string& marker) {
+void TViewerSettings::SetLastMarker(const std::string& storyPath, const std::string& marker) {
     SetValue(StoryKey(storyPath), QByteArray::fromStdString(marker));
 }

@@ -14,10 +14,10 @@
 #include <QHash>
 #include <QSet>
 #include <QString>
-#include <QStringList>
 #include <QVariant>
 #include <memory>
 #include <string>
+#include <vector>
 
 class QSettings;
 class QTimer;
@@ -25,9 +25,10 @@ class QTimer;
 inline constexpr int MaxRecentStories = 10;
 
 // The list with the path first, no duplicates, at most MaxRecentStories long.
-QStringList WithRecentStory(QStringList recent, const QString& path);
+std::vector<std::string> WithRecentStory(std::vector<std::string> recent, const std::string& path);
 // The path by which a story is remembered: the same file under any name.
-QString CanonicalStoryPath(const QString& path);
+// Native bytes in and out.
+std::string CanonicalStoryPath(const std::string& path);
 
 class TViewerSettings {
 public:
@@ -51,12 +52,13 @@ public:
     // What the open dialog keeps between runs (its view, sidebar, history).
     QByteArray OpenDialogState() const;
     void SetOpenDialogState(const QByteArray& state);
-    QStringList RecentStories() const;
-    void SetRecentStories(const QStringList& paths);
+    // Native paths, newest first, at most MaxRecentStories.
+    std::vector<std::string> RecentStories() const;
+    void SetRecentStories(const std::vector<std::string>& paths);
     // The marker name (Windows-1252) of the page last shown of a story, by
-    // its canonical path; empty when unknown.
-    std::string LastMarker(const QString& storyPath) const;
-    void SetLastMarker(const QString& storyPath, const std::string& marker);
+    // its canonical native path; empty when unknown.
+    std::string LastMarker(const std::string& storyPath) const;
+    void SetLastMarker(const std::string& storyPath, const std::string& marker);
 
     // Writes the changes not yet written, unless the settings file's place
     // holds anything but a regular file by now; then nothing is written for

@@ -145,16 +145,16 @@ TEST(ZoomStepsTest, StepFromAnyZoomAndStayInRange) {
 }
 
 TEST(RecentStoriesTest, NewestFirstWithoutDuplicatesAtMostTen) {
-    QStringList recent;
+    std::vector<std::string> recent;
     for (int i = 0; i < 12; ++i)
-        recent = WithRecentStory(recent, QStringLiteral("/s/%1.qkn").arg(i));
-    ASSERT_EQ(recent.size(), MaxRecentStories);
+        recent = WithRecentStory(recent, "/s/" + std::to_string(i) + ".qkn");
+    ASSERT_EQ(recent.size(), std::size_t{MaxRecentStories});
     EXPECT_EQ(recent.front(), "/s/11.qkn");
     EXPECT_EQ(recent.back(), "/s/2.qkn");
     recent = WithRecentStory(recent, "/s/5.qkn");
-    EXPECT_EQ(recent.size(), MaxRecentStories);
+    EXPECT_EQ(recent.size(), std::size_t{MaxRecentStories});
     EXPECT_EQ(recent.front(), "/s/5.qkn");
-    EXPECT_EQ(recent.count("/s/5.qkn"), 1);
+    EXPECT_EQ(std::count(recent.begin(), recent.end(), "/s/5.qkn"), 1);
 }
 
 TEST_F(UiTest, BackAndForwardRetraceKeysBeginAndGoto) {
