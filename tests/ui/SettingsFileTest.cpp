@@ -1,6 +1,7 @@
 // The settings file when it is not what the viewer wrote: a pipe, a device,
 // a folder or a link to one of them, or far too large. The window starts
 // all the same, nothing is read or written, and stderr says so once.
+#include "NeedsTool.h"
 #include "SettingsTestSupport.h"
 
 #include <filesystem>
@@ -116,8 +117,11 @@ TEST_F(SettingsFileTest, AnythingButARegularFileIsNeitherReadNorWritten) {
         const TTempDir folder;
         PointSettingsAt(folder.Path());
         MakeSettingsFolder();
-        if (!odd.Make(SettingsFile(), folder.Path()))
+        if (!odd.Make(SettingsFile(), folder.Path())) {
+            // Only a system that forbids making it leaves a row out, never CI.
+            EXPECT_FALSE(RunningInCi()) << odd.Name << " could not be made";
             continue;
+        }
         const auto before = Snapshot(folder.Path());
         const std::vector<std::string> lines = ReadAWhile();
         EXPECT_EQ(Snapshot(folder.Path()), before);
@@ -140,8 +144,10 @@ TEST_F(SettingsFileTest, WhatTakesTheFilesPlaceLaterIsNotWrittenThrough) {
             made = odd.Make(SettingsFile(), folder.Path());
             before = Snapshot(folder.Path());
         });
-        if (!made)
+        if (!made) {
+            EXPECT_FALSE(RunningInCi()) << odd.Name << " could not be made";
             continue;
+        }
         EXPECT_EQ(Snapshot(folder.Path()), before);
         ExpectOneLine(lines, "not a regular file");
     }
