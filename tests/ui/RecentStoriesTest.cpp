@@ -6,8 +6,12 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QUrl>
+#include <filesystem>
+#include <fstream>
 
 namespace {
+
+namespace fs = std::filesystem;
 
 class RecentStoriesFileTest : public SettingsTest {
 protected:
@@ -53,10 +57,14 @@ TEST_F(RecentStoriesFileTest, NamesThatAreNotUtf8KeepTheirOwnEntriesAndPages) {
 }
 
 TEST_F(RecentStoriesFileTest, OnlyTheTenNewestOfAHugeListAreRead) {
-    QStringList recent;
+    // Written as the file's own text: Qt's writer takes minutes for this
+    // list under AddressSanitizer, whose realloc always copies.
+    std::string list;
     for (int i = 0; i < 100000; ++i)
-        recent << u'/' + QString::number(i, 16);
-    Remember("Files/Recent", recent);
+        list += (i ? ", /" : "/") + QByteArray::number(i, 16).toStdString();
+    fs::create_directories(fs::path(SettingsFile()).parent_path());
+    std::ofstream(SettingsFile(), std::ios::binary) << "[Files]\nRecent=" << list << "\n";
+    ASSERT_EQ(Remembered("Files/Recent").toStringList().size(), 100000);
     ASSERT_LE(QFileInfo(Q(SettingsFile())).size(), 1024 * 1024);
     Start();
     const QList<QAction*> items = Form->Recent1->actions();
