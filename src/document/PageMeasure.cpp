@@ -58,16 +58,12 @@ class TQKNFile::TDrawingState {
 public:
     explicit TDrawingState(TQKNFile& doc)
         : FDoc(doc), FTextMode(doc.FTextMode), FSavedTextMode(doc.FSavedTextMode),
-          FSavedFont(doc.FSavedFont), FLayout(std::move(doc.FLayout)),
-          FUnmeasured(std::move(doc.FUnmeasured)), FCanvas(doc.FCanvas) {
-        doc.FUnmeasured.Clear();
-    }
+          FSavedFont(doc.FSavedFont), FLayout(std::move(doc.FLayout)), FCanvas(doc.FCanvas) {}
     ~TDrawingState() {
         FDoc.FTextMode = FTextMode;
         FDoc.FSavedTextMode = FSavedTextMode;
         FDoc.FSavedFont = FSavedFont;
         FDoc.FLayout = std::move(FLayout);
-        FDoc.FUnmeasured = std::move(FUnmeasured);
         FDoc.FCanvas = FCanvas;
     }
     TDrawingState(const TDrawingState&) = delete;
@@ -79,7 +75,6 @@ private:
     std::uint8_t FSavedTextMode;
     TFont FSavedFont;
     TPageLayout FLayout;
-    TUnmeasured FUnmeasured;
     TCanvas* FCanvas;
 };
 

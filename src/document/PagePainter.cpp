@@ -41,7 +41,6 @@ TPagePainter::TPagePainter(TQKNFile& doc)
 void TPagePainter::DrawPage() {
     const TFolderListingCache listings;
     FLayout.Clear();
-    FDoc.FUnmeasured.Clear();
     TPoint p{10, 10};
     const TMarkerEntry& entry = FDoc.CurrentEntry();
     const long long end = static_cast<long long>(entry.Line) + entry.PageLineCount;
@@ -87,6 +86,8 @@ int TPagePainter::DrawLine(int& line, TPoint p) {
 
 int TPagePainter::DrawTitle(std::string_view text, TPoint p) {
     SetFont(FDoc.FTitleFont);
+    if (FLayout.Title.empty())
+        FLayout.Title = text;
     Out(p.x, p.y, text);
     const long long y = static_cast<long long>(p.y) + FCanvas.TextHeight(text) + 4;
     SetFont(FDoc.FTextFont);
@@ -122,11 +123,12 @@ int TPagePainter::DrawChoiceBlock(int& line, TPoint p) {
         const long long h = FCanvas.TextHeight(block->FChoices[static_cast<std::size_t>(i)]);
         const int top = ClampToInt(p.y + (i + 1LL) * h);
         StartTextLine();
+        const std::size_t offset = FLayout.Text.size();
         const int w = Out(p.x, top, label);
         FLayout.Labels.push_back(
             {TRect{p.x, top, ClampToInt(static_cast<long long>(p.x) + w),
                    ClampToInt(top + static_cast<long long>(FCanvas.TextHeight(label)))},
-             static_cast<char>(key)});
+             static_cast<char>(key), offset, label.size(), block->ChoiceTextView(i).size()});
     }
     // The page loop goes on with the last choice line, then the end line;
     // both draw nothing. A block without choices leaves the index on its
@@ -316,50 +318,50 @@ void TPagePainter::StartTextLine() {
 
 int TPagePainter::Out(int x, int y, std::string_view text, bool measure) {
     FCanvas.TextOut(x, y, text);
-    FLayout.Text.append(text);
     if (text.empty())
         return 0; // nothing drawn, nothing reached
-    Reach(x, static_cast<long long>(y) + FCanvas.TextHeight(text));
+    const int height = FCanvas.TextHeight(text);
+    FLayout.Runs.push_back(
+        {FLayout.Text.size(), text.size(), x, y, height, -1, FLayout.FontIndex(FCanvas.Font)});
+    FLayout.Text.append(text);
+    Reach(x, static_cast<long long>(y) + height);
     if (!measure) {
         // Shaping a text only for its width costs as much as drawing it; the
         // layout's right edge measures it when someone asks.
-        FDoc.FUnmeasured.Add(x, text, FCanvas.Font, FDoc.FLines.Text());
+        FLayout.Unmeasured.push_back(FLayout.Runs.size() - 1);
         return 0;
     }
     const int w = FCanvas.TextWidth(text);
+    FLayout.Runs.back().Width = w;
     Reach(static_cast<long long>(x) + w, y);
     return w;
 }
 
-void TQKNFile::TUnmeasured::Add(int x, std::string_view text, const TFont& font,
-                                std::string_view lines) {
-    if (Fonts.empty() || !(Fonts.back() == font))
-        Fonts.push_back(font);
-    TText t{x, static_cast<int>(Fonts.size()) - 1, nullptr, 0, -1};
-    const std::less<const char*> before;
-    if (!before(text.data(), lines.data()) &&
-        !before(lines.data() + lines.size(), text.data() + text.size())) {
-        t.InLines = text.data();
-        t.Length = text.size();
-    } else {
-        t.Copy = static_cast<int>(Copies.size());
-        Copies.emplace_back(text);
+int TPageLayout::FontIndex(const TFont& font) {
+    constexpr std::size_t Recent = 8;
+    const std::size_t n = Fonts.size();
+    for (std::size_t i = n; i > 0 && i + Recent > n; --i) {
+        if (Fonts[i - 1] == font)
+            return static_cast<int>(i - 1);
     }
-    Texts.push_back(t);
+    Fonts.push_back(font);
+    return static_cast<int>(n);
 }
 
 const TPageLayout& TQKNFile::Layout() const {
-    if (FUnmeasured.Empty() || !FCanvas)
+    if (FLayout.Unmeasured.empty() || !FCanvas)
         return FLayout;
     TCanvas& canvas = *FCanvas;
     const TFont font = canvas.Font;
-    for (const TUnmeasured::TText& t : FUnmeasured.Texts) {
-        canvas.Font.Assign(FUnmeasured.Fonts[static_cast<std::size_t>(t.Font)]);
-        FLayout.Right = std::max(FLayout.Right, ClampToInt(static_cast<long long>(t.X) +
-                                                           canvas.TextWidth(FUnmeasured.Text(t))));
+    for (const std::size_t index : FLayout.Unmeasured) {
+        TTextRun& run = FLayout.Runs[index];
+        canvas.Font.Assign(FLayout.Fonts[static_cast<std::size_t>(run.Font)]);
+        run.Width = canvas.TextWidth(std::string_view(FLayout.Text).substr(run.Offset, run.Length));
+        FLayout.Right =
+            std::max(FLayout.Right, ClampToInt(static_cast<long long>(run.X) + run.Width));
     }
     canvas.Font.Assign(font);
-    FUnmeasured.Clear();
+    FLayout.Unmeasured.clear();
     return FLayout;
 }
 

@@ -1,7 +1,12 @@
 #pragma once
-// The words a page shows, for screen readers and the clipboard.
+// The words a page shows, for screen readers, reading aloud and the clipboard.
 
+#include "document/PageLayout.h"
+
+#include <array>
+#include <cstddef>
 #include <string>
+#include <vector>
 
 class TQKNFile;
 
@@ -10,3 +15,43 @@ class TQKNFile;
 // with "\n"): exactly what the bitmap shows as text. Empty before the first
 // drawing and for a story without pages.
 std::string PageText(const TQKNFile& doc);
+
+// The page's words without its choice labels, and the choices apart, as a
+// voice reads them: first what the page tells, then what the reader may do.
+struct TChoiceReading {
+    std::string Text; // the choice's own words, without the key in brackets
+    char Key = 0;     // 0 when no key chooses it
+};
+struct TPageReading {
+    std::string Words;
+    std::vector<TChoiceReading> Choices;
+};
+TPageReading PageReading(const TQKNFile& doc);
+
+// Where the characters of PageText stand, in page pixels, as the last drawing
+// put them. One object serves one drawing: a new drawing needs a new one.
+// Screen readers ask for one character after another, so the edges of the
+// last run asked for are kept.
+class TPageTextGeometry {
+public:
+    explicit TPageTextGeometry(const TQKNFile& doc);
+
+    // The character's box; a line break gets an empty box where its line
+    // ends. Empty for an offset outside the text or on a line without words.
+    TRect CharacterRect(std::size_t offset);
+    // The offset of the character under a page point, or -1.
+    long long OffsetAt(int x, int y);
+    // The run that holds the offset, or null (line breaks, outside).
+    const TTextRun* RunAt(std::size_t offset) const;
+
+private:
+    const std::vector<int>& EdgesOf(std::size_t run);
+    int CharWidth(int font, unsigned char c);
+
+    const TQKNFile& FDoc;
+    std::size_t FRun = static_cast<std::size_t>(-1);
+    // Left edge of each character of FRun, and the run's right edge.
+    std::vector<int> FEdges;
+    // Advance widths by font and byte; -1 until measured.
+    std::vector<std::array<int, 256>> FWidths;
+};

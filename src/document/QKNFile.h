@@ -264,36 +264,8 @@ private:
     std::uint8_t FScriptAction = saNone;
     std::string FLinkedFile;
 
-    // Measured on demand: texts drawn without their width, whose right edge
-    // the layout has yet to take in. Most texts are views into the story's
-    // lines, which stay put; pieces built while drawing are copied. A page
-    // uses a few fonts, each kept once per run of texts in it.
-    struct TUnmeasured {
-        struct TText {
-            int X = 0;
-            int Font = 0;                  // in Fonts
-            const char* InLines = nullptr; // or, when null, Copies[Copy]
-            std::size_t Length = 0;
-            int Copy = -1;
-        };
-        std::vector<TText> Texts;
-        std::vector<TFont> Fonts;
-        std::vector<std::string> Copies;
-
-        bool Empty() const { return Texts.empty(); }
-        void Clear() {
-            Texts.clear();
-            Fonts.clear();
-            Copies.clear();
-        }
-        void Add(int x, std::string_view text, const TFont& font, std::string_view lines);
-        std::string_view Text(const TText& t) const {
-            return t.InLines ? std::string_view(t.InLines, t.Length)
-                             : std::string_view(Copies[static_cast<std::size_t>(t.Copy)]);
-        }
-    };
+    // Takes in the widths of runs drawn without them when asked.
     mutable TPageLayout FLayout;
-    mutable TUnmeasured FUnmeasured;
     long long FPicturePixelBudget = 64LL * 1024 * 1024;
     // Far beyond any page a reader scrolls through (the page bitmap ends at
     // 32767 pixels, some two thousand lines), and a drawing of it takes a

@@ -181,4 +181,99 @@ TEST(PageLayout, RightEdgeMeasuredLaterInTheFontsDrawn) {
 INSTANTIATE_TEST_SUITE_P(Pages, PageExtentOfDrawing, testing::ValuesIn(kExtentCases),
                          [](const auto& info) { return std::string(info.param.Name); });
 
+// Every character of the page's words has the box the canvas drew it in:
+// the recording canvas's own calls are the independent record here, and a
+// point inside each box leads back to the character.
+TEST(PageTextGeometry, EveryCharacterStandsWhereTheCanvasDrewIt) {
+    TRecordingCanvas canvas;
+    auto doc = MakeDoc(canvas, {S("@TITLE Gate"), S("A @$1big@% \"word\" (aside)."),
+                                S("@SELECT Where?"), S("@POS In ?= B #i"), S("@&"), "$$B"});
+    doc->DrawPage();
+    const std::string text = PageText(*doc);
+    TPageTextGeometry geometry(*doc);
+    std::size_t offset = 0;
+    for (const TRecordingCanvas::TTextCall& call : canvas.Texts) {
+        while (offset < text.size() && text[offset] == '\n')
+            ++offset;
+        const int w = TRecordingCanvas::CharWidth(call.Font);
+        for (std::size_t i = 0; i < call.Text.size(); ++i, ++offset) {
+            ASSERT_EQ(text[offset], call.Text[i]) << offset;
+            const TRect r = geometry.CharacterRect(offset);
+            const int left = call.X + static_cast<int>(i) * w;
+            EXPECT_EQ(r.Left, left) << offset;
+            EXPECT_EQ(r.Right, left + w) << offset;
+            EXPECT_EQ(r.Top, call.Y) << offset;
+            EXPECT_EQ(r.Bottom, call.Y + TRecordingCanvas::LineHeight(call.Font)) << offset;
+            EXPECT_EQ(geometry.OffsetAt(left + w / 2, call.Y + 1), static_cast<long long>(offset));
+            EXPECT_EQ(doc->Layout().Fonts[static_cast<std::size_t>(geometry.RunAt(offset)->Font)],
+                      call.Font);
+        }
+    }
+    EXPECT_EQ(offset, text.size());
+}
+
+TEST(PageTextGeometry, LineBreaksEndTheirLineAndNothingLiesOutside) {
+    TRecordingCanvas canvas;
+    auto doc = MakeDoc(canvas, {"ab", "", "cd", "$$End"});
+    doc->DrawPage();
+    ASSERT_EQ(PageText(*doc), "ab\n\n \ncd");
+    TPageTextGeometry geometry(*doc);
+    const TRect lineEnd = geometry.CharacterRect(2);
+    EXPECT_EQ(lineEnd.Left, 10 + 2 * kText);
+    EXPECT_EQ(lineEnd.Right, lineEnd.Left);
+    EXPECT_EQ(lineEnd.Top, 10);
+    const TRect blankLine = geometry.CharacterRect(3); // a line with no words
+    EXPECT_EQ(blankLine.Right - blankLine.Left, 0);
+    const TRect past = geometry.CharacterRect(100);
+    EXPECT_EQ(past.Right, 0);
+    EXPECT_EQ(geometry.OffsetAt(5, 5), -1);
+    EXPECT_EQ(geometry.OffsetAt(10 + 2 * kText + 1, 11), -1);
+    EXPECT_EQ(geometry.RunAt(2), nullptr);
+}
+
+struct TReadingCase {
+    const char* Name;
+    std::vector<std::string> Body;
+    std::string Words;
+    std::vector<std::pair<std::string, char>> Choices;
+};
+
+const TReadingCase kReadingCases[] = {
+    {"NoChoices", {S("@TITLE Gate"), "Body", "$$End"}, "Gate\nBody", {}},
+    {"ChoicesApartFromTheWords",
+     {"Intro", S("@SELECT Choose"), S("@POS Go ?= Forest #g"), S("@POS Wait ?= . #w"),
+      S("@POS Run far ?= Hall #r"), S("@&"), "After", "$$Forest"},
+     "Intro\nChoose\nAfter",
+     {{"Go", 'G'}, {"Wait", 0}, {"Run far", 'R'}}},
+    {"TwoBlocks",
+     {S("@SELECT A"), S("@POS x ?= B #x"), S("@&"), S("@SELECT C"), S("@POS y ?= B #y"), S("@&"),
+      "$$B"},
+     "A\nC",
+     {{"x", 'X'}, {"y", 'Y'}}},
+};
+
+class PageReadingTest : public testing::TestWithParam<TReadingCase> {};
+
+TEST_P(PageReadingTest, WordsFirstThenEachChoiceWithItsKey) {
+    const TReadingCase& c = GetParam();
+    TRecordingCanvas canvas;
+    auto doc = MakeDoc(canvas, c.Body);
+    doc->DrawPage();
+    const TPageReading reading = PageReading(*doc);
+    EXPECT_EQ(reading.Words, c.Words);
+    ASSERT_EQ(reading.Choices.size(), c.Choices.size());
+    for (std::size_t i = 0; i < c.Choices.size(); ++i) {
+        EXPECT_EQ(reading.Choices[i].Text, c.Choices[i].first) << i;
+        EXPECT_EQ(reading.Choices[i].Key, c.Choices[i].second) << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, PageReadingTest, testing::ValuesIn(kReadingCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+TEST(PageLayout, TitleIsTheFirstTitleDrawn) {
+    EXPECT_EQ(LayoutOf({"x", S("@TITLE One"), S("@TITLE Two"), "$$End"}).Title, "One");
+    EXPECT_EQ(LayoutOf({"no title", "$$End"}).Title, "");
+}
+
 } // namespace
