@@ -138,6 +138,7 @@ struct TBitmapCanvas::Impl {
     std::uint64_t PainterFontSerial = 0;
     QRgb PainterPenColour = 0;
     bool PainterPenSet = false;
+    TReadingColours Reading = TReadingColours::Story;
 
     // Null while the image is empty: there is nothing to paint on.
     QPainter* BeginPaint() {
@@ -177,6 +178,13 @@ struct TBitmapCanvas::Impl {
             PainterPenColour = rgb;
             PainterPenSet = true;
         }
+    }
+    // What the pixels get for a font colour and for a background colour.
+    TColor Ink(TColor colour) const {
+        return Reading == TReadingColours::Story ? colour : ReadingTextColour(Reading, colour);
+    }
+    TColor Paper(TColor colour) const {
+        return Reading == TReadingColours::Story ? colour : ReadingBackground(Reading, colour);
     }
     void Resize(int width, int height, double ratio);
     void ResizeWindow(double ratio);
@@ -269,12 +277,12 @@ void TBitmapCanvas::Impl::DrawRun(const FontEntry& e, const TCanvas& c, long lon
             advance = RunAdvance(e, s, n);
         Painter.fillRect(QRect(static_cast<int>(x), static_cast<int>(y), static_cast<int>(advance),
                                e.Ascent + e.Descent),
-                         ToQColor(c.Brush.Color));
+                         ToQColor(Paper(c.Brush.Color)));
     }
     if (!e.Metrics)
         return;
     UseFont(e);
-    UsePen(c.Font.Color);
+    UsePen(Ink(c.Font.Color));
     Painter.drawText(QPoint(static_cast<int>(x), static_cast<int>(y) + e.Ascent),
                      QString::fromRawData(s, n));
 }
@@ -370,12 +378,12 @@ void TBitmapCanvas::Rectangle(int left, int top, int right, int bottom) {
     if (Brush.Style == TBrushStyle::bsSolid) {
         const QRect r = clipped(left, top, right, bottom);
         if (!r.isEmpty())
-            p.fillRect(r, ToQColor(Brush.Color));
+            p.fillRect(r, ToQColor(d->Paper(Brush.Color)));
     }
     if (Pen.Style == TPenStyle::psSolid) {
         // One logical pixel wide edges, filled rather than stroked so that they
         // cover whole device pixels at any pixel ratio.
-        const QColor colour = ToQColor(Pen.Color);
+        const QColor colour = ToQColor(d->Paper(Pen.Color));
         const QRect edges[] = {
             clipped(left, top, right, top + 1LL), clipped(left, bottom - 1LL, right, bottom),
             clipped(left, top, left + 1LL, bottom), clipped(right - 1LL, top, right, bottom)};
@@ -454,6 +462,13 @@ int TBitmapCanvas::DeviceLeft() const {
 }
 int TBitmapCanvas::DeviceTop() const {
     return d->Windowed ? d->Window.top() : 0;
+}
+
+void TBitmapCanvas::SetReadingColours(TReadingColours scheme) {
+    d->Reading = scheme;
+}
+TReadingColours TBitmapCanvas::ReadingColours() const {
+    return d->Reading;
 }
 
 double TBitmapCanvas::DevicePixelRatio() const {

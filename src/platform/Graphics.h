@@ -2,6 +2,7 @@
 // Fonts, brushes, pens, bitmaps and the canvas interface the document draws on.
 // Plain C++: the Qt canvas behind it lives in the implementation files.
 
+#include "platform/ReadingColours.h"
 #include "platform/SysUtils.h"
 
 #include <cstdint>
@@ -180,6 +181,11 @@ public:
     // Coordinates stay logical.
     void SetDevicePixelRatio(double ratio);
     double DevicePixelRatio() const;
+    // Colours for low-vision readers, from the next drawing on: the caller
+    // draws the page anew. Only the pixels change: Font, Brush and Pen keep
+    // the colours the story set, and pictures are drawn as they are.
+    void SetReadingColours(TReadingColours scheme);
+    TReadingColours ReadingColours() const;
     // Keeps only a window of the page in the store: the given device pixels
     // of the page drawn at the current ratio. Coordinates and the logical size
     // stay those of the whole page; drawing outside the window costs nothing
