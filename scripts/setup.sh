@@ -9,7 +9,8 @@
 set -e
 
 RUN="cmake g++ make pkg-config qt6-base-dev rapidjson-dev fonts-liberation"
-TEST="libgtest-dev desktop-file-utils shared-mime-info graphviz groff-base dpkg-dev file lintian"
+TEST="libgtest-dev desktop-file-utils shared-mime-info graphviz groff-base dpkg-dev file lintian
+      xvfb xauth xdotool dbus-daemon at-spi2-core python3-pyatspi"
 DEB="dpkg-dev file lintian"
 FUZZ="clang libclang-rt-14-dev"
 BENCH="libbenchmark-dev time"

@@ -69,6 +69,7 @@ TMainForm::TMainForm(const std::vector<std::string>& args, QWidget* parent) : QM
     column->addWidget(ReloadBar);
     column->addWidget(ScrollBox1, 1);
     setCentralWidget(client);
+    Image1->setFocus();
     FShow->Document = [this] { return CurrentFile.get(); };
     FShow->OnDrawing = [this] { PageDrawing(); };
     FShow->OnShown = [this] { PageShown(); };
@@ -155,6 +156,7 @@ void TMainForm::CreateMenus() {
     }
     V4->setChecked(true);
     CreateReaderMenus();
+    CreateAccessMenus();
 }
 
 int TMainForm::SelectedVersion() const {

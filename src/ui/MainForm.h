@@ -139,6 +139,17 @@ public:
     // Why the last reload of the open story failed; hidden when it succeeded.
     TReloadBar* ReloadBar = nullptr;
 
+    // For readers who do not see the page well or at all (MainFormAccess.cpp):
+    // the page's colours, and reading the page aloud.
+    QMenu* ReadingColours1;
+    QActionGroup* ReadingColoursGroup;
+    QAction* StoryColours1;
+    QAction* LightOnBlack1;
+    QAction* DarkOnWhite1;
+    // 0 the story's own, 1 light on black, 2 dark on white.
+    void SetReadingColours(int scheme);
+    int ReadingColoursScheme() const;
+
     void Back1Click();
     void Forward1Click();
     void Resume1Click();
@@ -179,6 +190,8 @@ private:
 
     void CreateReaderMenus();
     void SetUpReader();
+    void CreateAccessMenus();
+    void SetUpAccess();
     void SaveReaderState();
     void StoryOpened(const std::string& fileName);
     void PageDrawing();

@@ -56,11 +56,10 @@ void TMainForm::ShowPage(TShowKind kind) {
     FShow->Show(kind);
 }
 
-// After every drawing of the page, also one that failed halfway: screen
-// readers get the words the drawing handed the canvas, and the pointer
-// shows whether a choice is under it now, without waiting for the mouse.
+// After every drawing of the page, also one that failed halfway: the
+// pointer shows whether a choice is under it now, without waiting for the
+// mouse. Screen readers have learnt of the page already.
 void TMainForm::PageShown() {
-    Image1->setAccessibleDescription(FromAnsi(DrawnPageText()));
     PageMouse->Refresh();
     UpdateCaption();
 }
@@ -139,7 +138,11 @@ void TMainForm::Goto1Click() {
     NavForm->SetItems(std::move(names));
     TNavForm::SetCaption(NavForm->Label1,
                          QStringLiteral("Current: ") + FromAnsi(CurrentFile->CurrentMarkerName()));
-    if (Dialogs().ShowModal(*NavForm) != mrOk) {
+    const int result = Dialogs().ShowModal(*NavForm);
+    // The reader comes back to the page, whichever way the navigator closed.
+    activateWindow();
+    Image1->setFocus();
+    if (result != mrOk) {
         ShowPage(TShowKind::SamePage);
         return;
     }

@@ -9,6 +9,7 @@
 #include "ui/KeysForm.h"
 #include "ui/MainForm.h"
 #include "ui/NativePath.h"
+#include "ui/PageAccess.h"
 #include "ui/PageMouse.h"
 #include "ui/PageShow.h"
 #include "ui/PageView.h"
@@ -78,10 +79,13 @@ void TMainForm::SetUpReader() {
         return ChoiceLabelAt(CurrentFile->Layout(), static_cast<int>(std::floor(at.x() / zoom)),
                              static_cast<int>(std::floor(at.y() / zoom)));
     };
-    // Exactly what releasing the label's key does, scripts included.
-    PageMouse->OnChoose = [this](const TChoiceLabel& label) {
+    // Exactly what releasing the label's key does, scripts included; a click
+    // and a screen reader's press alike.
+    const auto choose = [this](const TChoiceLabel& label) {
         Guard([&] { FormKeyUp(static_cast<unsigned char>(label.Key), 0); });
     };
+    PageMouse->OnChoose = choose;
+    FShow->Access()->OnChoose = choose;
     PageMouse->OnBack = [this] { Guard([this] { Back1Click(); }); };
     PageMouse->OnForward = [this] { Guard([this] { Forward1Click(); }); };
     PageMouse->OnZoom = [this](int steps, QPoint at) {
@@ -106,6 +110,7 @@ void TMainForm::SetUpReader() {
         OpenDialog1.FileName = folder + QStringLiteral("/*.qkn");
     FillRecentMenu();
     UpdateReaderActions();
+    SetUpAccess();
 }
 
 void TMainForm::SaveReaderState() {
@@ -120,6 +125,7 @@ void TMainForm::RememberOpenFolder() {
 void TMainForm::StoryOpened(const std::string& fileName) {
     History.Clear();
     FShownPage.reset();
+    FShow->Access()->Forget();
     StoryPath = CanonicalStoryPath(fileName);
     FResumeMarker = Settings.LastMarker(StoryPath);
     Settings.SetRecentStories(WithRecentStory(Settings.RecentStories(), StoryPath));

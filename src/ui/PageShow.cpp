@@ -3,6 +3,8 @@
 #include "document/QKNFile.h"
 #include "ui/ErrorGuard.h"
 #include "ui/FillCanvas.h"
+#include "ui/PageAccess.h"
+#include "ui/PageAccessible.h"
 #include "ui/PageView.h"
 
 #include <QScopeGuard>
@@ -29,11 +31,18 @@ private:
 TPageShow::TPageShow(QWidget* parent) : QObject(parent) {
     FBox = new TScrollBox(parent);
     FBox->setObjectName(QStringLiteral("ScrollBox1"));
+    InstallPageAccessible();
     FImage = new TImage;
+    // Before anyone can ask the image for its interface.
+    FAccess = new TPageAccess(FImage, FBox);
+    FImage->Access = FAccess;
+    FAccess->Document = [this] { return Document ? Document() : nullptr; };
     FImage->setObjectName(QStringLiteral("Image1"));
     FImage->setAccessibleName(QStringLiteral("Story page"));
     FImage->setGeometry(0, 0, 684, 422);
     FBox->setWidget(FImage);
+    // A click beside the page still gives the page the focus.
+    FBox->setFocusProxy(FImage);
     // Zoomed in, the bitmap holds only the part of the page in view:
     // scrolling draws the part that comes into view.
     const auto scrolled = [this] { Guard([this] { DrawVisiblePart(); }); };
@@ -172,10 +181,10 @@ void TPageShow::DrawVisiblePart() {
 }
 
 void TPageShow::Shown() noexcept {
-    if (!OnShown)
-        return;
     try {
-        OnShown();
+        FAccess->PageShown();
+        if (OnShown)
+            OnShown();
     } catch (...) {
     }
 }

@@ -12,6 +12,7 @@
 
 class QWidget;
 class TImage;
+class TPageAccess;
 class TQKNFile;
 class TScrollBox;
 
@@ -28,6 +29,7 @@ public:
 
     TScrollBox* Box() const { return FBox; }
     TImage* Image() const { return FImage; }
+    TPageAccess* Access() const { return FAccess; }
 
     // The story to show, or null when none is open.
     std::function<TQKNFile*()> Document;
@@ -66,6 +68,7 @@ private:
 
     TScrollBox* FBox;
     TImage* FImage;
+    TPageAccess* FAccess;
     int FRepaintCount = 0;
     int FDrawCount = 0;
     // While above zero, scrolling leaves the drawing to the show in progress.

@@ -1,6 +1,9 @@
 #include "ui/PageView.h"
 
+#include "ui/PageAccess.h"
+
 #include <QImage>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <cmath>
@@ -9,7 +12,18 @@ namespace {
 constexpr int BorderWidth = 2;
 }
 
-TImage::TImage(QWidget* parent) : QWidget(parent) {}
+TImage::TImage(QWidget* parent) : QWidget(parent) {
+    // The page is where a reader's keys go, and what a screen reader follows.
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void TImage::keyPressEvent(QKeyEvent* event) {
+    if (Access && Access->CaretKey(event->key(), event->modifiers())) {
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
 
 TBitmapCanvas& TImage::Canvas() {
     if (!FHasPicture) {

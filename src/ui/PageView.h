@@ -7,6 +7,8 @@
 #include <QWidget>
 #include <functional>
 
+class TPageAccess;
+
 // Shows the page bitmap as it was last drawn. Painting never draws the page;
 // only the window's repaint does.
 class TImage : public QWidget {
@@ -21,6 +23,10 @@ public:
     void SetBitmapSize(int width, int height);
     int BitmapWidth() const { return FCanvas.Width(); }
     int BitmapHeight() const { return FCanvas.Height(); }
+    // The page's colours from the next drawing on, whether or not the image
+    // has its bitmap yet.
+    void SetReadingColours(TReadingColours scheme) { FCanvas.SetReadingColours(scheme); }
+    TReadingColours ReadingColours() const { return FCanvas.ReadingColours(); }
     // Draws at the screen's pixel density, times the zoom, from now on.
     void MatchDevicePixelRatio();
     // The view shows each page pixel this many times larger; the bitmap keeps
@@ -42,8 +48,14 @@ public:
     int ToView(int pagePixels) const;
     int ToPage(int viewPixels) const;
 
+    // What assistive technology reads of the page; owned by the image.
+    TPageAccess* Access = nullptr;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // With assistive technology on, the caret keys move the reading caret;
+    // otherwise they scroll the view, as they always did.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     TBitmapCanvas FCanvas;

@@ -185,6 +185,34 @@ void TViewerSettings::SetZoom(int percent) {
     SetValue(QStringLiteral("View/Zoom"), percent);
 }
 
+int TViewerSettings::ReadingColours() const {
+    bool ok = false;
+    const int scheme = Value(QStringLiteral("View/ReadingColours")).toInt(&ok);
+    return ok && scheme >= 0 && scheme <= 2 ? scheme : 0;
+}
+
+void TViewerSettings::SetReadingColours(int scheme) {
+    SetValue(QStringLiteral("View/ReadingColours"), scheme);
+}
+
+double TViewerSettings::SpeechRate() const {
+    bool ok = false;
+    const double rate = Value(QStringLiteral("Speech/Rate")).toDouble(&ok);
+    return ok && rate >= -1 && rate <= 1 ? rate : 0;
+}
+
+void TViewerSettings::SetSpeechRate(double rate) {
+    SetValue(QStringLiteral("Speech/Rate"), rate);
+}
+
+QString TViewerSettings::SpeechVoice() const {
+    return Value(QStringLiteral("Speech/Voice")).toString();
+}
+
+void TViewerSettings::SetSpeechVoice(const QString& voice) {
+    SetValue(QStringLiteral("Speech/Voice"), voice);
+}
+
 QString TViewerSettings::OpenFolder() const {
     return Value(QStringLiteral("Files/OpenFolder")).toString();
 }

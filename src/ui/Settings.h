@@ -46,6 +46,16 @@ public:
     // Percent; 100 when nothing was remembered.
     int Zoom() const;
     void SetZoom(int percent);
+    // The page's colours: the story's own (0, also for anything unknown),
+    // light on black (1) or dark on white (2).
+    int ReadingColours() const;
+    void SetReadingColours(int scheme);
+    // Reading aloud: the speed (-1 to 1, 0 when unknown) and the voice's
+    // name (empty: the engine's default).
+    double SpeechRate() const;
+    void SetSpeechRate(double rate);
+    QString SpeechVoice() const;
+    void SetSpeechVoice(const QString& voice);
     // The folder the open dialog last chose from; empty when unknown.
     QString OpenFolder() const;
     void SetOpenFolder(const QString& folder);

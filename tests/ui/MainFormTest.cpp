@@ -2,6 +2,7 @@
 // information boxes.
 #include "UiTestSupport.h"
 
+#include <QAccessible>
 #include <QActionGroup>
 #include <QFile>
 #include <QFileInfo>
@@ -360,12 +361,16 @@ TEST_F(UiTest, ThePageViewTellsScreenReadersThePageText) {
         Write("story.qkn", Story({"$$A", "\xA7TITLE Gate", "Go \xA7$on.", "\xA7SELECT Where?",
                                   "\xA7POS In ?= B #i", "\xA7&", "$$B", "Inside.", "<END>"}));
     Start({path});
-    EXPECT_EQ(Form->Image1->accessibleName(), "Story page");
+    QAccessibleInterface* page = QAccessible::queryAccessibleInterface(Form->Image1);
+    ASSERT_TRUE(page && page->textInterface());
+    const auto words = [&] { return page->textInterface()->text(0, -1); };
     // The words as drawn: a story without user fonts shows the code as text.
-    EXPECT_EQ(Form->Image1->accessibleDescription(),
-              QString::fromUtf8("Gate\nGo \u00A7$on.\nWhere?\nIn  [I]"));
+    EXPECT_EQ(words(), QString::fromUtf8("Gate\nGo \u00A7$on.\nWhere?\nIn  [I]"));
+    EXPECT_EQ(page->text(QAccessible::Name), "Gate");
     QTest::keyClick(Form->Image1, Qt::Key_I);
-    EXPECT_EQ(Form->Image1->accessibleDescription(), "Inside.");
+    EXPECT_EQ(words(), "Inside.");
+    EXPECT_EQ(page->text(QAccessible::Name), "B"); // no title: the marker's name
     Form->Close1->trigger();
-    EXPECT_EQ(Form->Image1->accessibleDescription(), "");
+    EXPECT_EQ(words(), "");
+    EXPECT_EQ(page->text(QAccessible::Name), "No story open");
 }

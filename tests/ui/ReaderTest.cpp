@@ -9,6 +9,7 @@
 #include "ui/Zoom.h"
 #include <set>
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QDir>
 #include <QDirIterator>
@@ -387,7 +388,8 @@ TEST_F(UiTest, CopyPageTextTakesTheWordsAsDrawnAndCtrlCStillCloses) {
     QApplication::clipboard()->clear();
     QTest::keyClick(Form.get(), Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(QApplication::clipboard()->text(), expected);
-    EXPECT_EQ(Form->Image1->accessibleDescription(), expected);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(Form->Image1)->textInterface()->text(0, -1),
+              expected);
     EXPECT_TRUE(Form->CurrentFile);
     QTest::keyClick(Form.get(), Qt::Key_C, Qt::ControlModifier);
     EXPECT_FALSE(Form->CurrentFile);
