@@ -59,6 +59,7 @@ TMainForm::TMainForm(const std::vector<std::string>& args, QWidget* parent) : QM
 
     auto* client = new QWidget(this);
     client->setObjectName(QStringLiteral("Client"));
+    client->setAccessibleName(QStringLiteral("Story"));
     auto* column = new QVBoxLayout(client);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -123,6 +124,7 @@ QAction* TMainForm::AddItem(QMenu* menu, const char* caption, const QKeySequence
 
 void TMainForm::CreateMenus() {
     MainMenu1 = menuBar();
+    MainMenu1->setAccessibleName(QStringLiteral("Main menu"));
     File1 = MainMenu1->addMenu(QStringLiteral("&File"));
     Open1 = AddItem(File1, "&Open", QKeySequence(Qt::CTRL | Qt::Key_O), &TMainForm::Open1Click);
     N1 = File1->addSeparator();

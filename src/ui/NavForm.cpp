@@ -121,6 +121,9 @@ TNavForm::TNavForm(QWidget* parent)
     ListBox1->setFont(PixelFont("Courier New", 13));
     ListBox1->setUniformItemSizes(true);
     SetColors(ListBox1, Qt::white, Qt::black);
+    // A screen reader names the list by the label above it.
+    Label2->setBuddy(ListBox1);
+    ListBox1->setAccessibleName(QStringLiteral("Verfügbare Marker"));
     ListBox1->setItemDelegate(new TFixedHeightDelegate(ListBox1));
     AddItem("XXX");
 

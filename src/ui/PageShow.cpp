@@ -31,6 +31,8 @@ private:
 TPageShow::TPageShow(QWidget* parent) : QObject(parent) {
     FBox = new TScrollBox(parent);
     FBox->setObjectName(QStringLiteral("ScrollBox1"));
+    FBox->setAccessibleName(QStringLiteral("Page view"));
+    FBox->viewport()->setAccessibleName(QStringLiteral("Page area"));
     InstallPageAccessible();
     FImage = new TImage;
     // Before anyone can ask the image for its interface.

@@ -109,6 +109,26 @@ def inside(inner, outer):
             inner.y + inner.height <= outer.y + outer.height)
 
 
+def unnamed(root):
+    """The objects on show below root that a screen reader could only call by
+    their role."""
+    found = []
+
+    def walk(node, depth=0):
+        if node is None or depth > 30:
+            return
+        state = node.getState()
+        if not state.contains(pyatspi.STATE_SHOWING):
+            return
+        if not node.name and node.getRole() != pyatspi.ROLE_SEPARATOR:
+            found.append(node.getRoleName())
+        for i in range(node.childCount):
+            walk(node.getChildAtIndex(i), depth + 1)
+
+    walk(root)
+    return found
+
+
 class EventLog:
     """Counts the page events on one object."""
 
@@ -181,6 +201,9 @@ class Viewer:
         t = self.page.queryText()
         return t.getText(0, t.characterCount)
 
+    def window(self):
+        return find(self.app, lambda n: n.getRole() == pyatspi.ROLE_FRAME)
+
     def choices(self):
         return [self.page.getChildAtIndex(i) for i in range(self.page.childCount)]
 
@@ -223,6 +246,9 @@ class PageTree(ViewerTest):
         self.assertEqual(text.getTextAtOffset(stands, pyatspi.TEXT_BOUNDARY_CHAR)[0], "s")
         self.assertEqual(text.getTextAfterOffset(line2, pyatspi.TEXT_BOUNDARY_LINE_START)[0],
                          '"Knock," says a voice.\n')
+
+    def test_every_object_on_show_has_a_name(self):
+        self.assertEqual(unnamed(self.viewer.window()), [])
 
     def test_every_character_has_its_place_on_the_screen(self):
         page = self.viewer.page
@@ -320,6 +346,7 @@ class PageChanges(ViewerTest):
                                        and n.getState().contains(pyatspi.STATE_SHOWING)),
                           10, "the navigator")
         self.assertEqual(dialog.name, "QKN Navigator")
+        self.assertEqual(unnamed(dialog), [])
         pages = find(dialog, lambda n: n.getRole() == pyatspi.ROLE_LIST)
         self.assertEqual([pages.getChildAtIndex(i).name for i in range(pages.childCount)],
                          ["Start", "Garden", "Broken"])
