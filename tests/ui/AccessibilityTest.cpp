@@ -42,24 +42,18 @@ protected:
         return QAccessible::queryAccessibleInterface(Form->Image1);
     }
     QString Words() const { return Page()->textInterface()->text(0, -1); }
-    // One announcement of a new page: its name, its words and the focus.
-    void ExpectAnnouncedOnce(const char* how) {
+    // An announcement of a new page is its name, its words and the focus,
+    // each once; the focus stays on the page.
+    void ExpectAnnounced(const char* how, int times = 1) {
         SCOPED_TRACE(how);
         QApplication::processEvents();
-        EXPECT_EQ(Heard[QAccessible::NameChanged], 1);
-        EXPECT_EQ(Heard[QAccessible::TextUpdated], 1);
-        EXPECT_EQ(Heard[QAccessible::Focus], 1);
+        for (const auto kind :
+             {QAccessible::NameChanged, QAccessible::TextUpdated, QAccessible::Focus})
+            EXPECT_EQ(Heard[kind], times) << kind;
         EXPECT_EQ(QApplication::focusWidget(), Form->Image1);
         Heard.clear();
     }
-    void ExpectSilence(const char* how) {
-        SCOPED_TRACE(how);
-        QApplication::processEvents();
-        EXPECT_EQ(Heard[QAccessible::NameChanged], 0);
-        EXPECT_EQ(Heard[QAccessible::TextUpdated], 0);
-        EXPECT_EQ(Heard[QAccessible::Focus], 0);
-        Heard.clear();
-    }
+    void ExpectSilence(const char* how) { ExpectAnnounced(how, 0); }
     std::string Path;
     std::map<QAccessible::Event, int> Heard;
 };
@@ -134,30 +128,30 @@ TEST_F(AccessibilityTest, PressingAChoiceChoosesItAsItsKeyOnceTheRequestIsAnswer
 TEST_F(AccessibilityTest, EveryWayToAnotherPageIsAnnouncedOnceAndNothingElseIs) {
     Open(ChoiceStory());
     QTest::keyClick(Form->Image1, Qt::Key_O);
-    ExpectAnnouncedOnce("key");
+    ExpectAnnounced("key");
     QTest::keyClick(Form->Image1, Qt::Key_R);
-    ExpectAnnouncedOnce("key back");
+    ExpectAnnounced("key back");
     Page()->child(0)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-    ExpectAnnouncedOnce("press");
+    ExpectAnnounced("press");
     Form->Back1->trigger();
-    ExpectAnnouncedOnce("Back");
+    ExpectAnnounced("Back");
     Form->Forward1->trigger();
-    ExpectAnnouncedOnce("Forward");
+    ExpectAnnounced("Forward");
     Form->Begin1->trigger();
-    ExpectAnnouncedOnce("Begin");
+    ExpectAnnounced("Begin");
     Recorder.OnModal = [](TNavForm& nav) {
         nav.Select(1);
         nav.done(mrOk);
     };
     Form->Goto1->trigger();
-    ExpectAnnouncedOnce("Goto");
+    ExpectAnnounced("Goto");
     std::ofstream(Path, std::ios::binary) << ChoiceStory(" and lilies");
     Form->ReloadStory();
-    ExpectAnnouncedOnce("a reload with other words");
+    ExpectAnnounced("a reload with other words");
     EXPECT_EQ(Words(), "Roses grow here and lilies.\nBack?\nReturn  [R]");
 
     Form->Begin1->trigger();
-    ExpectAnnouncedOnce("Begin again");
+    ExpectAnnounced("Begin again");
     QTest::keyClick(Form->Image1, Qt::Key_W);
     ExpectSilence("a choice that stays on the page");
     Form->ZoomIn1->trigger();
@@ -173,15 +167,15 @@ TEST_F(AccessibilityTest, EveryWayToAnotherPageIsAnnouncedOnceAndNothingElseIs) 
 TEST_F(AccessibilityTest, ClosingAndOpeningAreAnnouncedToo) {
     Open(ChoiceStory());
     Form->Close1->trigger();
-    ExpectAnnouncedOnce("close");
+    ExpectAnnounced("close");
     EXPECT_EQ(Page()->text(QAccessible::Name), "No story open");
     EXPECT_EQ(Page()->childCount(), 0);
     Form->Close1->trigger();
     ExpectSilence("closed again");
     Form->OpenFile(Path);
-    ExpectAnnouncedOnce("open");
+    ExpectAnnounced("open");
     Form->OpenFile(Path); // the same page of the same story, opened anew
-    ExpectAnnouncedOnce("open again");
+    ExpectAnnounced("open again");
 }
 
 TEST_F(AccessibilityTest, ChoicesOfAPageGoneAreNoLongerValid) {
