@@ -8,9 +8,13 @@
 #   bench  run + Google Benchmark and /usr/bin/time
 set -e
 
-RUN="cmake g++ make pkg-config qt6-base-dev rapidjson-dev fonts-liberation"
+# Qt's TextToSpeech CMake package needs QmlIntegration, from qt6-declarative-dev,
+# which qt6-speech-dev does not pull in.
+RUN="cmake g++ make pkg-config qt6-base-dev qt6-speech-dev qt6-speech-speechd-plugin qt6-declarative-dev
+     rapidjson-dev fonts-liberation"
 TEST="libgtest-dev desktop-file-utils shared-mime-info graphviz groff-base dpkg-dev file lintian
-      xvfb xauth xdotool dbus-daemon at-spi2-core python3-pyatspi"
+      xvfb xauth xdotool dbus-daemon at-spi2-core python3-pyatspi
+      speech-dispatcher speech-dispatcher-espeak-ng espeak-ng"
 DEB="dpkg-dev file lintian"
 FUZZ="clang libclang-rt-14-dev"
 BENCH="libbenchmark-dev time"

@@ -28,6 +28,8 @@ const TKeyHelp KeyHelp[] = {
     {"Ctrl+0", "Actual size"},
     {"F11", "Full screen"},
     {"Escape", "Leave full screen"},
+    {"Ctrl+Shift+U", "Read the page aloud, or stop"},
+    {"Arrows, Ctrl+arrows, Home, End (with a screen reader)", "Move the reading caret"},
     {"A choice's key, or a click on it", "Choose"},
     {"Drop a .qkn file on the window", "Open it"},
 };
@@ -41,6 +43,8 @@ TKeysForm::TKeysForm(QWidget* parent) : QDialog(parent) {
     Table->verticalHeader()->hide();
     Table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Table->setSelectionMode(QAbstractItemView::NoSelection);
+    // The arrows move within the table; Tab goes on to OK.
+    Table->setTabKeyNavigation(false);
     for (int row = 0; row < KeyHelpCount; ++row) {
         Table->setItem(row, 0, new QTableWidgetItem(QString::fromUtf8(KeyHelp[row].Keys)));
         Table->setItem(row, 1, new QTableWidgetItem(QString::fromUtf8(KeyHelp[row].Action)));

@@ -7,8 +7,10 @@
 #include "ui/KeyReleases.h"
 #include "ui/NativePath.h"
 #include "ui/NavForm.h"
+#include "ui/PageAccess.h"
 #include "ui/PageShow.h"
 #include "ui/PageView.h"
+#include "ui/ReadAloud.h"
 #include "ui/ReloadBar.h"
 
 #include <QActionGroup>
@@ -108,6 +110,10 @@ TMainForm::TMainForm(const std::vector<std::string>& args, QWidget* parent) : QM
 
 TMainForm::~TMainForm() {
     qApp->removeEventFilter(this);
+    // Nothing reads aloud for a window that is going.
+    FShow->Access()->OnNewPage = nullptr;
+    if (ReadAloud)
+        ReadAloud->Speaker().OnAvailabilityChanged = nullptr;
     ScrollBox1->OnResize = nullptr;
     // The story draws on the image's canvas: it goes first.
     CurrentFile.reset();
@@ -230,6 +236,8 @@ void TMainForm::Open1Click() {
         OpenDialog1.FileName = DisplayPath(CurrentFile->FileName());
     OpenDialog1.State = Settings.OpenDialogState();
     const bool chosen = OpenDialog1.Execute(this);
+    // A file dialog closed from its completion list can leave no window active.
+    BackToThePage();
     Settings.SetOpenDialogState(OpenDialog1.State);
     if (!chosen)
         return;

@@ -21,6 +21,7 @@
 class QAction;
 class QActionGroup;
 class QMenu;
+class TAnnouncer;
 class TEmptyHint;
 class TImage;
 class TFileWatcher;
@@ -28,7 +29,9 @@ class TPageMouse;
 class TKeyReleases;
 class TNavForm;
 class TPageShow;
+class TReadAloud;
 class TReloadBar;
+class TSpeaker;
 class TScrollBox;
 enum class TShowKind;
 
@@ -149,6 +152,19 @@ public:
     // 0 the story's own, 1 light on black, 2 dark on white.
     void SetReadingColours(int scheme);
     int ReadingColoursScheme() const;
+    QAction* ReadAloud1;
+    QMenu* ReadingVoice1;
+    QMenu* ReadingSpeed1;
+    QActionGroup* ReadingSpeedGroup;
+    std::unique_ptr<TReadAloud> ReadAloud;
+    // What the window tells a screen reader besides the page's own events.
+    TAnnouncer* Announcer = nullptr;
+    void ReadAloud1Click();
+    // Reads aloud through this speaker from now on (tests give one that records).
+    void UseSpeaker(std::unique_ptr<TSpeaker> speaker);
+    // The speed (-1 to 1) and the voice; both remembered.
+    void SetSpeechRate(double rate);
+    void SetSpeechVoice(const QString& voice);
 
     void Back1Click();
     void Forward1Click();
@@ -192,6 +208,10 @@ private:
     void SetUpReader();
     void CreateAccessMenus();
     void SetUpAccess();
+    void UpdateSpeechItems();
+    void NewPageShown();
+    // After a dialog: the reader is back on the page.
+    void BackToThePage();
     void SaveReaderState();
     void StoryOpened(const std::string& fileName);
     void PageDrawing();

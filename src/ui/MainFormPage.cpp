@@ -140,8 +140,7 @@ void TMainForm::Goto1Click() {
                          QStringLiteral("Current: ") + FromAnsi(CurrentFile->CurrentMarkerName()));
     const int result = Dialogs().ShowModal(*NavForm);
     // The reader comes back to the page, whichever way the navigator closed.
-    activateWindow();
-    Image1->setFocus();
+    BackToThePage();
     if (result != mrOk) {
         ShowPage(TShowKind::SamePage);
         return;

@@ -3,6 +3,7 @@
 // resuming, the keys table and copying the page's words. At 100 % zoom and on
 // a first start none of it changes the window's classic items or the page.
 #include "document/PageText.h"
+#include "ui/Announcer.h"
 #include "ui/AnsiText.h"
 #include "ui/EmptyHint.h"
 #include "ui/ErrorGuard.h"
@@ -231,6 +232,7 @@ void TMainForm::SetZoom(int percent, std::optional<QPoint> anchor) {
     // new zoom still leaves the reader's choice.
     Settings.SetZoom(percent);
     FShow->Zoom(percent, anchor.value_or(KeyboardZoomAnchor()));
+    Announcer->Announce(QStringLiteral("Zoom %1 %").arg(percent));
 }
 
 // Zooming from the page's left edge keeps the start of every line in view,
@@ -273,4 +275,5 @@ void TMainForm::CopyPageText1Click() {
     if (!CurrentFile)
         return;
     QGuiApplication::clipboard()->setText(FromAnsi(DrawnPageText()));
+    Announcer->Announce(QStringLiteral("Copied the page's words"));
 }

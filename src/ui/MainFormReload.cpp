@@ -1,5 +1,6 @@
 // Live preview: the open story is read again whenever its file changes.
 #include "document/LoadProblem.h"
+#include "ui/Announcer.h"
 #include "ui/AnsiText.h"
 #include "ui/ErrorGuard.h"
 #include "ui/MainForm.h"
@@ -57,4 +58,5 @@ void TMainForm::ShowReloadProblem(const QString& message) {
     if (problem && ExceptionText(std::make_exception_ptr(Exception(problem->Message))) == message)
         where += u':' + QString::number(problem->Line);
     ReloadBar->ShowProblem(where + QStringLiteral(": error: ") + message);
+    Announcer->Announce(QStringLiteral("Reload problem"), ReloadBar->Text());
 }

@@ -199,6 +199,8 @@ void TNavForm::keyPressEvent(QKeyEvent* event) {
 // stands, and with the keys in the list, whichever button closed it last.
 void TNavForm::showEvent(QShowEvent* event) {
     CentreOnOwner(this, parentWidget());
+    // A screen reader on the list says the page the reader is on, too.
+    ListBox1->setAccessibleDescription(Label1->text());
     ListBox1->setFocus(Qt::OtherFocusReason);
     QDialog::showEvent(event);
 }

@@ -52,6 +52,9 @@ void TPageAccess::PageShown() {
     now.Marker = doc ? doc->CurrentMarker() : -1;
     now.Name = Name();
     now.Text = doc ? FromAnsi(doc->Layout().Text) : QString();
+    // Every drawing has places of its own, and a story read again is
+    // another document, even where its page reads the same.
+    FGeometry.reset(doc ? new TPageTextGeometry(*doc) : nullptr);
     if (FKnown && now == FShown)
         return;
     const QString oldText = FText;
@@ -59,9 +62,10 @@ void TPageAccess::PageShown() {
     FShown = now;
     FText = now.Text;
     FCaret = 0;
-    FGeometry.reset(doc ? new TPageTextGeometry(*doc) : nullptr);
     DropChoices();
     Announce(oldText);
+    if (OnNewPage)
+        OnNewPage();
 }
 
 // A screen reader following the focus reads the new page from its name on;
@@ -133,12 +137,13 @@ bool TPageAccess::CaretKey(int key, Qt::KeyboardModifiers modifiers) {
         }
         QTextBoundaryFinder words(QTextBoundaryFinder::Word, FText);
         words.setPosition(FCaret);
-        // Word starts only, as editors move.
+        // Right to the end of a word, left to its start, as GTK moves: a
+        // screen reader speaks the word the caret passed.
+        const auto stop = right ? QTextBoundaryFinder::EndOfItem : QTextBoundaryFinder::StartOfItem;
         qsizetype at = FCaret;
         do
             at = right ? words.toNextBoundary() : words.toPreviousBoundary();
-        while (at > 0 && at < size &&
-               !(words.boundaryReasons() & QTextBoundaryFinder::StartOfItem));
+        while (at > 0 && at < size && !(words.boundaryReasons() & stop));
         SetCaret(at < 0 ? (right ? size : 0) : static_cast<int>(at));
         return true;
     }
@@ -259,12 +264,14 @@ QString TPageAccess::ChoiceName(int index) const {
     return FromAnsi(text.substr(label->TextOffset, label->ChoiceLength)).trimmed();
 }
 
+QString ChoiceKeyText(char key) {
+    const QString keys = key ? KeysReporting(static_cast<unsigned char>(key)) : QString();
+    return keys.isEmpty() ? QStringLiteral("no key") : QStringLiteral("key ") + keys;
+}
+
 QString TPageAccess::ChoiceDescription(int index) const {
     const TChoiceLabel* label = Label(index);
-    if (!label || label->Key == 0)
-        return QStringLiteral("no key");
-    const QString keys = KeysReporting(static_cast<unsigned char>(label->Key));
-    return keys.isEmpty() ? QStringLiteral("no key") : QStringLiteral("key ") + keys;
+    return ChoiceKeyText(label ? label->Key : 0);
 }
 
 QRect TPageAccess::ChoiceRect(int index) const {
@@ -276,6 +283,11 @@ bool TPageAccess::ChoiceInView(int index) const {
     const QRect r = ChoiceRect(index);
     const QWidget* view = FBox->viewport();
     return r.intersects(QRect(view->mapToGlobal(QPoint(0, 0)), view->size()));
+}
+
+bool TPageAccess::ChoiceDisabled(int index) const {
+    const TChoiceLabel* label = Label(index);
+    return !label || label->Key == 0;
 }
 
 void TPageAccess::PressChoice(int index) {

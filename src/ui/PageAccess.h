@@ -22,6 +22,9 @@ class TImage;
 class TQKNFile;
 class TScrollBox;
 
+// How a choice's key is told: "key F", or "no key" when no key chooses it.
+QString ChoiceKeyText(char key);
+
 class TPageAccess : public QObject, public QAccessible::ActivationObserver {
 public:
     TPageAccess(TImage* image, TScrollBox* box);
@@ -38,6 +41,9 @@ public:
     std::function<void(QAccessibleEvent&)> Notify = [](QAccessibleEvent& event) {
         QAccessible::updateAccessibility(&event);
     };
+
+    // Once for every new page, after its announcement (reading aloud).
+    std::function<void()> OnNewPage;
 
     // After every drawing of the page. Another page, another story or other
     // words announce themselves once; a drawing of the same page does not.
@@ -67,6 +73,8 @@ public:
     QString ChoiceDescription(int index) const;
     QRect ChoiceRect(int index) const;
     bool ChoiceInView(int index) const;
+    // No key chooses it, and neither does a click.
+    bool ChoiceDisabled(int index) const;
     // Queued: the choice is made once the request has been answered.
     void PressChoice(int index);
     // The choice's interface, made when first asked for and valid until the

@@ -1,7 +1,9 @@
 #include "ui/PageAccessible.h"
 
+#include "ui/Announcer.h"
 #include "ui/PageAccess.h"
 #include "ui/PageView.h"
+#include "ui/ReloadBar.h"
 
 #include <QWidget>
 #include <QWindow>
@@ -11,6 +13,12 @@ namespace {
 QAccessibleInterface* PageFactory(const QString&, QObject* object) {
     if (auto* image = dynamic_cast<TImage*>(object))
         return new TPageAccessible(image);
+    if (auto* announcer = dynamic_cast<TAnnouncer*>(object))
+        return new QAccessibleWidget(announcer, QAccessible::Notification);
+    // A panel within the window, which Qt would call a frame: screen readers
+    // take a frame for a window of its own and pass it by.
+    if (auto* bar = dynamic_cast<TReloadBar*>(object))
+        return new QAccessibleWidget(bar, QAccessible::Pane);
     return nullptr;
 }
 
@@ -172,6 +180,8 @@ QAccessible::State TChoiceAccessible::state() const {
     }
     if (!FAccess->ChoiceInView(FIndex))
         s.offscreen = true;
+    if (FAccess->ChoiceDisabled(FIndex))
+        s.disabled = true;
     return s;
 }
 

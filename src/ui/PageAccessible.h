@@ -10,8 +10,9 @@
 class TImage;
 class TPageAccess;
 
-// Gives every page image the interface below; once per program, before the
-// first window.
+// Gives every page image the interface below, the announcer its role of a
+// notification and the reload bar that of a panel; once per program, before
+// the first window.
 void InstallPageAccessible();
 
 // The page as a read-only document: its name is the page's title, its text

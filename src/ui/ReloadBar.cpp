@@ -1,6 +1,5 @@
 #include "ui/ReloadBar.h"
 
-#include <QAccessible>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QStyle>
@@ -50,9 +49,6 @@ void TReloadBar::ShowProblem(const QString& text) {
     FText->setText(shown);
     setAccessibleDescription(shown);
     show();
-    // Read out as an alert, without taking the focus from the page.
-    QAccessibleEvent alert(this, QAccessible::Alert);
-    QAccessible::updateAccessibility(&alert);
 }
 
 void TReloadBar::Clear() {

@@ -57,7 +57,7 @@ START_CHOICES = [("Open the gate", "key O"), ("Wait a while", "key W"),
 # What a screen reader listens to when the page changes under the focus.
 PAGE_EVENTS = ("object:property-change:accessible-name", "object:text-changed:insert",
                "object:text-changed:delete", "object:state-changed:focused",
-               "object:children-changed")
+               "object:children-changed", "object:state-changed:showing")
 
 
 def pump(seconds):
@@ -135,6 +135,7 @@ class EventLog:
     def __init__(self, source):
         self.source = source
         self.events = []
+        self.notices = []  # the notifications that showed: (name, description)
         pyatspi.Registry.registerEventListener(self._heard, *PAGE_EVENTS)
         pump(0.5)  # the viewer learns of the listeners over the bus
 
@@ -142,6 +143,9 @@ class EventLog:
         try:
             if event.source == self.source:
                 self.events.append((event.type, event.detail1))
+            elif (str(event.type).startswith("object:state-changed:showing") and event.detail1
+                  and event.source.getRole() == pyatspi.ROLE_NOTIFICATION):
+                self.notices.append((event.source.name, event.source.description))
         except Exception:
             pass
 
@@ -150,6 +154,7 @@ class EventLog:
 
     def clear(self):
         self.events = []
+        self.notices = []
 
     def count(self, kind, detail1=None):
         return sum(1 for t, d in self.events
@@ -309,6 +314,8 @@ class PageChanges(ViewerTest):
         self.assertEqual(log.count("object:text-changed:delete"), 1, log.events)
         self.assertEqual(log.count("object:state-changed:focused", 1), 1, log.events)
         self.assertTrue(page.getState().contains(pyatspi.STATE_FOCUSED))
+        # What a screen reader speaks: one notification of the page, named by it.
+        self.assertEqual([name for name, _ in log.notices], [page.name], log.notices)
         log.clear()
 
     def test_every_way_to_another_page_announces_it_once_and_keeps_the_focus(self):
@@ -318,6 +325,7 @@ class PageChanges(ViewerTest):
             viewer.press(viewer.choices()[0])  # a screen reader's press
             viewer.goes_to("Garden")  # no title: the marker's name
             self.assertEqual(viewer.text(), GARDEN_TEXT)
+            self.assertEqual(log.notices, [("Garden", "Roses grow here.\nBack?\nReturn, key R.")])
             self.assertEqual([c.name for c in viewer.choices()], ["Return"])
             self.assertAnnouncedOnce(log)
 
@@ -328,6 +336,7 @@ class PageChanges(ViewerTest):
             viewer.press(viewer.choices()[1])  # stays on the page: nothing to say
             pump(1)
             self.assertEqual(log.events, [])
+            self.assertEqual(log.notices, [])
 
             viewer.keys("alt+Left")  # Back
             viewer.goes_to("Garden")

@@ -4,6 +4,8 @@
 // it was reached, and nothing else is. The same over AT-SPI, with a real bus
 // and screen-reader client, is tests/a11y/atspi_test.py.
 #include "UiTestSupport.h"
+#include "ui/Announcer.h"
+#include "ui/EmptyHint.h"
 #include "ui/PageAccess.h"
 
 #include <QAccessible>
@@ -204,10 +206,11 @@ TEST_F(AccessibilityTest, TheCaretKeysMoveTheReadingCaretAndTheViewFollows) {
         int Caret;
     } steps[] = {
         {Qt::Key_Right, Qt::NoModifier, 1},
-        {Qt::Key_Right, Qt::ControlModifier, 6}, // "line"
-        {Qt::Key_End, Qt::NoModifier, 19},       // the line's end
-        {Qt::Key_Left, Qt::ControlModifier, 14}, // back to "words"
-        {Qt::Key_Down, Qt::NoModifier, 20 + 6},  // "Line 0", as far in as the line goes
+        {Qt::Key_Right, Qt::ControlModifier, 5},  // the end of "First"
+        {Qt::Key_Right, Qt::ControlModifier, 10}, // the end of "line"
+        {Qt::Key_End, Qt::NoModifier, 19},        // the line's end
+        {Qt::Key_Left, Qt::ControlModifier, 14},  // back to "words"
+        {Qt::Key_Down, Qt::NoModifier, 20 + 6},   // "Line 0", as far in as the line goes
         {Qt::Key_Home, Qt::NoModifier, 20},
         {Qt::Key_Up, Qt::NoModifier, 0},
         {Qt::Key_Up, Qt::NoModifier, 0}, // nothing above the first line
@@ -233,4 +236,61 @@ TEST_F(AccessibilityTest, TheCaretKeysMoveTheReadingCaretAndTheViewFollows) {
     QTest::keyClick(Form->Image1, Qt::Key_Down);
     EXPECT_EQ(text->cursorPosition(), 0);
     EXPECT_GT(bar->value(), 0); // scrolled as before
+}
+
+// What a screen reader speaks without the focus moving: each new page as a
+// notification, named by the page, telling its words and its choices with
+// their keys; and the zoom, a copy, a story that no longer loads.
+TEST_F(AccessibilityTest, ANotificationTellsEachNewPageAndWhatElseHappens) {
+    Open(ChoiceStory());
+    TAnnouncer* announcer = Form->Announcer;
+    const int before = announcer->Count();
+    QTest::keyClick(Form->Image1, Qt::Key_O);
+    EXPECT_EQ(announcer->Count(), before + 1);
+    EXPECT_TRUE(announcer->isVisible());
+    EXPECT_EQ(announcer->accessibleName(), "Garden");
+    EXPECT_EQ(announcer->accessibleDescription(), "Roses grow here.\nBack?\nReturn, key R.");
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(announcer)->role(), QAccessible::Notification);
+    Form->Begin1->trigger(); // the title is said once, as the name
+    EXPECT_EQ(announcer->accessibleName(), "The Gate");
+    EXPECT_EQ(announcer->accessibleDescription(),
+              "A gate stands in the hedge.\nWhat now?\nOpen the gate, key O.\nWait, key W.");
+    QTest::keyClick(Form->Image1, Qt::Key_W); // the same page: nothing new
+    EXPECT_EQ(announcer->Count(), before + 2);
+
+    Form->ZoomIn1->trigger();
+    EXPECT_TRUE(announcer->accessibleName().startsWith("Zoom "));
+    Form->CopyPageText1->trigger();
+    EXPECT_EQ(announcer->accessibleName(), "Copied the page's words");
+    std::ofstream(Path, std::ios::binary) << "not a story";
+    Form->ReloadStory();
+    EXPECT_EQ(announcer->accessibleName(), "Reload problem");
+    EXPECT_TRUE(announcer->accessibleDescription().contains("error:"));
+    Form->Close1->trigger();
+    EXPECT_EQ(announcer->accessibleName(), "No story open");
+    EXPECT_EQ(announcer->accessibleDescription(), EmptyHintText);
+}
+
+// A story read again is another document with the same page: the places of
+// its characters are those of the new drawing.
+TEST_F(AccessibilityTest, TheCaretReadsTheStoryReadAgainOnTheSamePage) {
+    Open(ChoiceStory());
+    QAccessibleTextInterface* text = Page()->textInterface();
+    const QRect before = text->characterRect(12);
+    std::ofstream(Path, std::ios::binary) << ChoiceStory();
+    Form->ReloadStory();
+    ExpectSilence("the same page read again");
+    EXPECT_EQ(text->characterRect(12), before);
+    QTest::keyClick(Form->Image1, Qt::Key_Down);
+    EXPECT_EQ(text->cursorPosition(), 9);
+    EXPECT_TRUE(Recorder.Messages.empty());
+}
+
+TEST_F(AccessibilityTest, AChoiceWithoutAKeyIsShownUnavailable) {
+    Open(Crlf({"QKN V4,0", "<BODY>", "$$Start", "\xA7SELECT Now?", "\xA7POS Go ?= B #g",
+               "\xA7POS Think ?= . #t", "\xA7&", "$$B", "<END>"}));
+    ASSERT_EQ(Page()->childCount(), 2);
+    EXPECT_FALSE(Page()->child(0)->state().disabled);
+    EXPECT_TRUE(Page()->child(1)->state().disabled);
+    EXPECT_EQ(Page()->child(1)->text(QAccessible::Description), "no key");
 }

@@ -1,0 +1,160 @@
+// Reading aloud: what is said of a page (its words as drawn, then each choice
+// with its key), that a new page stops the old one and is read in turn, and
+// that without a usable engine the item says why instead of doing anything.
+#include "ui/ReadAloud.h"
+#include "SettingsTestSupport.h"
+
+#include <QMenu>
+
+namespace {
+
+// Says nothing; remembers what it was asked.
+class TRecordingSpeaker : public TSpeaker {
+public:
+    struct TLog {
+        std::vector<QString> Said;
+        int Stops = 0;
+        double Rate = 0;
+        QString Voice;
+    };
+    explicit TRecordingSpeaker(TLog& log, bool available = true) : FLog(log), FOn(available) {}
+
+    bool Available() const override { return FOn; }
+    QString UnavailableReason() const override {
+        return FOn ? QString() : QStringLiteral("No speech engine: install speech-dispatcher");
+    }
+    void Say(const QString& text) override { FLog.Said.push_back(text); }
+    void Stop() override { ++FLog.Stops; }
+    bool Speaking() const override { return false; }
+    QStringList Voices() const override { return {"alto", "bass"}; }
+    void SetVoice(const QString& name) override { FLog.Voice = name; }
+    QString Voice() const override { return FLog.Voice; }
+    void SetRate(double rate) override { FLog.Rate = rate; }
+    double Rate() const override { return FLog.Rate; }
+    // The engine coming up, or failing, later.
+    void Become(bool available) {
+        FOn = available;
+        if (OnAvailabilityChanged)
+            OnAvailabilityChanged();
+    }
+
+private:
+    TLog& FLog;
+    bool FOn;
+};
+
+std::string GateStory() {
+    return Crlf(
+        {"QKN V4,0", "<BODY>", "$$Start", "\xA7TITLE The Gate", "A gate stands in the hedge.",
+         "", // drawn as an empty line and a blank one, read as neither
+         "\xA7SELECT What now?", "\xA7POS Open the gate ?= Garden #o", "\xA7POS Wait ?= Start #w",
+         "\xA7POS Just think ?= . #t", "\xA7&", "$$Garden", "Roses grow here.", "<END>"});
+}
+
+const QString GateSpoken = "The Gate\nA gate stands in the hedge.\nWhat now?\n"
+                           "Open the gate, key O.\nWait, key W.\nJust think, no key.";
+
+class ReadAloudTest : public UiTest {
+protected:
+    TRecordingSpeaker::TLog Log;
+    TRecordingSpeaker* Speaker = nullptr;
+
+    void Open(bool available = true) {
+        Start({Write("gate.qkn", GateStory())});
+        auto speaker = std::make_unique<TRecordingSpeaker>(Log, available);
+        Speaker = speaker.get();
+        Form->UseSpeaker(std::move(speaker));
+        Log = {};
+    }
+};
+
+} // namespace
+
+TEST_F(ReadAloudTest, ReadsTheWordsThenEachChoiceWithItsKeyAndEachNewPageInTurn) {
+    Open();
+    ASSERT_TRUE(Form->ReadAloud1->isEnabled());
+    Form->ReadAloud1->trigger();
+    EXPECT_TRUE(Form->ReadAloud1->isChecked());
+    ASSERT_EQ(Log.Said, std::vector<QString>{GateSpoken});
+
+    // A redrawing of the same page says nothing again.
+    Form->ZoomIn1->trigger();
+    Form->ActualSize1->trigger();
+    QTest::keyClick(Form->Image1, Qt::Key_W);
+    EXPECT_EQ(Log.Said.size(), 1u);
+
+    // A new page stops the old one and is read from its start.
+    const int stops = Log.Stops;
+    QTest::keyClick(Form->Image1, Qt::Key_O);
+    EXPECT_EQ(Log.Stops, stops + 1);
+    ASSERT_EQ(Log.Said.size(), 2u);
+    EXPECT_EQ(Log.Said.back(), "Roses grow here.");
+    Form->Back1->trigger();
+    EXPECT_EQ(Log.Said.back(), GateSpoken);
+
+    // Switched off, it falls silent and stays so.
+    Form->ReadAloud1->trigger();
+    EXPECT_FALSE(Form->ReadAloud1->isChecked());
+    EXPECT_EQ(Log.Stops, stops + 3);
+    QTest::keyClick(Form->Image1, Qt::Key_O);
+    EXPECT_EQ(Log.Said.size(), 3u);
+}
+
+TEST_F(ReadAloudTest, ClosingTheStoryStopsTheReading) {
+    Open();
+    Form->ReadAloud1->trigger();
+    const int stops = Log.Stops;
+    Form->Close1->trigger();
+    EXPECT_GT(Log.Stops, stops);
+    EXPECT_TRUE(Log.Said.back().isEmpty());
+}
+
+TEST_F(ReadAloudTest, WithoutAnEngineTheItemsAreDisabledAndSayWhy) {
+    Open(false);
+    for (QAction* item :
+         {Form->ReadAloud1, Form->ReadingVoice1->menuAction(), Form->ReadingSpeed1->menuAction()}) {
+        EXPECT_FALSE(item->isEnabled());
+        EXPECT_EQ(item->toolTip(), "No speech engine: install speech-dispatcher");
+    }
+    QTest::keyClick(Form.get(), Qt::Key_U, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(Log.Said.empty());
+    // The engine comes up late: the items follow; it goes away: reading stops.
+    Speaker->Become(true);
+    EXPECT_TRUE(Form->ReadAloud1->isEnabled());
+    EXPECT_EQ(Form->ReadAloud1->toolTip(),
+              "Reads the page's words, then its choices with their keys");
+    EXPECT_EQ(Form->ReadingVoice1->actions().size(), 2);
+    QTest::keyClick(Form.get(), Qt::Key_U, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(Log.Said, std::vector<QString>{GateSpoken});
+    Speaker->Become(false);
+    EXPECT_FALSE(Form->ReadAloud1->isChecked());
+    EXPECT_FALSE(Form->ReadAloud1->isEnabled());
+}
+
+// The system's speaker, switched off for the tests, is one without an engine.
+TEST_F(UiTest, TheSystemSpeakerSwitchedOffDisablesReadingAloudWithItsReason) {
+    Start();
+    EXPECT_FALSE(Form->ReadAloud1->isEnabled());
+    EXPECT_TRUE(Form->ReadAloud1->toolTip().contains("QKN_VIEWER_NO_SPEECH"));
+}
+
+TEST_F(SettingsTest, TheReadingSpeedAndVoiceAreRemembered) {
+    const std::string story = Write("gate.qkn", GateStory());
+    TRecordingSpeaker::TLog log;
+    Start({story});
+    Form->UseSpeaker(std::make_unique<TRecordingSpeaker>(log));
+    Form->ReadingSpeed1->actions().back()->trigger(); // the fastest
+    Form->ReadingVoice1->actions().back()->trigger();
+    EXPECT_EQ(log.Voice, "bass");
+    const double fastest = log.Rate;
+    EXPECT_GT(fastest, 0.5);
+    Form->close();
+    Form.reset();
+
+    TRecordingSpeaker::TLog again;
+    Start({story});
+    Form->UseSpeaker(std::make_unique<TRecordingSpeaker>(again));
+    EXPECT_EQ(again.Rate, fastest);
+    EXPECT_EQ(again.Voice, "bass");
+    EXPECT_TRUE(Form->ReadingSpeed1->actions().back()->isChecked());
+}
