@@ -376,18 +376,25 @@ private:
     bool FListening = false;
 };
 
+// The engine pointed at a silent server in a folder of its own, and nothing
+// started besides it.
+struct TSilentSetup {
+    QTemporaryDir Dir;
+    QString Socket = Dir.filePath(QStringLiteral("speechd.sock"));
+    TSilentServer Server{Socket};
+    TEnvVar Address{"SPEECHD_ADDRESS", S("unix_socket:" + Socket).c_str()};
+    TEnvVar NoAutospawn{"SPEECHD_CMD", "/bin/false"};
+};
+
 // A speech-dispatcher that takes the connection and never answers, as one
 // does whose sound output is stuck: neither the window's start nor its close
 // may wait for it, and the thread left waiting ends once it gets an answer.
 TEST(SpeechEngineUnanswered, NeitherStartNorCloseWaits) {
     QKN_NEEDS(QFile::exists(SpeechdPlugin()),
               "Qt's speech-dispatcher engine (qt6-speech-speechd-plugin)");
-    QTemporaryDir dir;
-    const QString socket = dir.filePath(QStringLiteral("speechd.sock"));
-    TSilentServer server(socket);
-    ASSERT_TRUE(server.Listening()) << S(socket);
-    const TEnvVar address("SPEECHD_ADDRESS", S("unix_socket:" + socket).c_str());
-    const TEnvVar noAutospawn("SPEECHD_CMD", "/bin/false");
+    TSilentSetup setup;
+    TSilentServer& server = setup.Server;
+    ASSERT_TRUE(server.Listening()) << S(setup.Socket);
     const int threads = ThreadCount();
 
     auto speaker = std::make_unique<TTextToSpeechSpeaker>();
@@ -418,12 +425,9 @@ TEST(SpeechSwitch, OffMeansNoEngineAtAll) {
     } rows[] = {{"1", true}, {"yes", true}, {"0", false}, {"", false}, {nullptr, false}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.Value ? row.Value : "(unset)");
-        QTemporaryDir dir;
-        const QString socket = dir.filePath(QStringLiteral("speechd.sock"));
-        TSilentServer server(socket);
-        ASSERT_TRUE(server.Listening()) << S(socket);
-        const TEnvVar address("SPEECHD_ADDRESS", S("unix_socket:" + socket).c_str());
-        const TEnvVar noAutospawn("SPEECHD_CMD", "/bin/false");
+        TSilentSetup setup;
+        TSilentServer& server = setup.Server;
+        ASSERT_TRUE(server.Listening()) << S(setup.Socket);
         const TEnvVar off("QKN_VIEWER_NO_SPEECH", row.Value);
         const int threads = ThreadCount();
 
