@@ -21,15 +21,22 @@ TPageReading PageReading(const TQKNFile& doc) {
         from = label.TextOffset + label.TextLength;
         if (from < text.size() && text[from] == '\n')
             ++from;
-        std::string_view own = text.substr(label.TextOffset, label.ChoiceLength);
-        while (!own.empty() && own.back() == ' ')
-            own.remove_suffix(1);
-        reading.Choices.push_back({std::string(own), label.Key});
+        reading.Choices.push_back({std::string(ChoiceWords(layout, label)), label.Key});
     }
     reading.Words.append(text.substr(std::min(from, text.size())));
     while (!reading.Words.empty() && reading.Words.back() == '\n')
         reading.Words.pop_back();
     return reading;
+}
+
+std::string_view ChoiceWords(const TPageLayout& layout, const TChoiceLabel& label) {
+    std::string_view own =
+        std::string_view(layout.Text).substr(label.TextOffset, label.ChoiceLength);
+    while (!own.empty() && own.back() == ' ')
+        own.remove_suffix(1);
+    while (!own.empty() && own.front() == ' ')
+        own.remove_prefix(1);
+    return own;
 }
 
 TPageTextGeometry::TPageTextGeometry(const TQKNFile& doc) : FDoc(doc) {}

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class TQKNFile;
@@ -27,6 +28,9 @@ struct TPageReading {
     std::vector<TChoiceReading> Choices;
 };
 TPageReading PageReading(const TQKNFile& doc);
+// A label's own words, without the key in brackets and the blanks around them
+// (Windows-1252, a view into the layout's text).
+std::string_view ChoiceWords(const TPageLayout& layout, const TChoiceLabel& label);
 
 // Where the characters of PageText stand, in page pixels, as the last drawing
 // put them. One object serves one drawing: a new drawing needs a new one.

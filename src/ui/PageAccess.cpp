@@ -260,12 +260,15 @@ QString TPageAccess::ChoiceName(int index) const {
     const TChoiceLabel* label = Label(index);
     if (!label)
         return {};
-    const std::string_view text = Layout()->Text;
-    return FromAnsi(text.substr(label->TextOffset, label->ChoiceLength)).trimmed();
+    return FromAnsi(ChoiceWords(*Layout(), *label));
+}
+
+QString ChoiceKeys(char key) {
+    return key ? KeysReporting(static_cast<unsigned char>(key)) : QString();
 }
 
 QString ChoiceKeyText(char key) {
-    const QString keys = key ? KeysReporting(static_cast<unsigned char>(key)) : QString();
+    const QString keys = ChoiceKeys(key);
     return keys.isEmpty() ? QStringLiteral("no key") : QStringLiteral("key ") + keys;
 }
 
@@ -283,6 +286,11 @@ bool TPageAccess::ChoiceInView(int index) const {
     const QRect r = ChoiceRect(index);
     const QWidget* view = FBox->viewport();
     return r.intersects(QRect(view->mapToGlobal(QPoint(0, 0)), view->size()));
+}
+
+QString TPageAccess::ChoiceKeyNames(int index) const {
+    const TChoiceLabel* label = Label(index);
+    return ChoiceKeys(label ? label->Key : 0);
 }
 
 bool TPageAccess::ChoiceDisabled(int index) const {

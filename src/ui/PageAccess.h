@@ -22,7 +22,9 @@ class TImage;
 class TQKNFile;
 class TScrollBox;
 
-// How a choice's key is told: "key F", or "no key" when no key chooses it.
+// The keys that choose a label's key character ("F", "PgUp"), empty for none;
+// and how a choice's key is told: "key F", or "no key".
+QString ChoiceKeys(char key);
 QString ChoiceKeyText(char key);
 
 class TPageAccess : public QObject, public QAccessible::ActivationObserver {
@@ -71,6 +73,7 @@ public:
     int ChoiceCount() const;
     QString ChoiceName(int index) const;
     QString ChoiceDescription(int index) const;
+    QString ChoiceKeyNames(int index) const;
     QRect ChoiceRect(int index) const;
     bool ChoiceInView(int index) const;
     // No key chooses it, and neither does a click.

@@ -203,8 +203,6 @@ void TChoiceAccessible::doAction(const QString& actionName) {
 QStringList TChoiceAccessible::keyBindingsForAction(const QString& actionName) const {
     if (actionName != pressAction() || !isValid())
         return {};
-    const QString description = FAccess->ChoiceDescription(FIndex);
-    if (!description.startsWith(QStringLiteral("key ")))
-        return {};
-    return {description.mid(4)};
+    const QString keys = FAccess->ChoiceKeyNames(FIndex);
+    return keys.isEmpty() ? QStringList() : QStringList{keys};
 }
