@@ -12,8 +12,8 @@
 
 const TKeyHelp KeyHelp[] = {
     {"Ctrl+O", "Open a story"},
-    {"Ctrl+C", "Close the story"},
-    {"Ctrl+Alt+X", "Quit"},
+    {"Ctrl+C, Ctrl+W", "Close the story"},
+    {"Ctrl+Alt+X, Ctrl+Q", "Quit"},
     {"Ctrl+I", "File information"},
     {"Ctrl+A", "Program information"},
     {"F1", "This list of keys"},

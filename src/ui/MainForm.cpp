@@ -137,6 +137,10 @@ void TMainForm::CreateMenus() {
     Close1 = AddItem(File1, "&Close", QKeySequence(Qt::CTRL | Qt::Key_C), &TMainForm::Close1Click);
     Quit1 = AddItem(File1, "&Quit", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_X),
                     &TMainForm::Quit1Click);
+    // The keys every desktop application closes and quits with, beside the
+    // classic ones; the menu still shows the classic ones.
+    Close1->setShortcuts({Close1->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_W)});
+    Quit1->setShortcuts({Quit1->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q)});
 
     Info1 = MainMenu1->addMenu(QStringLiteral("Info"));
     Fileinfo1 =

@@ -240,6 +240,30 @@ TEST_F(UiTest, CloseAndQuitFreeTheStory) {
     EXPECT_FALSE(Form->CurrentFile);
 }
 
+// Ctrl+W and Ctrl+Q work beside the classic keys, which the menu still shows.
+TEST_F(UiTest, TheDesktopsCloseAndQuitKeysWorkToo) {
+    const std::string path = Write("s.qkn", TitledStory("S"));
+    for (const QKeySequence& close :
+         {QKeySequence(Qt::CTRL | Qt::Key_C), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
+        SCOPED_TRACE(close.toString().toStdString());
+        Start({path});
+        QTest::keySequence(Form.get(), close);
+        EXPECT_FALSE(Form->CurrentFile);
+        EXPECT_TRUE(Form->isVisible());
+    }
+    for (const QKeySequence& quit :
+         {QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_X), QKeySequence(Qt::CTRL | Qt::Key_Q)}) {
+        SCOPED_TRACE(quit.toString().toStdString());
+        Start({path});
+        QTest::keySequence(Form.get(), quit);
+        EXPECT_FALSE(Form->CurrentFile);
+        EXPECT_FALSE(Form->isVisible());
+    }
+    EXPECT_EQ(Form->Close1->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_C));
+    EXPECT_EQ(Form->Quit1->shortcut(), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_X));
+    EXPECT_TRUE(Recorder.Messages.empty());
+}
+
 TEST_F(UiTest, FileInfoShowsNameAuthorVersionAndMode) {
     Start();
     Form->Fileinfo1->trigger();
