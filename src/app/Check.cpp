@@ -2,6 +2,7 @@
 
 #include "app/CheckStory.h"
 #include "app/CommandLine.h"
+#include "app/StdoutWrite.h"
 #include "platform/Codepage.h"
 
 #include <cstdio>
@@ -35,10 +36,11 @@ std::string OneLine(std::string_view message) {
 }
 
 void Print(const std::string& file, const TFinding& f) {
-    std::printf("%s:%d: %s: %s\n", file.c_str(), f.Line, f.Error ? "error" : "warning",
+    PrintOutput(stdout, "%s:%d: %s: %s\n", file.c_str(), f.Line, f.Error ? "error" : "warning",
                 AnsiToUtf8(OneLine(f.Message)).c_str());
     if (!f.Hint.empty())
-        std::printf("%s:%d: note: %s\n", file.c_str(), f.Line, AnsiToUtf8(OneLine(f.Hint)).c_str());
+        PrintOutput(stdout, "%s:%d: note: %s\n", file.c_str(), f.Line,
+                    AnsiToUtf8(OneLine(f.Hint)).c_str());
 }
 
 } // namespace
@@ -53,7 +55,8 @@ int RunCheck(const TOptions& o) {
         }
     }
     // The summary is a contract with authors' scripts: keep its wording.
-    std::printf("%ld error(s), %ld warning(s) in %zu file(s)\n", errors, warnings, o.Files.size());
-    std::fflush(stdout);
+    PrintOutput(stdout, "%ld error(s), %ld warning(s) in %zu file(s)\n", errors, warnings,
+                o.Files.size());
+    FlushOutput(stdout);
     return errors > 0 ? 1 : 0;
 }

@@ -3,6 +3,9 @@
 #include <QCommandLineParser>
 #include <QStringList>
 
+#include <cstddef>
+#include <string_view>
+
 namespace {
 
 const char* const Usage =
@@ -12,6 +15,88 @@ const char* const Usage =
     "[--size WxH] -o OUT.png FILE\n"
     "       qkn-viewer --check [--format-version N] FILE...\n"
     "       qkn-viewer --graph [--format-version N] FILE\n";
+
+// What --help adds after the options; the manual page says the same.
+const char* const HelpTail =
+    "\n"
+    "The window also takes Qt's standard options, such as -platform NAME, -style NAME,\n"
+    "-geometry WxH+X+Y and -reverse.\n"
+    "\n"
+    "Environment:\n"
+    "  QKN_VIEWER_NO_SETTINGS  When 1, nothing is read from or written to the settings\n"
+    "                          file.\n"
+    "  QKN_VIEWER_NO_SPEECH    When 1, no speech engine is started and View > Read Aloud\n"
+    "                          stays disabled.\n"
+    "\n"
+    "Exit status:\n"
+    "  0  Success; for --check, no errors were found (warnings may have been).\n"
+    "  1  The story could not be read or drawn, or the output could not be written; for\n"
+    "     --check, at least one error was found.\n"
+    "  2  Usage error, or no display to open the window on.\n";
+
+// Qt's standard options, as QGuiApplication and QApplication document them.
+// They belong to the window's application object, which takes them out of
+// argv itself; our parser only has to let them pass, in every mode.
+struct TQtOption {
+    const char* Name;
+    bool TakesValue;
+};
+constexpr TQtOption QtOptions[] = {
+    {"platform", true},        {"platformpluginpath", true},
+    {"platformtheme", true},   {"plugin", true},
+    {"qwindowgeometry", true}, {"qwindowicon", true},
+    {"qwindowtitle", true},    {"session", true},
+    {"display", true},         {"geometry", true},
+    {"style", true},           {"stylesheet", true},
+    {"qmljsdebugger", true},   {"reverse", false},
+    {"widgetcount", false},    {"nograb", false},
+    {"dograb", false},
+};
+
+// How many arguments the Qt option at args[i] spans (Qt accepts "-name",
+// "--name", and "-name=value" for a value), or 0 when it is none of them.
+std::size_t QtOptionLength(const std::vector<std::string>& args, std::size_t i) {
+    std::string_view arg = args[i];
+    if (arg.size() < 2 || arg[0] != '-')
+        return 0;
+    arg.remove_prefix(arg[1] == '-' ? 2 : 1);
+    const std::size_t equals = arg.find('=');
+    const std::string_view name = arg.substr(0, equals);
+    for (const TQtOption& option : QtOptions) {
+        if (name != option.Name)
+            continue;
+        if (equals != std::string_view::npos)
+            return option.TakesValue ? 1 : 0;
+        return option.TakesValue && i + 1 < args.size() ? 2 : 1;
+    }
+    return 0;
+}
+
+// The arguments without Qt's options; after "--" everything is ours.
+std::vector<std::string> WithoutQtOptions(const std::vector<std::string>& args) {
+    std::vector<std::string> ours;
+    for (std::size_t i = 0; i < args.size();) {
+        if (args[i] == "--") {
+            ours.insert(ours.end(), args.begin() + static_cast<std::ptrdiff_t>(i), args.end());
+            break;
+        }
+        const std::size_t n = QtOptionLength(args, i);
+        if (n == 0)
+            ours.push_back(args[i]);
+        i += n == 0 ? 1 : n;
+    }
+    return ours;
+}
+
+// One usage block, then the parser's own list of options.
+std::string HelpText(const QCommandLineParser& p) {
+    const QString text = p.helpText();
+    const qsizetype from = text.indexOf(QStringLiteral("Options:\n"));
+    const qsizetype to = text.indexOf(QStringLiteral("\nArguments:"));
+    const QString options = from < 0 ? QString() : text.mid(from, to < 0 ? -1 : to - from);
+    return std::string(Usage) + "\nViewer for interactive story documents (.qkn).\n\n" +
+           options.toStdString() + HelpTail;
+}
 
 // Arguments reach the parser as Latin-1 text: every byte stands for itself,
 // so file names that are not valid in the user's encoding come back unchanged
@@ -66,7 +151,6 @@ bool ParseKeyName(const std::string& text, std::uint16_t& key) {
 
 TOptions ParseCommandLine(const std::vector<std::string>& args) {
     QCommandLineParser p;
-    p.setApplicationDescription("Viewer for interactive story documents (.qkn)");
     const QCommandLineOption help({"h", "help"}, "Show this help.");
     const QCommandLineOption version({"v", "version"}, "Show the program version.");
     const QCommandLineOption dump("dump", "Print the document as JSON.");
@@ -85,7 +169,7 @@ TOptions ParseCommandLine(const std::vector<std::string>& args) {
     p.addPositionalArgument("FILE", "Story file (.qkn).");
 
     QStringList qargs{QStringLiteral("qkn-viewer")}; // the parser skips the program name
-    for (const std::string& a : args)
+    for (const std::string& a : WithoutQtOptions(args))
         qargs << FromArgument(a);
     if (!p.parse(qargs))
         return UsageError(Bytes(p.errorText()));
@@ -93,11 +177,7 @@ TOptions ParseCommandLine(const std::vector<std::string>& args) {
     TOptions o;
     if (p.isSet(help)) {
         o.Mode = TRunMode::Help;
-        // Without an application object the parser cannot know our name.
-        o.Message = std::string(Usage) + "\n" +
-                    p.helpText()
-                        .replace(QStringLiteral("<executable_name>"), QStringLiteral("qkn-viewer"))
-                        .toStdString();
+        o.Message = HelpText(p);
         return o;
     }
     if (p.isSet(version)) {
@@ -124,6 +204,15 @@ TOptions ParseCommandLine(const std::vector<std::string>& args) {
     if (o.Mode == TRunMode::Window) {
         if (p.isSet(format) || p.isSet(keys) || p.isSet(page) || p.isSet(size) || p.isSet(output))
             return UsageError("options need --dump or --render");
+        if (o.Files.size() > 1) {
+            // The window reads one story at a time; opening none would leave
+            // the user guessing.
+            o.Notice = "qkn-viewer: the window opens one story at a time; ignored:";
+            for (std::size_t i = 1; i < o.Files.size(); ++i)
+                o.Notice += " " + o.Files[i];
+            o.Notice += "\n";
+            o.Files.resize(1);
+        }
         return o;
     }
 

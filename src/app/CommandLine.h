@@ -19,6 +19,7 @@ struct TOptions {
     std::string Output;
     std::vector<std::string> Files; // native paths
     std::string Message;            // help, version or usage text
+    std::string Notice;             // said on stderr before the run
 };
 
 TOptions ParseCommandLine(const std::vector<std::string>& args);

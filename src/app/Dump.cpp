@@ -1,5 +1,6 @@
 #include "app/Dump.h"
 #include "app/HeadlessStderr.h"
+#include "app/StdoutWrite.h"
 
 #include "document/QKNFile.h"
 #include "platform/Codepage.h"
@@ -43,7 +44,7 @@ public:
         if (text.size() > sizeof FBuffer - FLength) {
             Flush();
             if (text.size() > sizeof FBuffer) {
-                std::fwrite(text.data(), 1, text.size(), FFile);
+                WriteOutput(FFile, text);
                 return;
             }
         }
@@ -51,7 +52,7 @@ public:
         FLength += text.size();
     }
     void Flush() {
-        std::fwrite(FBuffer, 1, FLength, FFile);
+        WriteOutput(FFile, std::string_view(FBuffer, FLength));
         FLength = 0;
     }
 
@@ -380,7 +381,7 @@ void WriteDump(const TQKNFile& doc, std::FILE* out) {
     }
     j.EndObject();
     j.Finish();
-    std::fputc('\n', out);
+    WriteOutput(out, "\n");
 }
 
 void HintAtEncoding(const std::string& shownFile, const TQKNFile& doc) {

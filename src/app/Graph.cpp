@@ -2,6 +2,7 @@
 
 #include "app/CommandLine.h"
 #include "app/Dump.h"
+#include "app/StdoutWrite.h"
 #include "app/StoryMap.h"
 #include "document/LinkedStory.h"
 #include "document/PathResolver.h"
@@ -120,11 +121,11 @@ public:
             for (const TChoiceEdge& e : FMap.ChoicesOf(page))
                 Choice(Describe(FDoc, e));
         Put("}\n");
-        std::fflush(FOutFile);
+        FlushOutput(FOutFile);
     }
 
 private:
-    void Put(const std::string& s) { std::fwrite(s.data(), 1, s.size(), FOutFile); }
+    void Put(const std::string& s) { WriteOutput(FOutFile, s); }
 
     static std::string PageId(int i) { return "page" + std::to_string(i); }
 

@@ -6,6 +6,7 @@
 #include "app/HeadlessOutput.h"
 #include "app/HeadlessStderr.h"
 #include "app/KeyPlayer.h"
+#include "app/StdoutWrite.h"
 #include "document/PathResolver.h"
 #include "document/QKNFile.h"
 #include "platform/Codepage.h"
@@ -77,7 +78,7 @@ int Dump(const TOptions& o) {
     HintAtEncoding(o.Files[0], *doc);
     PlayKeys(*doc, o.Keys, o.Files[0]);
     WriteDump(*doc, stdout);
-    std::fflush(stdout);
+    FlushOutput(stdout);
     return 0;
 }
 
@@ -129,10 +130,12 @@ int RunHeadless(const TOptions& o, int& argc, char** argv) {
             return RunGraph(o);
         if (o.Mode == TRunMode::Render) {
             // Fonts need a GUI application object; the offscreen platform needs
-            // no display.
+            // no display. Qt's window options (-platform among them) are the
+            // window's, so the object sees only the program's name.
             qputenv("QT_QPA_PLATFORM", "offscreen");
             const TPrivateRuntimeDir runtimeDir;
-            QGuiApplication app(argc, argv);
+            int appArgc = argc > 0 ? 1 : 0;
+            QGuiApplication app(appArgc, argv);
             return Render(o);
         }
     } catch (const EOutputError& e) {

@@ -3,10 +3,13 @@
 #include "platform/SysUtils.h"
 #include "ui/ErrorGuard.h"
 #include "ui/MainForm.h"
+#include "ui/PlatformStart.h"
 
 #include <QLocale>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
+#include <string_view>
 
 namespace {
 
@@ -15,9 +18,25 @@ bool EnvSet(const char* name) {
     return value && *value;
 }
 
+// Qt's -platform option (also "--platform", "-platform=NAME") picks a
+// platform that may need no display at all.
+bool PlatformNamed(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        std::string_view arg = argv[i];
+        if (arg == "--")
+            break;
+        if (arg.starts_with("--"))
+            arg.remove_prefix(1);
+        if (arg == "-platform" || arg.starts_with("-platform="))
+            return true;
+    }
+    return false;
+}
+
 // Qt would abort with a long trace; say plainly what is missing instead.
-bool DisplayAvailable() {
-    return EnvSet("QT_QPA_PLATFORM") || EnvSet("DISPLAY") || EnvSet("WAYLAND_DISPLAY");
+bool DisplayAvailable(int argc, char** argv) {
+    return EnvSet("QT_QPA_PLATFORM") || EnvSet("DISPLAY") || EnvSet("WAYLAND_DISPLAY") ||
+           PlatformNamed(argc, argv);
 }
 
 // File Info writes version numbers with the user's decimal separator.
@@ -30,18 +49,20 @@ void UseLocaleDecimalSeparator() {
 } // namespace
 
 int RunViewerWindow(int& argc, char** argv, const std::vector<std::string>& args) {
-    if (!DisplayAvailable()) {
-        std::fputs("qkn-viewer: cannot open the window: no display (DISPLAY is not set); "
-                   "--dump, --render, --check and --graph work without one\n",
-                   stderr);
-        return 1;
+    if (!DisplayAvailable(argc, argv)) {
+        SayNoWindow("no display (DISPLAY is not set)");
+        return 2;
     }
-    TViewerApplication app(argc, argv);
+    std::optional<TViewerApplication> app;
+    {
+        const TPlatformStartWatch watch;
+        app.emplace(argc, argv);
+    }
     // Window managers and Wayland match the window to qkn-viewer.desktop.
     QGuiApplication::setDesktopFileName(QStringLiteral("qkn-viewer"));
     QApplication::setWindowIcon(ViewerIcon());
     UseLocaleDecimalSeparator();
     TMainForm form(args);
     form.show();
-    return app.exec();
+    return app->exec();
 }

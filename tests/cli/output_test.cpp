@@ -209,7 +209,7 @@ TEST(RenderOutput, CreatesNothingButTheOutput) {
 TEST(Help, NamesTheProgramInItsUsageLine) {
     const TRunResult r = RunViewer({"--help"});
     EXPECT_EQ(r.ExitCode, 0);
-    EXPECT_NE(r.Out.find("\nUsage: qkn-viewer [options] FILE\n"), std::string::npos) << r.Out;
+    EXPECT_EQ(r.Out.rfind("Usage: qkn-viewer [FILE]\n", 0), 0u) << r.Out;
     EXPECT_EQ(r.Out.find("<executable_name>"), std::string::npos) << r.Out;
 }
 

@@ -2,12 +2,13 @@
 #include "StoryText.h"
 
 #include <cstdio>
+#include <fcntl.h>
 #include <fstream>
 #include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
 
-TRunResult RunViewer(const std::vector<std::string>& args) {
+TRunResult RunViewer(const std::vector<std::string>& args, const TRunSetup& setup) {
     char outName[] = "/tmp/qkn-out-XXXXXX";
     char errName[] = "/tmp/qkn-err-XXXXXX";
     const int out = mkstemp(outName);
@@ -15,6 +16,12 @@ TRunResult RunViewer(const std::vector<std::string>& args) {
     TRunResult r;
     const pid_t pid = fork();
     if (pid == 0) {
+        if (!setup.StdoutPath.empty()) {
+            const int target = open(setup.StdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            if (target < 0)
+                _exit(126);
+            dup2(target, out);
+        }
         dup2(out, 1);
         dup2(err, 2);
         std::vector<char*> argv;
@@ -24,10 +31,13 @@ TRunResult RunViewer(const std::vector<std::string>& args) {
         for (std::string& a : copy)
             argv.push_back(a.data());
         argv.push_back(nullptr);
-        // The headless modes must not need a display.
         unsetenv("DISPLAY");
         unsetenv("WAYLAND_DISPLAY");
         unsetenv("QT_QPA_PLATFORM");
+        for (const auto& [name, value] : setup.Env)
+            value ? setenv(name.c_str(), value->c_str(), 1) : unsetenv(name.c_str());
+        if (setup.KillAfterSeconds > 0)
+            alarm(setup.KillAfterSeconds); // the timer outlives exec
         execv(exe.c_str(), argv.data());
         _exit(127);
     }

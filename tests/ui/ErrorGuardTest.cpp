@@ -66,7 +66,7 @@ TEST(ViewerTest, WithoutADisplayItSaysSoAndFails) {
     testing::internal::CaptureStderr();
     const int code = RunViewerWindow(argc, argv, {});
     const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(code, 1);
+    EXPECT_EQ(code, 2);
     EXPECT_EQ(err, "qkn-viewer: cannot open the window: no display (DISPLAY is not set); "
                    "--dump, --render, --check and --graph work without one\n");
 }
