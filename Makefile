@@ -8,7 +8,7 @@ STORY    ?= examples/forest.qkn
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
 .PHONY: all setup configure viewer run build test-setup test ci asan-test fuzz-setup fuzz \
-	bench-setup bench deb clean
+	bench-setup bench deb deb-test clean
 
 all: build
 
@@ -48,15 +48,28 @@ asan-test: test-setup $(ASAN)/CMakeCache.txt
 ci: test
 
 # --- Debian package: a Release build of its own, packed by CPack into
-# $(DEB_BUILD)/qkn-viewer_<version>_<arch>.deb.
+# $(DEB_BUILD)/qkn-viewer_<version>_<arch>.deb. It takes Debian's hardening
+# flags (CMake reads no CPPFLAGS, so they go with the compiler's flags) and
+# -ffile-prefix-map, which keeps the build folder out of the program. Every
+# date in the package, Qt's resource times too, is SOURCE_DATE_EPOCH, by
+# default the last commit's: two builds of one commit give the same bytes.
+# `make deb-test` builds it twice and checks it (scripts/package-test.sh).
 DEB_BUILD ?= build-release
+DEB_FLAGS = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
 
+deb: export SOURCE_DATE_EPOCH := $(or $(SOURCE_DATE_EPOCH),$(shell git log -1 --format=%ct 2>/dev/null))
 deb:
 	@sh scripts/setup.sh deb
-	cmake -S . -B $(DEB_BUILD) -DCMAKE_BUILD_TYPE=Release -DQKN_BUILD_TESTS=OFF
+	cmake -S . -B $(DEB_BUILD) -DCMAKE_BUILD_TYPE=Release -DQKN_BUILD_TESTS=OFF \
+	  -DCMAKE_CXX_FLAGS="$$($(DEB_FLAGS) CPPFLAGS) $$($(DEB_FLAGS) CXXFLAGS)" \
+	  -DCMAKE_EXE_LINKER_FLAGS="$$($(DEB_FLAGS) LDFLAGS)"
 	cmake --build $(DEB_BUILD) -j $(JOBS) --target qkn-viewer
 	cd $(DEB_BUILD) && cpack -G DEB
 	@ls $(DEB_BUILD)/qkn-viewer_*.deb
+
+deb-test:
+	@sh scripts/setup.sh deb
+	sh scripts/package-test.sh
 
 # --- fuzzing: libFuzzer targets built with clang 14, each run FUZZ_SECONDS.
 FUZZ_TARGETS = parse draw keys fontspec imageline picture canvas

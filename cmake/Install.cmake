@@ -1,19 +1,42 @@
-# Desktop integration: the launcher, the .qkn file type, the icon and the
-# manual page, placed where freedesktop.org desktops and man look for them.
-# The binary itself is installed by the root CMakeLists.txt.
+# Desktop integration: the launcher, the .qkn file type, the icons, the
+# AppStream metainfo and the manual page, placed where freedesktop.org
+# desktops, software centres and man look for them. The binary itself is
+# installed by the root CMakeLists.txt.
 include(GNUInstallDirs)
+include(${CMAKE_CURRENT_LIST_DIR}/SourceDate.cmake)
 
 set(QKN_DATA_DIR ${CMAKE_CURRENT_LIST_DIR}/../data)
+set(QKN_APPSTREAM_ID org.example.qkn_viewer)
+set(QKN_ICON_DIR ${CMAKE_INSTALL_DATADIR}/icons/hicolor)
 
 install(FILES ${QKN_DATA_DIR}/qkn-viewer.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${QKN_DATA_DIR}/qkn-viewer.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages)
-install(FILES ${QKN_DATA_DIR}/qkn-viewer.svg
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
-# The same picture stands for the story files in file managers.
-install(FILES ${QKN_DATA_DIR}/qkn-viewer.svg
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/mimetypes
+
+# The same picture names the program and stands for its story files in file
+# managers; the bitmaps serve desktops that draw no SVG.
+install(FILES ${QKN_DATA_DIR}/qkn-viewer.svg DESTINATION ${QKN_ICON_DIR}/scalable/apps)
+install(FILES ${QKN_DATA_DIR}/qkn-viewer.svg DESTINATION ${QKN_ICON_DIR}/scalable/mimetypes
         RENAME application-x-qkn-story.svg)
-install(FILES ${QKN_DATA_DIR}/qkn-viewer.1
-        DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+foreach(size 48 64 128 256)
+    set(png ${QKN_DATA_DIR}/icons/qkn-viewer-${size}.png)
+    install(FILES ${png} DESTINATION ${QKN_ICON_DIR}/${size}x${size}/apps RENAME qkn-viewer.png)
+    install(FILES ${png} DESTINATION ${QKN_ICON_DIR}/${size}x${size}/mimetypes
+            RENAME application-x-qkn-story.png)
+endforeach()
+
+# The release date is the sources' date, as in the package's changelog.
+configure_file(${QKN_DATA_DIR}/${QKN_APPSTREAM_ID}.metainfo.xml.in
+               ${CMAKE_CURRENT_BINARY_DIR}/${QKN_APPSTREAM_ID}.metainfo.xml @ONLY)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/${QKN_APPSTREAM_ID}.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+
+# The page's source leaves the date of its .TH line empty; the installed page
+# carries the sources' date. A dated .TH line is kept as it is.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${QKN_DATA_DIR}/qkn-viewer.1)
+file(READ ${QKN_DATA_DIR}/qkn-viewer.1 QKN_MAN_PAGE)
+string(REGEX REPLACE "^(\\.TH +[^ ]+ +[1-9] +)\"\"" "\\1\"${QKN_SOURCE_DATE}\""
+       QKN_MAN_PAGE "${QKN_MAN_PAGE}")
+file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/man/qkn-viewer.1 "${QKN_MAN_PAGE}")
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/man/qkn-viewer.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)

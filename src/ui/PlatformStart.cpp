@@ -34,8 +34,6 @@ QString Reason() {
     QByteArray why;
     if (reason.contains(QLatin1String("could not connect to display")) && !display.isEmpty())
         why = "no display (no X server answers at DISPLAY=" + display + ")";
-    else if (reason.contains(QLatin1String("\"xcb\"")))
-        why = reason.toLocal8Bit() + " (the package qt6-qpa-plugins has it)";
     else
         why = reason.toLocal8Bit();
     SayNoWindow(why.constData());
