@@ -4,11 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
+#include <string>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -21,6 +26,47 @@ bool OnPath(const std::string& tool) {
         if (!dir.empty() && access((dir + "/" + tool).c_str(), X_OK) == 0)
             return true;
     return false;
+}
+
+constexpr const char* MetainfoFile = "share/metainfo/org.example.qkn_viewer.metainfo.xml";
+constexpr int IconSizes[] = {48, 64, 128, 256};
+
+// The hicolor folder of the icons of one size, "share/icons/hicolor/48x48".
+std::string IconDir(int size) {
+    std::string dir("share/icons/hicolor/"); // appended: GCC 12 warns on "..." + a temporary at -O3
+    dir.append(std::to_string(size)).append("x").append(std::to_string(size));
+    return dir;
+}
+
+// What an install puts below its prefix, the manual page aside (CPack
+// compresses it); the package holds the same files below /usr.
+std::vector<std::string> DesktopFiles() {
+    std::vector<std::string> files = {
+        "bin/qkn-viewer",
+        "share/applications/qkn-viewer.desktop",
+        "share/mime/packages/qkn-viewer.xml",
+        MetainfoFile,
+        "share/icons/hicolor/scalable/apps/qkn-viewer.svg",
+        "share/icons/hicolor/scalable/mimetypes/application-x-qkn-story.svg"};
+    for (const int size : IconSizes) {
+        files.push_back(IconDir(size) + "/apps/qkn-viewer.png");
+        files.push_back(IconDir(size) + "/mimetypes/application-x-qkn-story.png");
+    }
+    return files;
+}
+
+// Width and height from a PNG file's IHDR chunk, or 0 x 0 when it is none.
+std::pair<std::uint32_t, std::uint32_t> PngSize(const std::string& bytes) {
+    if (bytes.size() < 24 || bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0 ||
+        bytes.compare(12, 4, "IHDR") != 0)
+        return {0, 0};
+    const auto number = [&bytes](std::size_t at) {
+        std::uint32_t value = 0;
+        for (std::size_t i = at; i < at + 4; ++i)
+            value = value << 8 | static_cast<unsigned char>(bytes[i]);
+        return value;
+    };
+    return {number(16), number(20)};
 }
 
 // Runs a shell command; its output goes to `log`.
@@ -59,11 +105,9 @@ int Install::InstallStatus = -1;
 } // namespace
 
 TEST_F(Install, PutsEveryFileWhereDesktopsLook) {
-    for (const char* file :
-         {"bin/qkn-viewer", "share/applications/qkn-viewer.desktop",
-          "share/mime/packages/qkn-viewer.xml", "share/icons/hicolor/scalable/apps/qkn-viewer.svg",
-          "share/icons/hicolor/scalable/mimetypes/application-x-qkn-story.svg",
-          "share/man/man1/qkn-viewer.1"})
+    std::vector<std::string> files = DesktopFiles();
+    files.push_back("share/man/man1/qkn-viewer.1");
+    for (const std::string& file : files)
         EXPECT_TRUE(fs::is_regular_file(Root() / file)) << file;
 
     const std::string desktop = ReadFile(Root() / "share/applications/qkn-viewer.desktop");
@@ -75,6 +119,39 @@ TEST_F(Install, PutsEveryFileWhereDesktopsLook) {
     EXPECT_NE(mime.find("<glob pattern=\"*.qkn\"/>"), std::string::npos);
     EXPECT_NE(ReadFile(Root() / "share/icons/hicolor/scalable/apps/qkn-viewer.svg").find("<svg"),
               std::string::npos);
+}
+
+// A desktop takes the bitmap of the size it asks for from its folder alone.
+TEST_F(Install, IconsHaveTheSizeOfTheirFolder) {
+    for (const int size : IconSizes)
+        for (const char* icon : {"apps/qkn-viewer.png", "mimetypes/application-x-qkn-story.png"}) {
+            const std::string file = IconDir(size) + "/" + icon;
+            const auto [width, height] = PngSize(ReadFile(Root() / file));
+            EXPECT_EQ(width, static_cast<std::uint32_t>(size)) << file;
+            EXPECT_EQ(height, static_cast<std::uint32_t>(size)) << file;
+        }
+}
+
+// Software centres take the program's name, type and release from the metainfo.
+TEST_F(Install, MetainfoValidates) {
+    const std::string metainfo = ReadFile(Root() / MetainfoFile);
+    EXPECT_NE(metainfo.find("<launchable type=\"desktop-id\">qkn-viewer.desktop</launchable>"),
+              std::string::npos);
+    EXPECT_NE(metainfo.find("<mediatype>application/x-qkn-story</mediatype>"), std::string::npos);
+    EXPECT_TRUE(std::regex_search(
+        metainfo,
+        std::regex("<release version=\"4\\.0\\.0\" date=\"[0-9]{4}-[0-9]{2}-[0-9]{2}\"/>")))
+        << metainfo;
+
+    QKN_NEEDS(OnPath("appstreamcli"), "appstreamcli");
+    const fs::path log = Root() / "appstream.log";
+    EXPECT_EQ(Shell("appstreamcli validate --pedantic --no-net '" +
+                        (Root() / MetainfoFile).string() + "'",
+                    log),
+              0)
+        << ReadFile(log);
+    // Not a single note, down to the pedantic ones.
+    EXPECT_FALSE(std::regex_search(ReadFile(log), std::regex("(^|\n) *[EWIP]: "))) << ReadFile(log);
 }
 
 // The installed program runs and checks a story on its own.
@@ -110,6 +187,11 @@ TEST_F(Install, MimeDatabaseKnowsStories) {
 }
 
 TEST_F(Install, ManPageFormatsWithoutWarnings) {
+    // The source leaves the date empty; the installed page carries the sources' date.
+    const std::string page = ReadFile(Root() / "share/man/man1/qkn-viewer.1");
+    EXPECT_TRUE(
+        std::regex_search(page, std::regex("^\\.TH QKN-VIEWER 1 \"[0-9]{4}-[0-9]{2}-[0-9]{2}\" ")))
+        << page.substr(0, page.find('\n'));
     QKN_NEEDS(OnPath("groff"), "groff");
     const fs::path log = Root() / "man.log";
     EXPECT_EQ(Shell("groff -man -Tutf8 -ww -z '" +
@@ -191,19 +273,33 @@ TEST_F(Package, IsNamedByVersionAndArchitecture) {
 
 TEST_F(Package, HoldsEveryInstalledFile) {
     const std::string contents = Output("dpkg-deb --contents '" + Deb.string() + "'");
+    std::vector<std::string> files;
+    for (const std::string& file : DesktopFiles())
+        files.push_back(std::string("./usr/").append(file));
     for (const char* file :
-         {"./usr/bin/qkn-viewer", "./usr/share/applications/qkn-viewer.desktop",
-          "./usr/share/mime/packages/qkn-viewer.xml",
-          "./usr/share/icons/hicolor/scalable/apps/qkn-viewer.svg",
-          "./usr/share/icons/hicolor/scalable/mimetypes/application-x-qkn-story.svg",
-          "./usr/share/man/man1/qkn-viewer.1.gz", "./usr/share/doc/qkn-viewer/copyright",
+         {"./usr/share/man/man1/qkn-viewer.1.gz", "./usr/share/doc/qkn-viewer/copyright",
           "./usr/share/doc/qkn-viewer/changelog.gz"})
-        EXPECT_NE(contents.find(std::string(file) + "\n"), std::string::npos) << file << "\n"
-                                                                              << contents;
+        files.emplace_back(file);
+    for (const std::string& file : files)
+        EXPECT_NE(contents.find(file + "\n"), std::string::npos) << file << "\n" << contents;
     // Every entry is owned by root, as dpkg installs it.
     std::stringstream lines(contents);
     for (std::string line; std::getline(lines, line);)
         EXPECT_NE(line.find(" root/root "), std::string::npos) << line;
+}
+
+// Qt loads its platform plugins at run time, where dpkg-shlibdeps cannot see
+// them; and Debian's section and the launcher file the program alike.
+TEST_F(Package, FieldsNameThePlatformPluginAndAgreeWithTheLauncher) {
+    std::string fields(1, '\n');
+    fields.append(Output("dpkg-deb --field '" + Deb.string() + "'"));
+    EXPECT_TRUE(std::regex_search(fields, std::regex("\nDepends: (.*, )?qt6-qpa-plugins(,|\n)")))
+        << fields;
+    const std::string desktop =
+        Output("dpkg-deb --fsys-tarfile '" + Deb.string() +
+               "' | tar -xOf - ./usr/share/applications/qkn-viewer.desktop");
+    const bool game = std::regex_search(desktop, std::regex("\nCategories=(.*;)?Game;"));
+    EXPECT_EQ(fields.find("\nSection: games\n") != std::string::npos, game) << fields << desktop;
 }
 
 TEST_F(Package, LintianFindsNoError) {
