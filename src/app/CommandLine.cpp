@@ -53,12 +53,17 @@ constexpr TQtOption QtOptions[] = {
     {"dograb", false},
 };
 
-// How many arguments the Qt option at args[i] spans (Qt accepts "-name",
-// "--name", and "-name=value" for a value), or 0 when it is none of them.
-std::size_t QtOptionLength(const std::vector<std::string>& args, std::size_t i) {
+// The Qt option at args[i] (Qt accepts "-name", "--name", and "-name=value"
+// for a value): how many arguments it spans, 0 when it is none of them.
+struct TQtOptionAt {
+    std::size_t Length = 0;
+    std::string_view Name;
+};
+
+TQtOptionAt QtOptionAt(const std::vector<std::string>& args, std::size_t i) {
     std::string_view arg = args[i];
     if (arg.size() < 2 || arg[0] != '-')
-        return 0;
+        return {};
     arg.remove_prefix(arg[1] == '-' ? 2 : 1);
     const std::size_t equals = arg.find('=');
     const std::string_view name = arg.substr(0, equals);
@@ -66,24 +71,26 @@ std::size_t QtOptionLength(const std::vector<std::string>& args, std::size_t i) 
         if (name != option.Name)
             continue;
         if (equals != std::string_view::npos)
-            return option.TakesValue ? 1 : 0;
-        return option.TakesValue && i + 1 < args.size() ? 2 : 1;
+            return {option.TakesValue ? 1u : 0u, option.Name};
+        return {option.TakesValue && i + 1 < args.size() ? 2u : 1u, option.Name};
     }
-    return 0;
+    return {};
 }
 
 // The arguments without Qt's options; after "--" everything is ours.
-std::vector<std::string> WithoutQtOptions(const std::vector<std::string>& args) {
+std::vector<std::string> WithoutQtOptions(const std::vector<std::string>& args,
+                                          bool& platformNamed) {
     std::vector<std::string> ours;
     for (std::size_t i = 0; i < args.size();) {
         if (args[i] == "--") {
             ours.insert(ours.end(), args.begin() + static_cast<std::ptrdiff_t>(i), args.end());
             break;
         }
-        const std::size_t n = QtOptionLength(args, i);
-        if (n == 0)
+        const TQtOptionAt qt = QtOptionAt(args, i);
+        if (qt.Length == 0)
             ours.push_back(args[i]);
-        i += n == 0 ? 1 : n;
+        platformNamed = platformNamed || (qt.Length > 0 && qt.Name == "platform");
+        i += qt.Length == 0 ? 1 : qt.Length;
     }
     return ours;
 }
@@ -168,13 +175,15 @@ TOptions ParseCommandLine(const std::vector<std::string>& args) {
     p.addOptions({help, version, dump, render, format, keys, page, size, output, check, graph});
     p.addPositionalArgument("FILE", "Story file (.qkn).");
 
+    bool platformNamed = false;
     QStringList qargs{QStringLiteral("qkn-viewer")}; // the parser skips the program name
-    for (const std::string& a : WithoutQtOptions(args))
+    for (const std::string& a : WithoutQtOptions(args, platformNamed))
         qargs << FromArgument(a);
     if (!p.parse(qargs))
         return UsageError(Bytes(p.errorText()));
 
     TOptions o;
+    o.PlatformNamed = platformNamed;
     if (p.isSet(help)) {
         o.Mode = TRunMode::Help;
         o.Message = HelpText(p);

@@ -20,6 +20,7 @@ struct TOptions {
     std::vector<std::string> Files; // native paths
     std::string Message;            // help, version or usage text
     std::string Notice;             // said on stderr before the run
+    bool PlatformNamed = false;     // Qt's -platform option was given
 };
 
 TOptions ParseCommandLine(const std::vector<std::string>& args);

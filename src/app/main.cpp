@@ -22,7 +22,7 @@ int Run(int& argc, char** argv, const TOptions& options) {
     std::fputs(options.Notice.c_str(), stderr);
     switch (options.Mode) {
     case TRunMode::Window:
-        return RunViewerWindow(argc, argv, options.Files);
+        return RunViewerWindow(argc, argv, options.Files, options.PlatformNamed);
     case TRunMode::Help:
     case TRunMode::Version:
         return PrintMessage(options.Message);

@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
-#include <string_view>
 
 namespace {
 
@@ -18,25 +17,11 @@ bool EnvSet(const char* name) {
     return value && *value;
 }
 
-// Qt's -platform option (also "--platform", "-platform=NAME") picks a
-// platform that may need no display at all.
-bool PlatformNamed(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i) {
-        std::string_view arg = argv[i];
-        if (arg == "--")
-            break;
-        if (arg.starts_with("--"))
-            arg.remove_prefix(1);
-        if (arg == "-platform" || arg.starts_with("-platform="))
-            return true;
-    }
-    return false;
-}
-
-// Qt would abort with a long trace; say plainly what is missing instead.
-bool DisplayAvailable(int argc, char** argv) {
-    return EnvSet("QT_QPA_PLATFORM") || EnvSet("DISPLAY") || EnvSet("WAYLAND_DISPLAY") ||
-           PlatformNamed(argc, argv);
+// Qt would abort with a long trace; say plainly what is missing instead. A
+// platform named on the command line may need no display at all.
+bool DisplayAvailable(bool platformNamed) {
+    return platformNamed || EnvSet("QT_QPA_PLATFORM") || EnvSet("DISPLAY") ||
+           EnvSet("WAYLAND_DISPLAY");
 }
 
 // File Info writes version numbers with the user's decimal separator.
@@ -48,8 +33,9 @@ void UseLocaleDecimalSeparator() {
 
 } // namespace
 
-int RunViewerWindow(int& argc, char** argv, const std::vector<std::string>& args) {
-    if (!DisplayAvailable(argc, argv)) {
+int RunViewerWindow(int& argc, char** argv, const std::vector<std::string>& args,
+                    bool platformNamed) {
+    if (!DisplayAvailable(platformNamed)) {
         SayNoWindow("no display (DISPLAY is not set)");
         return 2;
     }

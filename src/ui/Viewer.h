@@ -3,5 +3,7 @@
 #include <vector>
 
 // Opens the viewer window and runs it until it closes; returns the exit code.
-// args: the positional command-line arguments, native paths.
-int RunViewerWindow(int& argc, char** argv, const std::vector<std::string>& args);
+// args: the positional command-line arguments, native paths; platformNamed:
+// Qt's -platform option is among argv's.
+int RunViewerWindow(int& argc, char** argv, const std::vector<std::string>& args,
+                    bool platformNamed);
