@@ -17,6 +17,20 @@ constexpr std::string_view DirBlockEnd = "\xA7&";
 constexpr std::string_view CodeUserFont = "\xA7$";
 constexpr std::string_view CodeTextFont = "\xA7%";
 
+// The same words as a line may hold them anywhere, without the blank.
+constexpr std::string_view WordTitle = DirTitle.substr(0, DirTitle.size() - 1);
+constexpr std::string_view WordImage = DirImage.substr(0, DirImage.size() - 1);
+constexpr std::string_view WordSelect = DirSelect.substr(0, DirSelect.size() - 1);
+constexpr std::string_view WordPos = DirPos.substr(0, DirPos.size() - 1);
+
+// A line that begins with this opens a page (and ends the one before).
+constexpr std::string_view MarkerPrefix = "$$";
+
+// Script directives a choice target may carry.
+constexpr std::string_view ScriptOpen = "%%OPEN";
+constexpr std::string_view ScriptClose = "%%CLOSE";
+constexpr std::string_view ScriptEnd = "%%END";
+
 // What a body line is to the page painter, first match wins. Image lines
 // exist only for readers that place pictures; elsewhere they are text.
 enum class TLineKind { Title, Image, ChoiceBlock, ChoiceOrEnd, Text };

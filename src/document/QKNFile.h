@@ -51,6 +51,18 @@ constexpr std::uint8_t tmSpeech = 0;
 constexpr std::uint8_t tmNarration = 2;
 constexpr std::uint8_t tmComment = 3;
 
+// What one drawing of a page hands the next: the running text mode, the mode
+// a comment returns to, and the font speech and comments hand back. A page
+// drawn again after other pages can start in another state than the first
+// time; whoever shows pages keeps it (save it before a drawing, give it back
+// to show the same drawing again).
+struct TTextState {
+    std::uint8_t TextMode = tmNarration;
+    std::uint8_t SavedTextMode = tmNarration;
+    TFont SavedFont;
+    bool operator==(const TTextState&) const = default;
+};
+
 // Pending script actions.
 constexpr std::uint8_t saNone = 0;
 constexpr std::uint8_t saOpen = 1;
@@ -195,6 +207,13 @@ public:
     std::uint8_t TextMode() const { return FTextMode; }
     std::uint8_t SavedTextMode() const { return FSavedTextMode; }
     const TFont& SavedFont() const { return FSavedFont; }
+    // The drawing state as a value, and setting it for the next drawing.
+    TTextState TextState() const { return {FTextMode, FSavedTextMode, FSavedFont}; }
+    void SetTextState(const TTextState& state) {
+        FTextMode = state.TextMode;
+        FSavedTextMode = state.SavedTextMode;
+        FSavedFont = state.SavedFont;
+    }
     std::uint8_t ScriptAction() const { return FScriptAction; }
     const std::string& LinkedFile() const { return FLinkedFile; }
     TCanvas* Canvas() const { return FCanvas; }
