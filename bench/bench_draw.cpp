@@ -2,10 +2,11 @@
 // strings in the same fonts at the same points with plain QPainter::drawText.
 #include "BenchSupport.h"
 #include "StoryGenerator.h"
+#include "qt/BitmapCanvas.h"
 
 #include "document/QKNFile.h"
-#include "platform/FontCache_p.h"
 #include "platform/Graphics.h"
+#include "qt/FontCache_p.h"
 
 #include <QGuiApplication>
 #include <QImage>

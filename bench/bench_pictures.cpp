@@ -5,6 +5,7 @@
 // QKN_BENCH_NO_PICTURE_BUDGET=1 lifts it, for comparison.
 #include "BenchSupport.h"
 #include "BmpFile.h"
+#include "qt/BitmapCanvas.h"
 
 #include "document/QKNFile.h"
 #include "platform/Graphics.h"

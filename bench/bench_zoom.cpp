@@ -2,6 +2,7 @@
 // drawn again at the new density, beside one 60 Hz frame.
 #include "BenchSupport.h"
 #include "StoryGenerator.h"
+#include "qt/BitmapCanvas.h"
 
 #include "ui/ErrorGuard.h"
 #include "ui/MainForm.h"

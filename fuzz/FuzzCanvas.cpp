@@ -4,6 +4,7 @@
 // input stand for a large story, large enough to reach the costs of long
 // lines and many fonts; every input must finish within a CPU time budget.
 #include "FuzzTargets.h"
+#include "qt/BitmapCanvas.h"
 
 #include "document/QKNFile.h"
 

@@ -11,6 +11,7 @@
 #include "document/QKNFile.h"
 #include "platform/Codepage.h"
 #include "platform/SysUtils.h"
+#include "qt/BitmapCanvas.h"
 #include "ui/FillCanvas.h"
 
 #include <QGuiApplication>

@@ -1,15 +1,13 @@
-#include "platform/BmpRle_p.h"
+#include "platform/BmpRle.h"
 
-#include <QRgb>
+#include "platform/BmpHeader.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <vector>
 
 namespace {
-
-constexpr int Rle8 = 1;
-constexpr int Rle4 = 2;
 
 struct RleHeader {
     int Width = 0;
@@ -21,28 +19,21 @@ struct RleHeader {
     long long DataAt = 0;
 };
 
-std::optional<RleHeader> ReadHeader(const QByteArray& b) {
-    if (b.size() < 54 || !b.startsWith("BM"))
+std::optional<RleHeader> ReadHeader(std::string_view b) {
+    const auto bmp = b.size() >= 54 ? ReadBmpHeader(b) : std::nullopt;
+    if (!bmp || !bmp->IsRle())
         return std::nullopt;
-    const std::uint32_t infoSize = BmpLe(b, 14, 4);
-    const std::uint32_t compression = BmpLe(b, 30, 4);
-    const int bits = static_cast<int>(BmpLe(b, 28, 2));
-    if (infoSize < 40 ||
-        !((compression == Rle8 && bits == 8) || (compression == Rle4 && bits == 4)))
-        return std::nullopt;
-    const long long width = static_cast<std::int32_t>(BmpLe(b, 18, 4));
-    const long long height = static_cast<std::int32_t>(BmpLe(b, 22, 4));
-    if (width <= 0 || height == 0 || width > INT32_MAX || -height > INT32_MAX)
+    if (bmp->Width <= 0 || bmp->Height == 0 || bmp->Width > INT32_MAX || -bmp->Height > INT32_MAX)
         return std::nullopt;
     RleHeader h;
-    h.Width = static_cast<int>(width);
-    h.Height = static_cast<int>(height < 0 ? -height : height);
-    h.TopDown = height < 0;
-    h.Bits = bits;
-    h.PaletteAt = 14LL + infoSize;
-    const long long used = BmpLe(b, 46, 4);
-    h.Colours = used == 0 || used > (1LL << bits) ? 1LL << bits : used;
-    h.DataAt = BmpLe(b, 10, 4);
+    h.Width = static_cast<int>(bmp->Width);
+    h.Height = static_cast<int>(bmp->AbsHeight());
+    h.TopDown = bmp->Height < 0;
+    h.Bits = bmp->Bits;
+    h.PaletteAt = 14LL + bmp->InfoSize;
+    const long long used = bmp->ColoursUsed;
+    h.Colours = used == 0 || used > (1LL << h.Bits) ? 1LL << h.Bits : used;
+    h.DataAt = bmp->DataOffset;
     return h;
 }
 
@@ -78,19 +69,19 @@ private:
 
 // The n-th pixel of a run or an absolute group: a byte, or a nibble of one
 // (high nibble first).
-int PixelOf(const QByteArray& b, long long at, int n, int bits) {
+int PixelOf(std::string_view b, long long at, int n, int bits) {
     if (bits == 8)
-        return static_cast<unsigned char>(b[at + n]);
-    const auto byte = static_cast<unsigned char>(b[at + n / 2]);
+        return static_cast<unsigned char>(b[static_cast<std::size_t>(at + n)]);
+    const auto byte = static_cast<unsigned char>(b[static_cast<std::size_t>(at + n / 2)]);
     return n % 2 == 0 ? byte >> 4 : byte & 0x0F;
 }
 
-void Decode(const QByteArray& b, const RleHeader& h, IndexGrid& grid) {
-    const long long end = b.size();
+void Decode(std::string_view b, const RleHeader& h, IndexGrid& grid) {
+    const long long end = static_cast<long long>(b.size());
     long long at = h.DataAt;
     while (at + 2 <= end && !grid.Done()) {
-        const int count = static_cast<unsigned char>(b[at]);
-        const int code = static_cast<unsigned char>(b[at + 1]);
+        const int count = static_cast<unsigned char>(b[static_cast<std::size_t>(at)]);
+        const int code = static_cast<unsigned char>(b[static_cast<std::size_t>(at + 1)]);
         at += 2;
         if (count > 0) { // a run of `code`'s pixels
             for (int i = 0; i < count; ++i)
@@ -102,7 +93,8 @@ void Decode(const QByteArray& b, const RleHeader& h, IndexGrid& grid) {
         } else if (code == 2) {
             if (at + 2 > end)
                 return;
-            grid.Jump(static_cast<unsigned char>(b[at]), static_cast<unsigned char>(b[at + 1]));
+            grid.Jump(static_cast<unsigned char>(b[static_cast<std::size_t>(at)]),
+                      static_cast<unsigned char>(b[static_cast<std::size_t>(at + 1)]));
             at += 2;
         } else { // `code` pixels given one by one, padded to 16 bits
             const long long bytes = h.Bits == 8 ? code : (code + 1) / 2;
@@ -115,40 +107,39 @@ void Decode(const QByteArray& b, const RleHeader& h, IndexGrid& grid) {
     }
 }
 
-std::vector<QRgb> Palette(const QByteArray& b, const RleHeader& h) {
-    std::vector<QRgb> colours(256, qRgb(0, 0, 0));
+// Opaque 0xAARRGGBB colours; those the file leaves out are black.
+std::vector<std::uint32_t> Palette(std::string_view b, const RleHeader& h) {
+    std::vector<std::uint32_t> colours(256, 0xFF000000u);
     for (long long i = 0; i < h.Colours; ++i) {
-        const long long at = h.PaletteAt + i * 4;
+        const auto at = static_cast<std::size_t>(h.PaletteAt + i * 4);
         if (at + 3 > b.size())
             break;
-        colours[static_cast<std::size_t>(i)] =
-            qRgb(static_cast<unsigned char>(b[at + 2]), static_cast<unsigned char>(b[at + 1]),
-                 static_cast<unsigned char>(b[at]));
+        const auto byte = [&](std::size_t k) {
+            return static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + k]));
+        };
+        colours[static_cast<std::size_t>(i)] = 0xFF000000u | byte(2) << 16 | byte(1) << 8 | byte(0);
     }
     return colours;
 }
 
 } // namespace
 
-bool IsRleBmp(const QByteArray& head) {
+bool IsRleBmp(std::string_view head) {
     return ReadHeader(head).has_value();
 }
 
-std::optional<QImage> DecodeRleBmp(const QByteArray& file) {
+std::optional<TBitmap> DecodeRleBmp(std::string_view file) {
     const auto h = ReadHeader(file);
     if (!h)
         return std::nullopt;
-    QImage image(h->Width, h->Height, QImage::Format_ARGB32);
-    if (image.isNull())
-        return std::nullopt;
     IndexGrid grid(*h);
     Decode(file, *h, grid);
-    const std::vector<QRgb> palette = Palette(file, *h);
-    const std::uint8_t* index = grid.Indices().data();
-    for (int y = 0; y < h->Height; ++y) {
-        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < h->Width; ++x)
-            row[x] = palette[*index++];
-    }
-    return image;
+    const std::vector<std::uint32_t> palette = Palette(file, *h);
+    TBitmap bitmap;
+    bitmap.Width = h->Width;
+    bitmap.Height = h->Height;
+    bitmap.Pixels.reserve(grid.Indices().size());
+    for (const std::uint8_t index : grid.Indices())
+        bitmap.Pixels.push_back(palette[index]);
+    return bitmap;
 }

@@ -1,23 +1,19 @@
-// Picture files through Qt's image readers, which also work without a
-// QGuiApplication (the core tools and fuzzers have none). The format is taken
-// from the file's content; the size from its header is checked before any
-// pixel memory is allocated.
-#include "platform/BmpRle_p.h"
+// Picture files: opened and checked here, run-length bitmaps decoded here, the
+// other formats by the backend's decoder. The format is taken from the file's
+// content; the size from its header is checked before any pixel memory is
+// allocated.
+#include "platform/BmpHeader.h"
+#include "platform/BmpRle.h"
 #include "platform/Graphics.h"
 #include "platform/PictureCache_p.h"
-
-#include <QByteArray>
-#include <QFile>
-#include <QFileInfo>
-#include <QImage>
-#include <QImageReader>
+#include "platform/PictureDecoder.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <optional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -26,47 +22,13 @@ std::string Quoted(const std::string& s) {
     return "\"" + s + "\"";
 }
 
-bool IsAcceptedFormat(const QByteArray& format) {
+bool IsAcceptedFormat(const std::string& format) {
     return format == "bmp" || format == "png" || format == "jpeg" || format == "gif";
 }
 
 bool IsTooLarge(long long width, long long height) {
     return width > TPicture::MaxSide || height > TPicture::MaxSide ||
            width * height > TPicture::MaxPixels;
-}
-
-// What a BMP header claims: its size, and for uncompressed bitmaps where the
-// pixel rows start and how long each is (0 when run-length data makes that
-// unknown).
-struct BmpLayout {
-    long long Width = 0;
-    long long Height = 0;
-    long long DataOffset = 0;
-    long long RowBytes = 0;
-};
-
-std::optional<BmpLayout> ParseBmpHeader(const QByteArray& head) {
-    if (head.size() < 26 || !head.startsWith("BM"))
-        return std::nullopt;
-    const std::uint32_t infoSize = BmpLe(head, 14, 4);
-    BmpLayout bmp;
-    bmp.DataOffset = BmpLe(head, 10, 4);
-    long long bits = 0;
-    bool fixedSize = true;
-    if (infoSize == 12) { // OS/2 core header
-        bmp.Width = BmpLe(head, 18, 2), bmp.Height = BmpLe(head, 20, 2), bits = BmpLe(head, 24, 2);
-    } else if (infoSize >= 40 && head.size() >= 34) {
-        bmp.Width = std::llabs(static_cast<std::int32_t>(BmpLe(head, 18, 4)));
-        bmp.Height = std::llabs(static_cast<std::int32_t>(BmpLe(head, 22, 4))); // < 0: top-down
-        bits = BmpLe(head, 28, 2);
-        const std::uint32_t compression = BmpLe(head, 30, 4);
-        fixedSize = compression == 0 || compression == 3 || compression == 6;
-    } else {
-        return std::nullopt;
-    }
-    if (fixedSize)
-        bmp.RowBytes = (bmp.Width * bits + 31) / 32 * 4;
-    return bmp;
 }
 
 std::string TooLarge(const std::string& fileName, long long width, long long height) {
@@ -92,100 +54,122 @@ void CheckAmplification(const std::string& fileName, long long width, long long 
                               " pixels in " + std::to_string(fileSize) + " bytes)");
 }
 
-// The checks that need no decoding. Qt's BMP reader refuses some absurd
-// headers without saying why, and accepts a file that ends before its last
-// rows, leaving them undefined; the header tells both, so look at it first.
-void CheckHeader(QFile& file, const QByteArray& head, QImageReader& reader,
-                 const std::string& fileName) {
-    if (const auto bmp = ParseBmpHeader(head)) {
-        if (IsTooLarge(bmp->Width, bmp->Height))
-            throw EInvalidGraphic(TooLarge(fileName, bmp->Width, bmp->Height));
-        if (file.size() < bmp->DataOffset + bmp->RowBytes * bmp->Height)
-            throw EInvalidGraphic("Picture file " + Quoted(fileName) + " is truncated");
-        CheckAmplification(fileName, bmp->Width, bmp->Height, file.size());
+void CheckSize(const std::string& fileName, long long width, long long height, long long fileSize) {
+    if (IsTooLarge(width, height))
+        throw EInvalidGraphic(TooLarge(fileName, width, height));
+    CheckAmplification(fileName, width, height, fileSize);
+}
+
+// The open picture file; closed however the reading ends.
+class TPictureFile {
+public:
+    explicit TPictureFile(const std::string& fileName) : FName(fileName) {
+        if (!FileExists(fileName))
+            throw EInvalidGraphic("Cannot open picture file " + Quoted(fileName) +
+                                  ": no such file");
+        // Non-blocking: a few regular files never end a read (/proc/kmsg, for
+        // root), and a story may name any file. Such a read fails instead.
+        FFd = ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (FFd < 0)
+            throw EInvalidGraphic("Cannot open picture file " + Quoted(fileName) + ": " +
+                                  std::strerror(errno));
+        struct stat st {};
+        FSize = ::fstat(FFd, &st) == 0 ? st.st_size : 0;
     }
-    const QSize size = reader.size();
-    if (size.isValid() && IsTooLarge(size.width(), size.height()))
-        throw EInvalidGraphic(TooLarge(fileName, size.width(), size.height()));
-    if (size.isValid())
-        CheckAmplification(fileName, size.width(), size.height(), file.size());
+    ~TPictureFile() { ::close(FFd); }
+    TPictureFile(const TPictureFile&) = delete;
+    TPictureFile& operator=(const TPictureFile&) = delete;
+
+    int Fd() const { return FFd; }
+    long long Size() const { return FSize; }
+    // Up to `count` bytes from the start; fewer where the file ends or a read fails.
+    std::string Read(long long count) const {
+        std::string bytes(static_cast<std::size_t>(std::clamp(count, 0LL, FSize)), '\0');
+        std::size_t got = 0;
+        while (got < bytes.size()) {
+            const ssize_t n =
+                ::pread(FFd, bytes.data() + got, bytes.size() - got, static_cast<off_t>(got));
+            if (n <= 0)
+                break;
+            got += static_cast<std::size_t>(n);
+        }
+        bytes.resize(got);
+        return bytes;
+    }
+
+private:
+    std::string FName;
+    int FFd = -1;
+    long long FSize = 0;
+};
+
+// The checks that need no decoding. Some decoders refuse absurd BMP headers
+// without saying why, and accept a file that ends before its last rows,
+// leaving them undefined; the header tells both, so look at it first.
+void CheckHeader(const TPictureFile& file, std::string_view head, TPictureDecoder& decoder,
+                 const std::string& fileName) {
+    if (const auto bmp = ReadBmpHeader(head)) {
+        if (IsTooLarge(bmp->AbsWidth(), bmp->AbsHeight()))
+            throw EInvalidGraphic(TooLarge(fileName, bmp->AbsWidth(), bmp->AbsHeight()));
+        if (file.Size() < bmp->DataOffset + bmp->RowBytes() * bmp->AbsHeight())
+            throw EInvalidGraphic("Picture file " + Quoted(fileName) + " is truncated");
+        CheckAmplification(fileName, bmp->AbsWidth(), bmp->AbsHeight(), file.Size());
+    }
+    if (const auto size = decoder.HeaderSize())
+        CheckSize(fileName, size->first, size->second, file.Size());
 }
 
 // No run-length code takes more than four bytes a pixel (a one-pixel jump),
 // plus an end of line for each row: the rest of a file cannot matter.
-QImage ReadRleBmp(QFile& file, const QByteArray& head, const std::string& fileName) {
-    const auto bmp = ParseBmpHeader(head);
-    const long long needed = bmp->DataOffset + 4 * (bmp->Width * bmp->Height + bmp->Height) + 16;
-    const std::optional<QImage> image =
-        file.seek(0) ? DecodeRleBmp(file.read(std::min(file.size(), needed))) : std::nullopt;
-    if (!image)
+TBitmap ReadRleBmp(const TPictureFile& file, std::string_view head, const std::string& fileName) {
+    const auto bmp = ReadBmpHeader(head);
+    const long long needed =
+        bmp->DataOffset + 4 * (bmp->AbsWidth() * bmp->AbsHeight() + bmp->AbsHeight()) + 16;
+    std::optional<TBitmap> bitmap = DecodeRleBmp(file.Read(needed));
+    if (!bitmap)
         throw EInvalidGraphic("Cannot read picture file " + Quoted(fileName) +
                               ": invalid run-length bitmap");
-    return *image;
+    return std::move(*bitmap);
 }
 
 // A bitmap file is drawn opaque: only an image line's transparent colour
 // leaves pixels out, whatever alpha channel a newer header declares.
-void DropAlpha(QImage& image) {
-    if (!image.hasAlphaChannel())
-        return;
-    if (image.format() != QImage::Format_ARGB32)
-        image = image.convertToFormat(QImage::Format_ARGB32);
-    for (int y = 0; y < image.height(); ++y) {
-        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x)
-            row[x] |= 0xFF000000u;
-    }
+void DropAlpha(TBitmap& bitmap) {
+    for (std::uint32_t& pixel : bitmap.Pixels)
+        pixel |= 0xFF000000u;
 }
 
-QImage ReadImage(const std::string& fileName, std::optional<TPicture::TFileStamp>& stamp) {
-    const QString path = QFile::decodeName(QByteArray::fromStdString(fileName));
-    if (!QFileInfo(path).isFile())
-        throw EInvalidGraphic("Cannot open picture file " + Quoted(fileName) + ": no such file");
-    // Non-blocking: a few regular files never end a read (/proc/kmsg, for
-    // root), and a story may name any file. Such a read fails instead.
-    const int fd = ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        throw EInvalidGraphic("Cannot open picture file " + Quoted(fileName) + ": " +
-                              std::strerror(errno));
-    QFile file;
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        throw EInvalidGraphic("Cannot open picture file " + Quoted(fileName) + ": " +
-                              file.errorString().toStdString());
-    }
-    stamp = StampOfDescriptor(fd);
+TBitmap ReadPicture(const std::string& fileName, std::optional<TPicture::TFileStamp>& stamp) {
+    const TPictureFile file(fileName);
+    stamp = StampOfDescriptor(file.Fd());
     if (stamp)
         TFilesRead::Note(stamp->Device, stamp->Inode);
-    // Taken before the reader moves through the file.
-    const QByteArray head = file.peek(54);
-    QImageReader reader(&file);
-    const QByteArray format = reader.format();
+    const std::string head = file.Read(54);
+    const std::unique_ptr<TPictureDecoder> decoder = OpenPictureDecoder(file.Fd(), fileName);
+    const std::string format = decoder->Format();
     if (!IsAcceptedFormat(format))
         throw EInvalidGraphic("Picture file " + Quoted(fileName) +
                               " is not a BMP, PNG, JPEG or GIF picture");
-    CheckHeader(file, head, reader, fileName);
-    // A header that understates its size still meets this limit (in MiB, at
-    // four bytes a pixel): the largest accepted picture, or what a small file
-    // may claim.
+    CheckHeader(file, head, *decoder, fileName);
+    // A header that understates its size still meets this limit: the largest
+    // accepted picture, or what a small file may claim.
     const long long budget =
-        std::min(TPicture::MaxPixels, std::max(FreePixels, file.size() * PixelsPerByte));
-    reader.setAllocationLimit(static_cast<int>(budget * 4 / (1024 * 1024)) + 1);
-    QImage image;
-    if (IsRleBmp(head)) {
-        image = ReadRleBmp(file, head, fileName);
-    } else if (!reader.read(&image) || image.isNull()) {
-        throw EInvalidGraphic("Cannot read picture file " + Quoted(fileName) + ": " +
-                              reader.errorString().toStdString());
-    }
-    if (format == "bmp")
-        DropAlpha(image);
-    if (IsTooLarge(image.width(), image.height()))
-        throw EInvalidGraphic(TooLarge(fileName, image.width(), image.height()));
+        std::min(TPicture::MaxPixels, std::max(FreePixels, file.Size() * PixelsPerByte));
     // Some headers (a GIF's screen and frame) understate what the decoder
     // makes of them; refuse before the costly conversion and copy.
-    CheckAmplification(fileName, image.width(), image.height(), file.size());
-    return image;
+    const auto check = [&](long long width, long long height) {
+        CheckSize(fileName, width, height, file.Size());
+    };
+    TBitmap bitmap;
+    if (IsRleBmp(head)) {
+        bitmap = ReadRleBmp(file, head, fileName);
+        check(bitmap.Width, bitmap.Height);
+    } else {
+        bitmap = decoder->Decode(budget, check);
+    }
+    if (format == "bmp")
+        DropAlpha(bitmap);
+    return bitmap;
 }
 
 } // namespace
@@ -212,17 +196,7 @@ void TPicture::LoadFromFile(const std::string& fileName) {
         }
     }
     std::optional<TFileStamp> stamp;
-    const QImage image = ReadImage(fileName, stamp).convertToFormat(QImage::Format_ARGB32);
-    if (image.isNull())
-        throw EInvalidGraphic("Cannot read picture file " + Quoted(fileName) + ": out of memory");
-    TBitmap bitmap;
-    bitmap.Width = image.width();
-    bitmap.Height = image.height();
-    bitmap.Pixels.resize(static_cast<std::size_t>(bitmap.Width) * bitmap.Height);
-    for (int y = 0; y < bitmap.Height; ++y)
-        std::memcpy(bitmap.Pixels.data() + static_cast<std::size_t>(y) * bitmap.Width,
-                    image.constScanLine(y), static_cast<std::size_t>(bitmap.Width) * 4);
-    FBitmap = std::move(bitmap);
+    FBitmap = ReadPicture(fileName, stamp);
     if (stamp && IsSettled(*stamp))
         FFileName = fileName, FStamp = *stamp, FKeep = true;
 }

@@ -1,4 +1,5 @@
 #include "ui/PageShow.h"
+#include "qt/BitmapCanvas.h"
 
 #include "document/QKNFile.h"
 #include "ui/ErrorGuard.h"

@@ -1,4 +1,5 @@
 #include "ui/PageView.h"
+#include "qt/BitmapCanvas.h"
 
 #include "ui/PageAccess.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // The page view: the page bitmap shown by an image widget inside a scroll box.
 
-#include "platform/Graphics.h"
+#include "qt/BitmapCanvas.h"
 
 #include <QScrollArea>
 #include <QWidget>

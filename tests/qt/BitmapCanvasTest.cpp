@@ -1,4 +1,5 @@
 // The page canvas, checked by its pixels as the window sees them.
+#include "qt/BitmapCanvas.h"
 #include "platform/Graphics.h"
 
 #include <QImage>

@@ -1,6 +1,7 @@
 // A zoomed view draws the page again at zoom times the screen's density: the
 // canvas keeps page coordinates and only its store grows or shrinks.
 #include "platform/Graphics.h"
+#include "qt/BitmapCanvas.h"
 
 #include <QImage>
 #include <gtest/gtest.h>

@@ -1,6 +1,7 @@
 // Face names, sizes and styles as the canvas turns them into Qt fonts.
-#include "platform/FontCache_p.h"
 #include "platform/Graphics.h"
+#include "qt/BitmapCanvas.h"
+#include "qt/FontCache_p.h"
 
 #include <QFontInfo>
 #include <climits>

@@ -3,6 +3,7 @@
 // huge allocation.
 #include "document/QKNFile.h"
 #include "platform/Graphics.h"
+#include "qt/BitmapCanvas.h"
 
 #include <QImage>
 #include <algorithm>

@@ -1,6 +1,7 @@
 // Picture files: the formats we read, and the files we refuse with a message.
 #include "platform/Graphics.h"
 #include "platform/PictureCache_p.h"
+#include "qt/BitmapCanvas.h"
 
 #include <QFile>
 #include <QImage>

@@ -2,6 +2,7 @@
 // page canvas draws with them.
 #include "platform/ReadingColours.h"
 #include "platform/Graphics.h"
+#include "qt/BitmapCanvas.h"
 
 #include <QImage>
 #include <algorithm>

@@ -2,6 +2,7 @@
 #include "RecordingCanvas.h"
 #include "UiTestSupport.h"
 #include "document/QKNFile.h"
+#include "qt/BitmapCanvas.h"
 #include "ui/FillCanvas.h"
 
 #include <QImage>

@@ -2,6 +2,7 @@
 // state, the empty view's hint, the keys table and the page's text.
 #include "SettingsTestSupport.h"
 #include "platform/Codepage.h"
+#include "qt/BitmapCanvas.h"
 #include "ui/EmptyHint.h"
 #include "ui/History.h"
 #include "ui/KeysForm.h"

@@ -4,6 +4,7 @@
 #include "platform/ReadingColours.h"
 #include "RunViewer.h"
 #include "SettingsTestSupport.h"
+#include "qt/BitmapCanvas.h"
 
 #include <QImage>
 

@@ -1,6 +1,7 @@
 // Hostile files opened through the real window: each ends in one error box,
 // and the window goes on to open a good story as if nothing had happened.
 #include "UiTestSupport.h"
+#include "qt/BitmapCanvas.h"
 
 #include <sys/stat.h>
 

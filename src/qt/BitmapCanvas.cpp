@@ -1,8 +1,8 @@
 // The page canvas: a QImage drawn on through one QPainter that stays open
 // between calls and is closed whenever the image is resized or handed out.
+#include "qt/BitmapCanvas.h"
 #include "platform/Codepage.h"
-#include "platform/FontCache_p.h"
-#include "platform/Graphics.h"
+#include "qt/FontCache_p.h"
 
 #include <QBuffer>
 #include <QFile>

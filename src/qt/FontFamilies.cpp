@@ -1,7 +1,7 @@
 // Face names to installed families, resolved once per name for the whole
 // process: asking fontconfig costs about half a millisecond, and a story may
 // name a hundred thousand faces.
-#include "platform/FontCache_p.h"
+#include "qt/FontCache_p.h"
 
 #include <QCoreApplication>
 #include <QFontDatabase>

@@ -1,4 +1,4 @@
-#include "platform/FontCache_p.h"
+#include "qt/FontCache_p.h"
 
 #include "platform/Codepage.h"
 
