@@ -3,7 +3,10 @@
 #include <QCommandLineParser>
 #include <QStringList>
 
+#include <algorithm>
 #include <cstddef>
+#include <functional>
+#include <initializer_list>
 #include <string_view>
 
 namespace {
@@ -156,23 +159,153 @@ bool ParseKeyName(const std::string& text, std::uint16_t& key) {
     return true;
 }
 
+namespace {
+
+using TModes = std::initializer_list<TRunMode>;
+
+// The modes a run can ask for, one option each; they exclude each other.
+struct TModeOption {
+    TRunMode Mode;
+    QCommandLineOption Option;
+};
+
+// An option that refines a mode: where it may stand, and what its value sets.
+struct TRefinement {
+    QCommandLineOption Option;
+    std::vector<TRunMode> Modes; // the modes it goes with
+    const char* Misplaced;       // the usage error elsewhere
+    // Takes the value in; false with the reason when the value is wrong.
+    std::function<bool(const QString&, TOptions&, std::string&)> Apply;
+};
+
+std::vector<TModeOption> ModeOptions() {
+    return {
+        {TRunMode::Dump, {"dump", "Print the document as JSON."}},
+        {TRunMode::Render, {"render", "Draw a page into a PNG file."}},
+        // Author tools: a story check and a story map.
+        {TRunMode::Check,
+         {"check", "Report every problem of the stories as FILE:LINE: error|warning: MESSAGE, "
+                   "then the summary 'N error(s), M warning(s) in K file(s)'; exit 1 on errors."}},
+        {TRunMode::Graph, {"graph", "Print the story map as Graphviz DOT."}},
+    };
+}
+
+bool ApplyFormat(const QString& value, TOptions& o, std::string& why) {
+    bool ok = false;
+    o.FormatVersion = value.toInt(&ok);
+    why = "--format-version takes 1, 2, 3 or 4";
+    return ok && o.FormatVersion >= 1 && o.FormatVersion <= 4;
+}
+
+bool ApplyKeys(const QString& value, TOptions& o, std::string& why) {
+    for (const QString& k : value.split(',', Qt::SkipEmptyParts)) {
+        std::uint16_t code = 0;
+        if (!ParseKeyName(k.trimmed().toStdString(), code)) {
+            why = "not a key: " + Bytes(k);
+            return false;
+        }
+        o.Keys.push_back(code);
+    }
+    return true;
+}
+
+std::vector<TRefinement> Refinements() {
+    const TModes all = {TRunMode::Dump, TRunMode::Render, TRunMode::Check, TRunMode::Graph};
+    const char* const renderOnly = "--page, --size and -o go with --render";
+    return {
+        {{"format-version", "Read with the class of version N.", "N"}, all, "", ApplyFormat},
+        {{"keys", "Release these keys first.", "K1,K2,..."},
+         {TRunMode::Dump, TRunMode::Render},
+         "--keys goes with --dump or --render",
+         ApplyKeys},
+        {{"page", "Show the first page of this name.", "NAME"},
+         {TRunMode::Render},
+         renderOnly,
+         [](const QString& value, TOptions& o, std::string&) {
+             o.HasPage = true;
+             o.Page = Text(value).toStdString(); // re-encoded for the story below
+             return true;
+         }},
+        {{"size", "View size (default 684x422).", "WxH"},
+         {TRunMode::Render},
+         renderOnly,
+         [](const QString& value, TOptions& o, std::string& why) {
+             why = "--size takes WxH, for example 684x422";
+             return ParseSize(value, o.Width, o.Height);
+         }},
+        {{{"o", "output"}, "Output PNG file.", "OUT.png"},
+         {TRunMode::Render},
+         renderOnly,
+         [](const QString& value, TOptions& o, std::string&) {
+             o.Output = Bytes(value);
+             return true;
+         }},
+    };
+}
+
+// The one mode asked for (the window without any); a usage error when
+// several are.
+bool ChooseMode(const QCommandLineParser& p, const std::vector<TModeOption>& modes, TOptions& o,
+                std::string& why) {
+    int chosen = 0;
+    for (const TModeOption& m : modes) {
+        if (p.isSet(m.Option) && chosen++ == 0)
+            o.Mode = m.Mode;
+    }
+    if (chosen <= 1)
+        return true;
+    const bool dumpAndRender = p.isSet(modes[0].Option) && p.isSet(modes[1].Option);
+    why = dumpAndRender ? "--dump and --render exclude each other"
+                        : "--dump, --render, --check and --graph exclude each other";
+    return false;
+}
+
+bool ApplyRefinements(const QCommandLineParser& p, const std::vector<TRefinement>& refinements,
+                      TOptions& o, std::string& why) {
+    for (const TRefinement& r : refinements) {
+        if (!p.isSet(r.Option))
+            continue;
+        if (std::find(r.Modes.begin(), r.Modes.end(), o.Mode) == r.Modes.end()) {
+            why = r.Misplaced;
+            return false;
+        }
+        if (!r.Apply(p.value(r.Option), o, why))
+            return false;
+    }
+    return true;
+}
+
+// The window reads one story at a time; opening none would leave the user
+// guessing, so it opens the first and says what it leaves.
+TOptions ForTheWindow(TOptions o) {
+    if (o.Files.size() <= 1)
+        return o;
+    o.Notice = "qkn-viewer: the window opens one story at a time; ignored:";
+    for (std::size_t i = 1; i < o.Files.size(); ++i)
+        o.Notice += " " + o.Files[i];
+    o.Notice += "\n";
+    o.Files.resize(1);
+    return o;
+}
+
+bool AnySet(const QCommandLineParser& p, const std::vector<TRefinement>& refinements) {
+    return std::any_of(refinements.begin(), refinements.end(),
+                       [&](const TRefinement& r) { return p.isSet(r.Option); });
+}
+
+} // namespace
+
 TOptions ParseCommandLine(const std::vector<std::string>& args) {
     QCommandLineParser p;
     const QCommandLineOption help({"h", "help"}, "Show this help.");
     const QCommandLineOption version({"v", "version"}, "Show the program version.");
-    const QCommandLineOption dump("dump", "Print the document as JSON.");
-    const QCommandLineOption render("render", "Draw a page into a PNG file.");
-    const QCommandLineOption format("format-version", "Read with the class of version N.", "N");
-    const QCommandLineOption keys("keys", "Release these keys first.", "K1,K2,...");
-    const QCommandLineOption page("page", "Show the first page of this name.", "NAME");
-    const QCommandLineOption size("size", "View size (default 684x422).", "WxH");
-    const QCommandLineOption output({"o", "output"}, "Output PNG file.", "OUT.png");
-    // Author tools: a story check and a story map.
-    const QCommandLineOption check(
-        "check", "Report every problem of the stories as FILE:LINE: error|warning: MESSAGE, then "
-                 "the summary 'N error(s), M warning(s) in K file(s)'; exit 1 on errors.");
-    const QCommandLineOption graph("graph", "Print the story map as Graphviz DOT.");
-    p.addOptions({help, version, dump, render, format, keys, page, size, output, check, graph});
+    const std::vector<TModeOption> modes = ModeOptions();
+    const std::vector<TRefinement> refinements = Refinements();
+    // --help lists them in this order.
+    p.addOptions({help, version, modes[0].Option, modes[1].Option});
+    for (const TRefinement& r : refinements)
+        p.addOption(r.Option);
+    p.addOptions({modes[2].Option, modes[3].Option});
     p.addPositionalArgument("FILE", "Story file (.qkn).");
 
     bool platformNamed = false;
@@ -184,76 +317,23 @@ TOptions ParseCommandLine(const std::vector<std::string>& args) {
 
     TOptions o;
     o.PlatformNamed = platformNamed;
-    if (p.isSet(help)) {
-        o.Mode = TRunMode::Help;
-        o.Message = HelpText(p);
+    if (p.isSet(help) || p.isSet(version)) {
+        o.Mode = p.isSet(help) ? TRunMode::Help : TRunMode::Version;
+        o.Message = p.isSet(help) ? HelpText(p) : "qkn-viewer 4.0 (QKN-Viewer V4.0)\n";
         return o;
     }
-    if (p.isSet(version)) {
-        o.Mode = TRunMode::Version;
-        o.Message = "qkn-viewer 4.0 (QKN-Viewer V4.0)\n";
-        return o;
-    }
-    if (p.isSet(dump) && p.isSet(render))
-        return UsageError("--dump and --render exclude each other");
-    if (p.isSet(dump))
-        o.Mode = TRunMode::Dump;
-    else if (p.isSet(render))
-        o.Mode = TRunMode::Render;
-    // Author tools.
-    if (int(p.isSet(dump)) + int(p.isSet(render)) + int(p.isSet(check)) + int(p.isSet(graph)) > 1)
-        return UsageError("--dump, --render, --check and --graph exclude each other");
-    if (p.isSet(check))
-        o.Mode = TRunMode::Check;
-    else if (p.isSet(graph))
-        o.Mode = TRunMode::Graph;
-
+    std::string why;
+    if (!ChooseMode(p, modes, o, why))
+        return UsageError(why);
     for (const QString& f : p.positionalArguments())
         o.Files.push_back(Bytes(f));
-    if (o.Mode == TRunMode::Window) {
-        if (p.isSet(format) || p.isSet(keys) || p.isSet(page) || p.isSet(size) || p.isSet(output))
-            return UsageError("options need --dump or --render");
-        if (o.Files.size() > 1) {
-            // The window reads one story at a time; opening none would leave
-            // the user guessing.
-            o.Notice = "qkn-viewer: the window opens one story at a time; ignored:";
-            for (std::size_t i = 1; i < o.Files.size(); ++i)
-                o.Notice += " " + o.Files[i];
-            o.Notice += "\n";
-            o.Files.resize(1);
-        }
-        return o;
-    }
-
-    if (p.isSet(format)) {
-        bool ok = false;
-        o.FormatVersion = p.value(format).toInt(&ok);
-        if (!ok || o.FormatVersion < 1 || o.FormatVersion > 4)
-            return UsageError("--format-version takes 1, 2, 3 or 4");
-    }
-    if (p.isSet(keys)) {
-        if (o.Mode != TRunMode::Dump && o.Mode != TRunMode::Render)
-            return UsageError("--keys goes with --dump or --render");
-        for (const QString& k : p.value(keys).split(',', Qt::SkipEmptyParts)) {
-            std::uint16_t code = 0;
-            if (!ParseKeyName(k.trimmed().toStdString(), code))
-                return UsageError("not a key: " + Bytes(k));
-            o.Keys.push_back(code);
-        }
-    }
-    if (o.Mode != TRunMode::Render && (p.isSet(page) || p.isSet(size) || p.isSet(output)))
-        return UsageError("--page, --size and -o go with --render");
-    if (p.isSet(page)) {
-        o.HasPage = true;
-        o.Page = Text(p.value(page)).toStdString(); // re-encoded for the story below
-    }
-    if (p.isSet(size) && !ParseSize(p.value(size), o.Width, o.Height))
-        return UsageError("--size takes WxH, for example 684x422");
-    if (o.Mode == TRunMode::Render) {
-        if (!p.isSet(output))
-            return UsageError("--render needs -o OUT.png");
-        o.Output = Bytes(p.value(output));
-    }
+    if (o.Mode == TRunMode::Window)
+        return AnySet(p, refinements) ? UsageError("options need --dump or --render")
+                                      : ForTheWindow(std::move(o));
+    if (!ApplyRefinements(p, refinements, o, why))
+        return UsageError(why);
+    if (o.Mode == TRunMode::Render && !p.isSet(refinements.back().Option))
+        return UsageError("--render needs -o OUT.png");
     if (o.Files.empty())
         return UsageError("no story file given");
     if (o.Mode != TRunMode::Check && o.Files.size() != 1)
