@@ -1,4 +1,5 @@
 #include "app/Graph.h"
+#include "document/Directives.h"
 
 #include "app/CommandLine.h"
 #include "app/Dump.h"
@@ -68,7 +69,7 @@ std::string KeyLabel(unsigned char key) {
 
 std::string DirectiveLabel(const TChoiceInfo& c) {
     if (c.Directive == TDirective::Open)
-        return "%%OPEN <" + c.LinkedFile + ">";
+        return std::string(ScriptOpen) + " <" + c.LinkedFile + ">";
     return std::string(DirectiveWord(c.Directive));
 }
 

@@ -1,5 +1,7 @@
 #include "app/HeadlessOutput.h"
 
+#include "platform/SysUtils.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -26,13 +28,6 @@ std::string ResolveLink(const std::string& output) {
     std::string target(real);
     std::free(real);
     return target;
-}
-
-std::string FolderOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
 }
 
 // New files get the mode the user's umask allows, as open(O_CREAT) would.

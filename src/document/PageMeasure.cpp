@@ -4,15 +4,12 @@
 // below titles, speech and comment fonts, pictures, the left margin), so the
 // bitmap's size also asks a drawing pass that draws nothing.
 
+#include "document/Directives.h"
 #include "document/PagePainter.h"
 
 #include <algorithm>
 
 namespace {
-
-bool Contains(std::string_view s, std::string_view what) {
-    return s.find(what) != std::string_view::npos;
-}
 
 // Hands the canvas its font back however the measuring ends.
 class TFontKeeper {
@@ -94,15 +91,15 @@ int TPagePainter::MeasurePage(bool height) {
         spent += static_cast<long long>(s.size()) + 1;
         if (spent > FDoc.FPageTextBudget)
             break;
-        if (Contains(s, "\xA7TITLE"))
+        if (Contains(s, WordTitle))
             SetFont(FDoc.FTitleFont);
-        else if (Contains(s, "\xA7SELECT"))
+        else if (Contains(s, WordSelect))
             SetFont(FDoc.FSelectFont);
-        else if (Contains(s, "\xA7POS"))
+        else if (Contains(s, WordPos))
             SetFont(FDoc.FPosFont);
         else
             SetFont(FDoc.FTextFont);
-        if (Contains(s, "\xA7&"))
+        if (Contains(s, DirBlockEnd))
             continue;
         if (height)
             result += FCanvas.TextHeight(s);

@@ -12,10 +12,6 @@
 
 namespace {
 
-bool Contains(std::string_view s, std::string_view what) {
-    return s.find(what) != std::string_view::npos;
-}
-
 // "§$" or "§%" somewhere in the text, in one pass over it.
 bool HasFontCode(std::string_view text) {
     for (std::size_t at = text.find(SectionSign); at != std::string_view::npos;

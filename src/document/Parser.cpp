@@ -5,17 +5,6 @@
 
 #include <algorithm>
 
-namespace {
-
-bool Contains(std::string_view s, std::string_view what) {
-    return s.find(what) != std::string_view::npos;
-}
-bool Contains(std::string_view s, char what) {
-    return s.find(what) != std::string_view::npos;
-}
-
-} // namespace
-
 class TQKNParser {
 public:
     TQKNParser(TQKNFile& doc, TParseObserver* observer)
@@ -67,7 +56,7 @@ private:
         FLine = at;
         if (at > start && at < FLines.Count()) {
             const std::string_view t = FLines[at];
-            if (Contains(t, '<') || t.starts_with("$$"))
+            if (Contains(t, '<') || t.starts_with(MarkerPrefix))
                 FLine = at - 1;
         }
     }
@@ -167,7 +156,7 @@ private:
     }
 
     void ReadBody(std::string_view t) {
-        if (t.starts_with("$$")) {
+        if (t.starts_with(MarkerPrefix)) {
             d.FMarkers.push_back({FLine, 0, t.substr(2)});
             FMarker = static_cast<int>(d.FMarkers.size()) - 1;
         } else if (t.starts_with(DirSelect)) {

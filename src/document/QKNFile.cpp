@@ -1,4 +1,5 @@
 #include "document/QKNFile.h"
+#include "document/Directives.h"
 
 #include "util/StringTokenizer.h"
 
@@ -12,7 +13,7 @@ int DistanceToPageEnd(const TLines& lines, int line) {
     int k = 0;
     while (line + k < last) {
         ++k;
-        if (lines[line + k].starts_with("$$"))
+        if (lines[line + k].starts_with(MarkerPrefix))
             break;
     }
     return k;

@@ -18,10 +18,6 @@
 
 namespace {
 
-std::string Quoted(const std::string& s) {
-    return "\"" + s + "\"";
-}
-
 bool IsAcceptedFormat(const std::string& format) {
     return format == "bmp" || format == "png" || format == "jpeg" || format == "gif";
 }

@@ -80,6 +80,17 @@ std::string Excerpt(std::string_view text);
 // The excerpt between the given quote characters.
 std::string QuotedExcerpt(std::string_view text, char quote = '\'');
 
+// The text between double quotes, as messages name files and words.
+std::string Quoted(std::string_view text);
+
+// True when `what` occurs anywhere in `s` (case-sensitive).
+inline bool Contains(std::string_view s, std::string_view what) {
+    return s.find(what) != std::string_view::npos;
+}
+inline bool Contains(std::string_view s, char what) {
+    return s.find(what) != std::string_view::npos;
+}
+
 // Removes every character with a code up to 0x20 from both ends.
 std::string Trim(std::string_view s);
 // The same as a view into `s`.
@@ -92,6 +103,8 @@ char UpCaseAscii(char c);
 // The part after the last folder separator.
 std::string ExtractFileName(std::string_view path);
 std::string ExtractFilePath(std::string_view path);
+// The folder a path names its file in: "." for a bare name, "/" at the root.
+std::string FolderOf(std::string_view path);
 // True for an existing regular file (a folder does not count).
 bool FileExists(const std::string& path);
 
