@@ -2,7 +2,8 @@
 # Installs the Debian packages one job needs and that are not there yet, and
 # says which before it starts. Usage: sh scripts/setup.sh [JOB...]
 #   run    build and run the viewer (the default)
-#   test   run + GoogleTest and the tools the test suite calls
+#   test   run + GoogleTest, Google Benchmark (the test build compiles the
+#          benchmarks) and the tools the test suite calls
 #   deb    run + what `make deb` needs to build the package and `make deb-test`
 #          to check, install and start it
 #   fuzz   run + clang and its sanitizer runtime for the libFuzzer targets
@@ -13,7 +14,7 @@ set -e
 # which qt6-speech-dev does not pull in.
 RUN="cmake g++ make pkg-config qt6-base-dev qt6-speech-dev qt6-speech-speechd-plugin qt6-declarative-dev
      rapidjson-dev fonts-liberation"
-TEST="libgtest-dev desktop-file-utils shared-mime-info appstream graphviz groff-base dpkg-dev file lintian
+TEST="libgtest-dev libbenchmark-dev desktop-file-utils shared-mime-info appstream graphviz groff-base dpkg-dev file lintian
       xvfb xauth xdotool dbus-daemon at-spi2-core python3-pyatspi
       speech-dispatcher speech-dispatcher-espeak-ng espeak-ng"
 # git dates the package by the last commit and lists the files to build from;
