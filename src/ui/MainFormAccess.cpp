@@ -79,15 +79,14 @@ void TMainForm::SetUpAccess() {
 // choices with their keys, without the title again.
 void TMainForm::NewPageShown() {
     const QString name = FShow->Access()->Name();
-    QString detail =
-        CurrentFile ? SpokenPage(CurrentFile.get()) : QString::fromLatin1(EmptyHintText);
+    QString detail = CurrentFile() ? SpokenPage(CurrentFile()) : QString::fromLatin1(EmptyHintText);
     if (detail == name)
         detail.clear();
     else if (detail.startsWith(name + u'\n'))
         detail.remove(0, name.size() + 1);
     Announcer->Announce(name, detail);
     if (ReadAloud)
-        ReadAloud->NewPage(CurrentFile.get());
+        ReadAloud->NewPage(CurrentFile());
 }
 
 void TMainForm::BackToThePage() {
@@ -142,8 +141,7 @@ void TMainForm::UpdateSpeechItems() {
 }
 
 void TMainForm::ReadAloud1Click() {
-    ReadAloud->SetOn(ReadAloud1->isChecked() && ReadAloud->Speaker().Available(),
-                     CurrentFile.get());
+    ReadAloud->SetOn(ReadAloud1->isChecked() && ReadAloud->Speaker().Available(), CurrentFile());
     ReadAloud1->setChecked(ReadAloud->On());
 }
 
@@ -175,8 +173,8 @@ void TMainForm::SetReadingColours(int scheme) {
         return;
     Settings.SetReadingColours(scheme);
     Image1->SetReadingColours(Schemes[static_cast<std::size_t>(scheme)]);
-    if (CurrentFile)
-        ShowPage(TShowKind::SamePage);
+    if (CurrentFile())
+        ShowPage(TSessionStep::SamePage);
     else if (Image1->HasPicture())
         FShow->ShowNone();
 }

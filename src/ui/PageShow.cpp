@@ -1,8 +1,7 @@
 #include "ui/PageShow.h"
 
-#include "document/QKNFile.h"
+#include "platform/FillCanvas.h"
 #include "ui/ErrorGuard.h"
-#include "ui/FillCanvas.h"
 #include "ui/PageAccess.h"
 #include "ui/PageAccessible.h"
 #include "ui/PageView.h"
@@ -28,7 +27,7 @@ private:
 
 } // namespace
 
-TPageShow::TPageShow(QWidget* parent) : QObject(parent) {
+TPageShow::TPageShow(QWidget* parent, TStorySession& session) : QObject(parent), FSession(session) {
     FBox = new TScrollBox(parent);
     FBox->setObjectName(QStringLiteral("ScrollBox1"));
     FBox->setAccessibleName(QStringLiteral("Page view"));
@@ -38,7 +37,7 @@ TPageShow::TPageShow(QWidget* parent) : QObject(parent) {
     // Before anyone can ask the image for its interface.
     FAccess = new TPageAccess(FImage, FBox);
     FImage->Access = FAccess;
-    FAccess->Document = [this] { return Document ? Document() : nullptr; };
+    FAccess->Document = [this]() -> const TQKNFile* { return FSession.CurrentFile(); };
     FImage->setObjectName(QStringLiteral("Image1"));
     FImage->setAccessibleName(QStringLiteral("Story page"));
     FImage->setGeometry(0, 0, 684, 422);
@@ -60,30 +59,42 @@ int TPageShow::ViewHeight() const {
     return std::max(0, FBox->ViewHeight());
 }
 
-void TPageShow::Show(TShowKind kind) {
-    if (!Document())
+void TPageShow::Show(TSessionStep step) {
+    if (!FSession.CurrentFile())
         return;
-    bool draw = true;
+    if (step == TSessionStep::Linked)
+        Repaint();
+    {
+        const THold hold(FHold);
+        Fit();
+        if (step == TSessionStep::NewPage || step == TSessionStep::Linked)
+            FBox->ScrollToTopLeft();
+    }
+    Repaint();
+}
+
+void TPageShow::Resized() {
+    if (!FSession.CurrentFile())
+        return;
+    bool draw = false;
     int viewHeight = 0;
     int viewWidth = 0;
     {
         const THold hold(FHold);
         Fit();
-        if (kind == TShowKind::NewPage)
-            FBox->ScrollToTopLeft();
         // Only a view that grew shows areas that were never drawn; zoomed in,
         // the bitmap holds the view's part of the page, which a resize may move.
         viewHeight = ViewHeight();
         viewWidth = ViewWidth();
-        if (kind == TShowKind::Resized)
-            draw = viewHeight > LastViewHeight || viewWidth > LastViewWidth || SyncVisibleArea();
+        const bool grew = viewHeight > LastViewHeight || viewWidth > LastViewWidth;
+        if (grew)
+            FSession.ViewGrew();
+        draw = grew || SyncVisibleArea();
     }
     if (draw)
         Repaint();
-    if (kind == TShowKind::Resized) {
-        LastViewHeight = viewHeight;
-        LastViewWidth = viewWidth;
-    }
+    LastViewHeight = viewHeight;
+    LastViewWidth = viewWidth;
 }
 
 void TPageShow::Zoom(int percent, QPoint anchor) {
@@ -97,7 +108,7 @@ void TPageShow::Zoom(int percent, QPoint anchor) {
     FImage->SetZoom(percent / 100.0);
     {
         const THold hold(FHold);
-        if (Document())
+        if (FSession.CurrentFile())
             Fit();
         else if (hadPicture)
             FImage->SetViewSize(FImage->width(), FImage->height());
@@ -105,7 +116,7 @@ void TPageShow::Zoom(int percent, QPoint anchor) {
         h->setValue(static_cast<int>(std::lround(x * zoom - anchor.x())));
         v->setValue(static_cast<int>(std::lround(y * zoom - anchor.y())));
     }
-    if (Document())
+    if (FSession.CurrentFile())
         Repaint();
     else if (hadPicture)
         ShowNone();
@@ -125,7 +136,7 @@ void TPageShow::ShowNone() {
 // are taken in view pixels, so that a zoomed page that fits the view gets no
 // scroll bar from rounding.
 void TPageShow::Fit() {
-    const TPageSize extent = Document()->PageExtent();
+    const TPageSize extent = FSession.PageExtent();
     const int width = std::max(ViewWidth(), FImage->ToView(std::max(extent.Width, 0)));
     const int pageHeight = FImage->ToView(std::max(extent.Height, 0));
     const int height = std::max(pageHeight, FBox->ViewHeightFor(QSize(width, pageHeight)));
@@ -140,15 +151,12 @@ void TPageShow::Repaint() {
     SyncVisibleArea();
     ++FRepaintCount;
     FImage->update();
-    canvas.Brush.Style = TBrushStyle::bsClear;
-    FillCanvas(canvas, clBlack);
-    TQKNFile* document = Document();
-    if (!document) {
+    if (!FSession.CurrentFile()) {
+        canvas.Brush.Style = TBrushStyle::bsClear;
+        FillCanvas(canvas, clBlack);
         Shown();
         return;
     }
-    if (OnDrawing)
-        OnDrawing();
     FPictures.NewDrawing();
     // Whoever follows the page learns of a drawing that failed halfway too.
     const auto shown = qScopeGuard([this] {
@@ -156,7 +164,7 @@ void TPageShow::Repaint() {
         Shown();
     });
     ++FDrawCount;
-    document->DrawPage();
+    FSession.DrawPage();
 }
 
 bool TPageShow::SyncVisibleArea() {
@@ -169,24 +177,14 @@ bool TPageShow::SyncVisibleArea() {
 void TPageShow::DrawVisiblePart() {
     if (FHold > 0 || !SyncVisibleArea())
         return;
-    TBitmapCanvas& canvas = FImage->Canvas();
-    canvas.Brush.Style = TBrushStyle::bsClear;
-    FillCanvas(canvas, clBlack);
-    TQKNFile* document = Document();
-    if (!document)
-        return;
-    try {
+    if (FSession.CurrentFile())
         ++FDrawCount;
-        document->DrawPage();
-    } catch (...) {
-    }
+    FSession.DrawAgain();
 }
 
 void TPageShow::Shown() noexcept {
     try {
         FAccess->PageShown();
-        if (OnShown)
-            OnShown();
     } catch (...) {
     }
 }
