@@ -148,9 +148,8 @@ public:
     QAction* StoryColours1;
     QAction* LightOnBlack1;
     QAction* DarkOnWhite1;
-    // 0 the story's own, 1 light on black, 2 dark on white.
-    void SetReadingColours(int scheme);
-    int ReadingColoursScheme() const;
+    void SetReadingColours(TReadingColours scheme);
+    TReadingColours ReadingColoursScheme() const;
     QAction* ReadAloud1;
     QMenu* ReadingVoice1;
     QMenu* ReadingSpeed1;

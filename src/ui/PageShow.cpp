@@ -91,10 +91,12 @@ void TPageShow::Resized() {
             FSession.ViewGrew();
         draw = grew || SyncVisibleArea();
     }
-    if (draw)
-        Repaint();
+    // Remembered before the drawing: a page that fails to draw is not drawn
+    // again, with its error, each time the window only shrinks.
     LastViewHeight = viewHeight;
     LastViewWidth = viewWidth;
+    if (draw)
+        Repaint();
 }
 
 void TPageShow::Zoom(int percent, QPoint anchor) {

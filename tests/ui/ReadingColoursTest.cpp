@@ -50,9 +50,9 @@ TEST_F(UiTest, AtActualSizeTheWindowShowsWhatTheRenderDraws) {
     ASSERT_EQ(render.size(), window.size());
     EXPECT_TRUE(render == window);
     // After a round through the other colours the page is the same again.
-    Form->SetReadingColours(2);
-    Form->SetReadingColours(1);
-    Form->SetReadingColours(0);
+    Form->SetReadingColours(TReadingColours::DarkOnWhite);
+    Form->SetReadingColours(TReadingColours::LightOnBlack);
+    Form->SetReadingColours(TReadingColours::Story);
     EXPECT_TRUE(Shown(*Form->Image1) == window);
 }
 
