@@ -35,7 +35,7 @@ TMainForm& Form() {
         // The first resize draws the page.
         for (int i = 0; i < 100 && GForm->RepaintCount() == 0; ++i)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        GForm->CurrentFile->GotoMarker(TStoryGenerator::PageName(MiddlePage));
+        GForm->CurrentFile()->GotoMarker(TStoryGenerator::PageName(MiddlePage));
         GForm->FitImageToPage();
         GForm->RepaintPage();
         QCoreApplication::processEvents();
@@ -57,7 +57,7 @@ void Stroke(TMainForm& form, Qt::Key key, const QString& text) {
 // turns on that page.
 void KeyRelease(benchmark::State& state) {
     TMainForm& form = Form();
-    const int marker = form.CurrentFile->CurrentMarker();
+    const int marker = form.CurrentFile()->CurrentMarker();
     const int repaints = form.RepaintCount();
     TPairedTimes times({"repaint", "fit_repaint", "key_release"});
     for (auto _ : state) {
@@ -74,7 +74,7 @@ void KeyRelease(benchmark::State& state) {
         times.Add(2, t3 - t2);
     }
     times.Report(state, false);
-    if (form.CurrentFile->CurrentMarker() != marker)
+    if (form.CurrentFile()->CurrentMarker() != marker)
         state.SkipWithError("the key left the page");
     if (form.RepaintCount() - repaints != 3 * state.iterations())
         state.SkipWithError("not every key release repainted the page");
@@ -83,12 +83,12 @@ void KeyRelease(benchmark::State& state) {
 // Walks on to the next page with every release: the page changes each time.
 void KeyReleaseWalking(benchmark::State& state) {
     TMainForm& form = Form();
-    const int marker = form.CurrentFile->CurrentMarker();
+    const int marker = form.CurrentFile()->CurrentMarker();
     for (auto _ : state)
         Stroke(form, Qt::Key_N, QStringLiteral("n"));
-    if (form.CurrentFile->CurrentMarker() == marker)
+    if (form.CurrentFile()->CurrentMarker() == marker)
         state.SkipWithError("the key did not leave the page");
-    form.CurrentFile->GotoMarker(TStoryGenerator::PageName(MiddlePage));
+    form.CurrentFile()->GotoMarker(TStoryGenerator::PageName(MiddlePage));
 }
 
 // The three programs take turns, each started anew every iteration.

@@ -50,7 +50,7 @@ TMainForm& Form() {
 // 400 % alone; every change of zoom refits and draws the page anew.
 void Zoom(benchmark::State& state) {
     TMainForm& form = Form();
-    if (!GForm || !form.CurrentFile) {
+    if (!GForm || !form.CurrentFile()) {
         state.SkipWithError("the story did not open");
         return;
     }

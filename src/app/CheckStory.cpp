@@ -12,7 +12,7 @@
 #include "document/Sections.h"
 #include "platform/Codepage.h"
 #include "platform/SysUtils.h"
-#include "ui/KeyMap.h"
+#include "session/KeyNames.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -536,7 +536,7 @@ private:
     void CheckKeyTyped(const TChoiceInfo& c) {
         if (IsTypableKey(c.Key))
             return;
-        const std::string keys = KeysReporting(c.Key).toStdString();
+        const std::string keys = KeysReporting(c.Key);
         if (keys.empty())
             Report(c.Line, false,
                    "choice key " + KeyName(c.Key) +

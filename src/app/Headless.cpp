@@ -12,13 +12,14 @@
 #include "platform/Codepage.h"
 #include "platform/SysUtils.h"
 #include "qt/BitmapCanvas.h"
-#include "ui/FillCanvas.h"
+#include "session/StorySession.h"
 
 #include <QGuiApplication>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
+#include <functional>
 #include <new>
 
 namespace {
@@ -64,44 +65,57 @@ void ReportError(const std::string& file, const std::string& message) {
 
 // Releases the keys of --keys; a key that carries a directive out ends the
 // run of keys, and says so.
-void PlayKeys(TQKNFile& doc, const std::vector<std::uint16_t>& keys, const std::string& shownFile) {
-    const int stop = PlayKeys(doc, keys);
+void PlayKeys(TStorySession& session, const TOptions& o, const std::function<void()>& show) {
+    const int stop = PlayKeys(session, o.Keys, show);
     if (stop < 0)
         return;
     const auto at = static_cast<std::size_t>(stop);
     std::fprintf(ErrorStream(), "qkn-viewer: %s: --keys: key %zu of %zu carries out %s%s\n",
-                 shownFile.c_str(), at + 1, keys.size(), CarriedOutText(doc).c_str(),
-                 at + 1 < keys.size() ? "; the keys after it are not released" : "");
+                 o.Files[0].c_str(), at + 1, o.Keys.size(),
+                 CarriedOutText(*session.CurrentFile()).c_str(),
+                 at + 1 < o.Keys.size() ? "; the keys after it are not released" : "");
+}
+
+// The story as the window opens it, read by the reader of the run's version.
+void OpenStory(TStorySession& session, const TOptions& o) {
+    session.SetReaderVersion(o.FormatVersion);
+    session.Open(o.Files[0], ExtractFileName(o.Files[0]));
 }
 
 int Dump(const TOptions& o) {
-    auto doc = CreateQKNFile(o.FormatVersion, nullptr, o.Files[0]);
-    HintAtEncoding(o.Files[0], *doc);
-    PlayKeys(*doc, o.Keys, o.Files[0]);
-    WriteDump(*doc, stdout);
+    TStorySession session;
+    OpenStory(session, o);
+    HintAtEncoding(o.Files[0], *session.CurrentFile());
+    PlayKeys(session, o, {});
+    WriteDump(*session.CurrentFile(), stdout);
     FlushOutput(stdout);
     return 0;
+}
+
+// Sized as the window sizes its page: the view, grown to cover everything the
+// page draws; then drawn as the window draws it.
+void ShowOffscreen(TStorySession& session, TBitmapCanvas& canvas, const TOptions& o) {
+    const TPageSize extent = session.PageExtent();
+    canvas.SetSize(std::max(extent.Width, o.Width), std::max(extent.Height, o.Height));
+    session.DrawPage();
 }
 
 int Render(const TOptions& o) {
     CheckOutputPath(o.Output, o.Files[0]);
     const TFilesRead read;
     TBitmapCanvas canvas(o.Width, o.Height);
-    auto doc = CreateQKNFile(o.FormatVersion, &canvas, o.Files[0]);
+    TStorySession session(&canvas);
+    OpenStory(session, o);
     if (o.HasPage) {
         const std::string page = Utf8ToAnsi(o.Page);
-        if (doc->FindMarker(page) < 0)
+        if (session.CurrentFile()->FindMarker(page) < 0)
             throw Exception("no page named " + page);
-        doc->GotoMarker(page);
+        session.Goto(page);
     }
-    PlayKeys(*doc, o.Keys, o.Files[0]);
-    // Sized as the window sizes its page: the view, grown to cover everything
-    // the page draws.
-    const TPageSize extent = doc->PageExtent();
-    canvas.SetSize(std::max(extent.Width, o.Width), std::max(extent.Height, o.Height));
-    canvas.Brush.Style = TBrushStyle::bsClear;
-    FillCanvas(canvas, clBlack);
-    doc->DrawPage();
+    // The page the story opens on, and every page the keys lead to.
+    const auto show = [&] { ShowOffscreen(session, canvas, o); };
+    show();
+    PlayKeys(session, o, show);
     // Encoded in memory: only the write can fail, and it reports the
     // system's reason rather than an image library's.
     const std::string png = canvas.EncodePng();

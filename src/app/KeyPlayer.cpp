@@ -3,6 +3,7 @@
 #include "document/LinkedStory.h"
 #include "document/QKNFile.h"
 #include "platform/Codepage.h"
+#include "session/StorySession.h"
 
 namespace {
 
@@ -15,14 +16,17 @@ void OpenLinked(const TQKNFile& doc) {
 
 } // namespace
 
-int PlayKeys(TQKNFile& doc, const std::vector<std::uint16_t>& keys) {
+int PlayKeys(TStorySession& session, const std::vector<std::uint16_t>& keys,
+             const std::function<void()>& show) {
     for (std::size_t i = 0; i < keys.size(); ++i) {
-        doc.SelectByKey(keys[i]);
-        if (!doc.Traits().CarriesOutScripts || doc.ScriptAction() == saNone)
-            continue;
-        if (doc.ScriptAction() == saOpen)
+        const bool carriesOut = session.ChooseByKey(keys[i]);
+        const TQKNFile& doc = *session.CurrentFile();
+        if (carriesOut && doc.ScriptAction() == saOpen)
             OpenLinked(doc);
-        return static_cast<int>(i);
+        if (show)
+            show();
+        if (carriesOut)
+            return static_cast<int>(i);
     }
     return -1;
 }

@@ -132,7 +132,7 @@ TShiftState ShiftStateOf(int qtKey, Qt::KeyboardModifiers modifiers) {
     return state;
 }
 
-QString KeysReporting(std::uint16_t code) {
+QString QtKeysReporting(std::uint16_t code) {
     static const std::array<QString, 256> names = [] {
         std::array<QStringList, 256> keys;
         const auto note = [&keys](int qtKey, Qt::KeyboardModifiers modifiers) {

@@ -66,16 +66,13 @@ TMainForm::TMainForm(const std::vector<std::string>& args, QWidget* parent) : QM
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     ReloadBar = new TReloadBar(client);
-    FShow = new TPageShow(client);
+    FShow = new TPageShow(client, FSession);
     ScrollBox1 = FShow->Box();
     Image1 = FShow->Image();
     column->addWidget(ReloadBar);
     column->addWidget(ScrollBox1, 1);
     setCentralWidget(client);
     Image1->setFocus();
-    FShow->Document = [this] { return CurrentFile.get(); };
-    FShow->OnDrawing = [this] { PageDrawing(); };
-    FShow->OnShown = [this] { PageShown(); };
 
     // The scroll box gets its design size of 688 x 426 below the menu.
     resize(688, 426 + MainMenu1->sizeHint().height());
@@ -116,7 +113,7 @@ TMainForm::~TMainForm() {
         ReadAloud->Speaker().OnAvailabilityChanged = nullptr;
     ScrollBox1->OnResize = nullptr;
     // The story draws on the image's canvas: it goes first.
-    CurrentFile.reset();
+    FSession.Close();
 }
 
 QAction* TMainForm::AddItem(QMenu* menu, const char* caption, const QKeySequence& shortcut,
@@ -162,9 +159,16 @@ void TMainForm::CreateMenus() {
     V2 = AddItem(System1, "Version &2.0", {}, &TMainForm::V2Click);
     V3 = AddItem(System1, "Version &3.0", {}, &TMainForm::V3Click);
     V4 = AddItem(System1, "Version 4.0", {}, &TMainForm::V4Click);
+    int version = 0;
     for (QAction* item : {V1, V2, V3, V4}) {
         item->setCheckable(true);
         VersionGroup->addAction(item);
+        // The session reads the next story with the version checked, however
+        // the check came about.
+        connect(item, &QAction::toggled, this, [this, v = ++version](bool checked) {
+            if (checked)
+                FSession.SetReaderVersion(v);
+        });
     }
     V4->setChecked(true);
     CreateReaderMenus();
@@ -194,9 +198,13 @@ void TMainForm::V4Click() {
     V4->setChecked(true);
 }
 
-void TMainForm::CreateDocument(const std::string& fileName) {
-    CurrentFile = CreateQKNFile(SelectedVersion(), &Image1->Canvas(), fileName);
+// The one way the window opens a story: the session builds it on the page's
+// canvas, then the window follows it.
+void TMainForm::OpenStory(const std::string& fileName, const QString& shownName) {
+    FSession.SetCanvas(&Image1->Canvas());
+    FSession.Open(fileName, shownName.toStdString());
     StoryOpened(fileName);
+    ShowDocumentCaption();
 }
 
 // Shown for every story that opens; the story's file is watched from then on,
@@ -204,14 +212,14 @@ void TMainForm::CreateDocument(const std::string& fileName) {
 void TMainForm::ShowDocumentCaption() {
     UpdateCaption();
     ReloadBar->Clear();
-    FWatcher->Watch(CurrentFile->FileName());
+    FWatcher->Watch(CurrentFile()->FileName());
 }
 
 // The story's title after the program's; a zoom other than actual size at the end.
 void TMainForm::UpdateCaption() {
     QString caption = QString::fromLatin1(AppTitle);
-    if (CurrentFile)
-        caption += u' ' + FromAnsi(CurrentFile->Title());
+    if (CurrentFile())
+        caption += u' ' + FromAnsi(CurrentFile()->Title());
     if (ZoomPercent() != 100)
         caption += QStringLiteral(" (%1 %)").arg(ZoomPercent());
     setWindowTitle(caption);
@@ -228,16 +236,15 @@ void TMainForm::ShowNoDocument() {
 void TMainForm::FormCreate(const std::vector<std::string>& args) {
     if (args.size() != 1)
         return;
-    CreateDocument(args.front());
-    CurrentFileName = NativeFileName(QFile::decodeName(QByteArray::fromStdString(args.front())));
-    ShowDocumentCaption();
+    OpenStory(args.front(),
+              NativeFileName(QFile::decodeName(QByteArray::fromStdString(args.front()))));
 }
 
 void TMainForm::Open1Click() {
     // The next story is most often beside the one being read, however that
     // one was opened.
-    if (CurrentFile)
-        OpenDialog1.FileName = DisplayPath(CurrentFile->FileName());
+    if (CurrentFile())
+        OpenDialog1.FileName = DisplayPath(CurrentFile()->FileName());
     OpenDialog1.State = Settings.OpenDialogState();
     const bool chosen = OpenDialog1.Execute(this);
     // A file dialog closed from its completion list can leave no window active.
@@ -250,30 +257,27 @@ void TMainForm::Open1Click() {
 }
 
 void TMainForm::OpenFile(const std::string& fileName) {
-    CurrentFile.reset();
     try {
-        CreateDocument(fileName);
+        OpenStory(fileName, NativeFileName(DisplayPath(fileName)));
     } catch (...) {
         ShowNoDocument();
         throw;
     }
-    CurrentFileName = NativeFileName(DisplayPath(fileName));
-    ShowDocumentCaption();
-    ShowPage(TShowKind::NewPage);
+    ShowPage(TSessionStep::NewPage);
 }
 
 void TMainForm::Close1Click() {
-    CurrentFile.reset();
+    FSession.Close();
     ShowNoDocument();
 }
 
 void TMainForm::Quit1Click() {
-    CurrentFile.reset();
+    FSession.Close();
     close();
 }
 
 void TMainForm::FormClose() {
-    CurrentFile.reset();
+    FSession.Close();
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
@@ -283,15 +287,15 @@ void TMainForm::closeEvent(QCloseEvent* event) {
 }
 
 QString TMainForm::FileInfoText() const {
-    const TDataHeader& header = CurrentFile->DataHeader();
-    return QStringLiteral("Fileinfo: ") + CurrentFileName + u'\r' + u'\r' +
+    const TDataHeader& header = CurrentFile()->DataHeader();
+    return QStringLiteral("Fileinfo: ") + CurrentFileName() + u'\r' + u'\r' +
            QStringLiteral("Author: ") + FromAnsi(header.Author) + u'\r' +
            QStringLiteral("Version: ") + QString::fromStdString(FloatToStr(header.Version)) +
            u'\r' + QStringLiteral("Filemode: ") + QString::fromStdString(IntToStr(header.FileMode));
 }
 
 void TMainForm::Fileinfo1Click() {
-    if (!CurrentFile)
+    if (!CurrentFile())
         return;
     Dialogs().ShowMessage(this, TMessageKind::Information, QStringLiteral("File Info"),
                           FileInfoText());

@@ -3,8 +3,8 @@
 // handlers that act on it.
 
 #include "document/QKNFile.h"
+#include "session/StorySession.h"
 #include "ui/Dialogs.h"
-#include "ui/History.h"
 #include "ui/KeyMap.h"
 #include "ui/Settings.h"
 
@@ -33,7 +33,6 @@ class TReadAloud;
 class TReloadBar;
 class TSpeaker;
 class TScrollBox;
-enum class TShowKind;
 
 // The program's icon, as the desktop file names it.
 QIcon ViewerIcon();
@@ -44,10 +43,11 @@ public:
     explicit TMainForm(const std::vector<std::string>& args, QWidget* parent = nullptr);
     ~TMainForm() override;
 
-    // The open story, or none. Whoever replaces it frees the old one first.
-    std::unique_ptr<TQKNFile> CurrentFile;
+    // The open story, or none, as the session holds it.
+    TQKNFile* CurrentFile() { return FSession.CurrentFile(); }
+    const TQKNFile* CurrentFile() const { return FSession.CurrentFile(); }
     // The name, without folder, of the story last opened; only File Info reads it.
-    QString CurrentFileName;
+    QString CurrentFileName() const { return QString::fromStdString(FSession.CurrentFileName()); }
 
     QMenuBar* MainMenu1;
     QMenu* File1;
@@ -97,7 +97,7 @@ public:
     // Clears the bitmap to black and draws the current page on it.
     void RepaintPage();
     // The one way to show the page: fits, places the view and draws once.
-    void ShowPage(TShowKind kind);
+    void ShowPage(TSessionStep step);
     // Opens a story as the Open command does once a file is chosen.
     void OpenFile(const std::string& fileName); // native bytes
     // Reads the open story again after it changed on disk, with the same
@@ -135,7 +135,6 @@ public:
     QMenu* Recent1;
     QAction* Keys1;
     QAction* CopyPageText1;
-    TPageHistory History;
     TViewerSettings Settings;
     TPageMouse* PageMouse = nullptr;
     TEmptyHint* EmptyHint = nullptr;
@@ -149,9 +148,8 @@ public:
     QAction* StoryColours1;
     QAction* LightOnBlack1;
     QAction* DarkOnWhite1;
-    // 0 the story's own, 1 light on black, 2 dark on white.
-    void SetReadingColours(int scheme);
-    int ReadingColoursScheme() const;
+    void SetReadingColours(TReadingColours scheme);
+    TReadingColours ReadingColoursScheme() const;
     QAction* ReadAloud1;
     QMenu* ReadingVoice1;
     QMenu* ReadingSpeed1;
@@ -197,12 +195,12 @@ private:
     void CreateMenus();
     QAction* AddItem(QMenu* menu, const char* caption, const QKeySequence& shortcut,
                      void (TMainForm::*handler)());
-    void CreateDocument(const std::string& fileName);
+    void OpenStory(const std::string& fileName, const QString& shownName);
     void ShowNoDocument();
     void ShowDocumentCaption();
     void UpdateCaption();
-    void RunScriptAction(TShowKind kind);
-    void OpenLinkedFile();
+    // Shows what a step of the session left, and what depends on the page.
+    void Follow(TSessionStep step);
 
     void CreateReaderMenus();
     void SetUpReader();
@@ -214,21 +212,17 @@ private:
     void BackToThePage();
     void SaveReaderState();
     void StoryOpened(const std::string& fileName);
-    void PageDrawing();
-    void PageShown();
+    // After every showing of the page, also one that failed.
+    void PageShown() noexcept;
     QPoint KeyboardZoomAnchor() const;
     void UpdateReaderActions();
     void FillRecentMenu();
     void RememberOpenFolder();
-    void ShowMarker(const std::string& name);
     void ShowReloadProblem(const QString& message);
 
+    // The open story, its pages and keys; the window shows what it draws.
+    TStorySession FSession;
     TPageShow* FShow = nullptr;
-    // The page last shown of this story, none before its first page; the page
-    // a story opens on is no reading position yet.
-    std::optional<std::string> FShownPage;
-    // Where the reader left this story last time, read when it was opened.
-    std::string FResumeMarker;
 
     // Which key releases are choices: pressed here, and not a held key's repeat.
     TKeyReleases* FKeys = nullptr;

@@ -37,12 +37,12 @@ void TMainForm::CreateAccessMenus() {
     LightOnBlack1 = ReadingColours1->addAction(QStringLiteral("&Light Text on Black"));
     DarkOnWhite1 = ReadingColours1->addAction(QStringLiteral("&Dark Text on White"));
     QAction* const items[] = {StoryColours1, LightOnBlack1, DarkOnWhite1};
-    for (int scheme = 0; scheme < 3; ++scheme) {
-        QAction* item = items[scheme];
+    for (std::size_t i = 0; i < Schemes.size(); ++i) {
+        QAction* item = items[i];
         item->setCheckable(true);
         ReadingColoursGroup->addAction(item);
         connect(item, &QAction::triggered, this,
-                [this, scheme] { Guard([&] { SetReadingColours(scheme); }); });
+                [this, scheme = Schemes[i]] { Guard([&] { SetReadingColours(scheme); }); });
     }
     StoryColours1->setChecked(true);
 
@@ -67,9 +67,9 @@ void TMainForm::CreateAccessMenus() {
 }
 
 void TMainForm::SetUpAccess() {
-    const int scheme = Settings.ReadingColours();
-    Image1->SetReadingColours(Schemes[static_cast<std::size_t>(scheme)]);
-    ReadingColoursGroup->actions().at(scheme)->setChecked(true);
+    const TReadingColours scheme = Settings.ReadingColours();
+    Image1->SetReadingColours(scheme);
+    ReadingColoursGroup->actions().at(static_cast<int>(scheme))->setChecked(true);
     Announcer = new TAnnouncer(this);
     FShow->Access()->OnNewPage = [this] { NewPageShown(); };
     UseSpeaker(MakeSystemSpeaker());
@@ -79,15 +79,14 @@ void TMainForm::SetUpAccess() {
 // choices with their keys, without the title again.
 void TMainForm::NewPageShown() {
     const QString name = FShow->Access()->Name();
-    QString detail =
-        CurrentFile ? SpokenPage(CurrentFile.get()) : QString::fromLatin1(EmptyHintText);
+    QString detail = CurrentFile() ? SpokenPage(CurrentFile()) : QString::fromLatin1(EmptyHintText);
     if (detail == name)
         detail.clear();
     else if (detail.startsWith(name + u'\n'))
         detail.remove(0, name.size() + 1);
     Announcer->Announce(name, detail);
     if (ReadAloud)
-        ReadAloud->NewPage(CurrentFile.get());
+        ReadAloud->NewPage(CurrentFile());
 }
 
 void TMainForm::BackToThePage() {
@@ -142,8 +141,7 @@ void TMainForm::UpdateSpeechItems() {
 }
 
 void TMainForm::ReadAloud1Click() {
-    ReadAloud->SetOn(ReadAloud1->isChecked() && ReadAloud->Speaker().Available(),
-                     CurrentFile.get());
+    ReadAloud->SetOn(ReadAloud1->isChecked() && ReadAloud->Speaker().Available(), CurrentFile());
     ReadAloud1->setChecked(ReadAloud->On());
 }
 
@@ -159,24 +157,19 @@ void TMainForm::SetSpeechVoice(const QString& voice) {
     UpdateSpeechItems();
 }
 
-int TMainForm::ReadingColoursScheme() const {
-    for (int scheme = 0; scheme < 3; ++scheme)
-        if (Image1->ReadingColours() == Schemes[static_cast<std::size_t>(scheme)])
-            return scheme;
-    return 0;
+TReadingColours TMainForm::ReadingColoursScheme() const {
+    return Image1->ReadingColours();
 }
 
 // The page is drawn again in its new colours where the view stands.
-void TMainForm::SetReadingColours(int scheme) {
-    if (scheme < 0 || scheme > 2)
-        scheme = 0;
-    ReadingColoursGroup->actions().at(scheme)->setChecked(true);
+void TMainForm::SetReadingColours(TReadingColours scheme) {
+    ReadingColoursGroup->actions().at(static_cast<int>(scheme))->setChecked(true);
     if (scheme == ReadingColoursScheme())
         return;
     Settings.SetReadingColours(scheme);
-    Image1->SetReadingColours(Schemes[static_cast<std::size_t>(scheme)]);
-    if (CurrentFile)
-        ShowPage(TShowKind::SamePage);
+    Image1->SetReadingColours(scheme);
+    if (CurrentFile())
+        ShowPage(TSessionStep::SamePage);
     else if (Image1->HasPicture())
         FShow->ShowNone();
 }

@@ -1,8 +1,4 @@
 // The page view, keys, script actions and navigation of the main window.
-#include "document/LinkedStory.h"
-#include "document/PageText.h"
-#include "document/PathResolver.h"
-#include "platform/SysUtils.h"
 #include "ui/AnsiText.h"
 #include "ui/ErrorGuard.h"
 #include "ui/MainForm.h"
@@ -11,19 +7,9 @@
 #include "ui/PageShow.h"
 #include "ui/PageView.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QLabel>
+#include <QScopeGuard>
 #include <algorithm>
-
-namespace {
-
-std::string FolderOf(const std::string& nativePath) {
-    const QFileInfo info(QFile::decodeName(QByteArray::fromStdString(nativePath)));
-    return QFile::encodeName(info.absolutePath()).toStdString();
-}
-
-} // namespace
 
 int TMainForm::ViewWidth() const {
     return FShow->ViewWidth();
@@ -49,102 +35,97 @@ void TMainForm::FitImageToPage() {
 }
 
 void TMainForm::RepaintPage() {
+    const auto shown = qScopeGuard([this] { PageShown(); });
     FShow->Repaint();
 }
 
-void TMainForm::ShowPage(TShowKind kind) {
-    FShow->Show(kind);
+// A new page a caller made current is drawn afresh; the same page shows as
+// it was drawn.
+void TMainForm::ShowPage(TSessionStep step) {
+    if (step == TSessionStep::NewPage)
+        FSession.Stay();
+    Follow(step);
 }
 
-// After every drawing of the page, also one that failed halfway: the
-// pointer shows whether a choice is under it now, without waiting for the
-// mouse. Screen readers have learnt of the page already.
-void TMainForm::PageShown() {
-    PageMouse->Refresh();
-    UpdateCaption();
+// After every step of the session, also one whose drawing failed halfway:
+// the pointer shows whether a choice is under it now, without waiting for
+// the mouse, and what depends on the page follows it. Screen readers have
+// learnt of the page already.
+void TMainForm::Follow(TSessionStep step) {
+    switch (step) {
+    case TSessionStep::Nothing:
+        return;
+    case TSessionStep::Closed:
+        ShowNoDocument();
+        return;
+    case TSessionStep::Ended:
+        close();
+        return;
+    case TSessionStep::Linked:
+        StoryOpened(CurrentFile()->FileName());
+        ShowDocumentCaption();
+        break;
+    default:
+        break;
+    }
+    const auto shown = qScopeGuard([this] { PageShown(); });
+    FShow->Show(step);
+}
+
+void TMainForm::PageShown() noexcept {
+    try {
+        if (const std::optional<std::string> page = FSession.ReadingPosition())
+            Settings.SetLastMarker(StoryPath, *page);
+        UpdateReaderActions();
+        PageMouse->Refresh();
+        UpdateCaption();
+    } catch (...) {
+    }
 }
 
 void TMainForm::FormResize() {
-    ShowPage(TShowKind::Resized);
+    const auto shown = qScopeGuard([this] {
+        if (CurrentFile())
+            PageShown();
+    });
+    FShow->Resized();
 }
 
-// A new page is shown from its top left, whatever part of the old one was in view.
+// A new page is shown from its top left, whatever part of the old one was in
+// view. A linked story that fails to load leaves no story.
 void TMainForm::FormKeyUp(std::uint16_t Key, TShiftState Shift) {
-    if (!CurrentFile || Shift != 0)
-        return;
-    const int before = CurrentFile->CurrentMarker();
-    CurrentFile->SelectByKey(Key);
-    const TShowKind kind =
-        CurrentFile->CurrentMarker() != before ? TShowKind::NewPage : TShowKind::SamePage;
-    if (!V3->isChecked()) {
-        ShowPage(kind);
-        return;
-    }
-    RunScriptAction(kind);
-}
-
-void TMainForm::RunScriptAction(TShowKind kind) {
-    if (!dynamic_cast<TQKNFileV3*>(CurrentFile.get()))
-        throw EAccessViolation("System Error! QKN-File (V3.0) is corrupt!");
-    switch (CurrentFile->ScriptAction()) {
-    case saOpen:
-        OpenLinkedFile();
-        break;
-    case saClose:
-        CurrentFile.reset();
-        ShowNoDocument();
-        break;
-    case saEnd:
-        CurrentFile.reset();
-        close();
-        break;
-    default:
-        ShowPage(kind);
-        break;
-    }
-}
-
-void TMainForm::OpenLinkedFile() {
-    const std::string name = CurrentFile->LinkedFile();
-    const std::string path = LinkedStoryPath(name, FolderOf(CurrentFile->FileName()));
-    CurrentFile.reset();
+    const bool open = CurrentFile() != nullptr;
+    TSessionStep step = TSessionStep::Nothing;
     try {
-        CreateDocument(path);
+        step = FSession.ReleaseKey(Key, Shift);
     } catch (...) {
-        ShowNoDocument();
+        if (open && !CurrentFile())
+            ShowNoDocument();
         throw;
     }
-    CurrentFileName = FromAnsi(StoryFileName(name));
-    ShowDocumentCaption();
-    // Drawn once before the fit, as a linked story always was.
-    RepaintPage();
-    ShowPage(TShowKind::NewPage);
+    Follow(step);
 }
 
 void TMainForm::Begin1Click() {
-    if (!CurrentFile)
-        return;
-    CurrentFile->GotoMarker(CurrentFile->MarkerName(0));
-    ShowPage(TShowKind::NewPage);
+    Follow(FSession.Begin());
 }
 
 void TMainForm::Goto1Click() {
-    if (!CurrentFile)
+    if (!CurrentFile())
         return;
     std::vector<std::string> names;
-    names.reserve(std::size_t(std::max(0, CurrentFile->MarkerCount())));
-    for (int i = 0; i < CurrentFile->MarkerCount(); ++i)
-        names.push_back(CurrentFile->MarkerName(i));
+    names.reserve(std::size_t(std::max(0, CurrentFile()->MarkerCount())));
+    for (int i = 0; i < CurrentFile()->MarkerCount(); ++i)
+        names.push_back(CurrentFile()->MarkerName(i));
     NavForm->SetItems(std::move(names));
-    TNavForm::SetCaption(NavForm->Label1,
-                         QStringLiteral("Current: ") + FromAnsi(CurrentFile->CurrentMarkerName()));
+    TNavForm::SetCaption(NavForm->Label1, QStringLiteral("Current: ") +
+                                              FromAnsi(CurrentFile()->CurrentMarkerName()));
     const int result = Dialogs().ShowModal(*NavForm);
     // The reader comes back to the page, whichever way the navigator closed.
     BackToThePage();
     if (result != mrOk) {
-        ShowPage(TShowKind::SamePage);
+        Follow(FSession.Stay());
         return;
     }
-    CurrentFile->GotoMarker(NavForm->Item(NavForm->ItemIndex()));
-    ShowPage(TShowKind::NewPage);
+    Follow(FSession.Goto(NavForm->Item(NavForm->ItemIndex())));
 }

@@ -74,10 +74,10 @@ void TMainForm::CreateReaderMenus() {
 void TMainForm::SetUpReader() {
     PageMouse = new TPageMouse(Image1, ScrollBox1->viewport());
     PageMouse->LabelAt = [this](QPoint at) -> const TChoiceLabel* {
-        if (!CurrentFile)
+        if (!CurrentFile())
             return nullptr;
         const double zoom = Image1->Zoom();
-        return ChoiceLabelAt(CurrentFile->Layout(), static_cast<int>(std::floor(at.x() / zoom)),
+        return ChoiceLabelAt(CurrentFile()->Layout(), static_cast<int>(std::floor(at.x() / zoom)),
                              static_cast<int>(std::floor(at.y() / zoom)));
     };
     // Exactly what releasing the label's key does, scripts included; a click
@@ -124,36 +124,21 @@ void TMainForm::RememberOpenFolder() {
 }
 
 void TMainForm::StoryOpened(const std::string& fileName) {
-    History.Clear();
-    FShownPage.reset();
     FShow->Access()->Forget();
     StoryPath = CanonicalStoryPath(fileName);
-    FResumeMarker = Settings.LastMarker(StoryPath);
+    FSession.SetResumePage(Settings.LastMarker(StoryPath));
     Settings.SetRecentStories(WithRecentStory(Settings.RecentStories(), StoryPath));
     FillRecentMenu();
     UpdateReaderActions();
 }
 
-// Called for every drawing of a page: moves by key, click, Begin, Goto, Back,
-// Forward and Resume all end here.
-void TMainForm::PageDrawing() {
-    const int marker = CurrentFile->CurrentMarker();
-    if (marker < 0 || marker >= CurrentFile->MarkerCount())
-        return;
-    const std::string page = CurrentFile->MarkerName(marker);
-    History.Visit(page);
-    if (FShownPage && page != *FShownPage)
-        Settings.SetLastMarker(StoryPath, page);
-    FShownPage = page;
-    UpdateReaderActions();
-}
-
 void TMainForm::UpdateReaderActions() {
-    const bool open = CurrentFile != nullptr;
+    const bool open = CurrentFile() != nullptr;
+    const TPageHistory& history = FSession.History();
     EmptyHint->setVisible(!open);
-    Back1->setEnabled(open && History.CanGoBack());
-    Forward1->setEnabled(open && History.CanGoForward());
-    Resume1->setEnabled(open && !FResumeMarker.empty());
+    Back1->setEnabled(open && history.CanGoBack());
+    Forward1->setEnabled(open && history.CanGoForward());
+    Resume1->setEnabled(open && !FSession.ResumePage().empty());
     CopyPageText1->setEnabled(open);
     ZoomIn1->setEnabled(ZoomPercent() < MaxZoom);
     ZoomOut1->setEnabled(ZoomPercent() > MinZoom);
@@ -189,31 +174,16 @@ void TMainForm::OpenRecent(const std::string& path) {
     OpenFile(path);
 }
 
-// Only the first marker of a name can ever be current, so the name leads
-// back to exactly the page seen.
-void TMainForm::ShowMarker(const std::string& name) {
-    CurrentFile->GotoMarker(name);
-    ShowPage(TShowKind::NewPage);
-}
-
 void TMainForm::Back1Click() {
-    if (!CurrentFile)
-        return;
-    if (const std::optional<std::string> page = History.Back())
-        ShowMarker(*page);
+    Follow(FSession.Back());
 }
 
 void TMainForm::Forward1Click() {
-    if (!CurrentFile)
-        return;
-    if (const std::optional<std::string> page = History.Forward())
-        ShowMarker(*page);
+    Follow(FSession.Forward());
 }
 
 void TMainForm::Resume1Click() {
-    if (!CurrentFile || FResumeMarker.empty())
-        return;
-    ShowMarker(FResumeMarker);
+    Follow(FSession.Resume());
 }
 
 int TMainForm::ZoomPercent() const {
@@ -223,6 +193,7 @@ int TMainForm::ZoomPercent() const {
 void TMainForm::SetZoom(int percent, std::optional<QPoint> anchor) {
     const auto updated = qScopeGuard([this] {
         UpdateReaderActions();
+        PageMouse->Refresh();
         UpdateCaption();
     });
     percent = ClampZoom(percent);
@@ -268,11 +239,11 @@ void TMainForm::Keys1Click() {
 }
 
 std::string TMainForm::DrawnPageText() const {
-    return CurrentFile ? PageText(*CurrentFile) : std::string();
+    return CurrentFile() ? PageText(*CurrentFile()) : std::string();
 }
 
 void TMainForm::CopyPageText1Click() {
-    if (!CurrentFile)
+    if (!CurrentFile())
         return;
     QGuiApplication::clipboard()->setText(FromAnsi(DrawnPageText()));
     Announcer->Announce(QStringLiteral("Copied the page's words"));

@@ -11,50 +11,30 @@
 #include <QFile>
 #include <exception>
 
-namespace {
-
-// A story the reader could not read on: it has no page to stay on.
-class ENoPages : public Exception {
-    using Exception::Exception;
-};
-
-} // namespace
-
 // A save that does not load leaves the story on show as it was, and says why
 // in the bar above the page rather than in a box: saving half-done work is
 // what authors do, and a box for each save would stack up.
 void TMainForm::ReloadStory() {
-    if (!CurrentFile)
+    if (!CurrentFile())
         return;
-    const int version = static_cast<int>(CurrentFile->GetVersion());
-    // A story opened without pages has none to stay on.
-    const std::string page = CurrentFile->MarkerCount() > 0 ? CurrentFile->CurrentMarkerName() : "";
-    // Built beside the story on show, which stays if the new one fails.
-    std::unique_ptr<TQKNFile> fresh;
+    TSessionStep step = TSessionStep::Nothing;
     try {
-        fresh = CreateQKNFile(version, &Image1->Canvas(), CurrentFile->FileName());
-        if (fresh->MarkerCount() == 0)
-            throw ENoPages(NoPagesMessage);
+        step = FSession.Reload();
     } catch (...) {
         ShowReloadProblem(ExceptionText(std::current_exception()));
         return;
     }
-    CurrentFile = std::move(fresh);
-    const bool samePage = CurrentFile->FindMarker(page) >= 0;
-    if (samePage)
-        CurrentFile->GotoMarker(page);
-    History.Retain([this](const std::string& name) { return CurrentFile->FindMarker(name) >= 0; });
     ShowDocumentCaption();
-    ShowPage(samePage ? TShowKind::SamePage : TShowKind::NewPage);
+    Follow(step);
 }
 
 // As the story check gives it: the file, the line and the message, so the
 // author finds the place; the line only where the check finds the same error.
 void TMainForm::ShowReloadProblem(const QString& message) {
-    const std::string& file = CurrentFile->FileName();
+    const std::string& file = CurrentFile()->FileName();
     QString where = QFile::decodeName(QByteArray::fromStdString(file));
     const std::optional<TLoadProblem> problem =
-        FindLoadProblem(static_cast<int>(CurrentFile->GetVersion()), file);
+        FindLoadProblem(static_cast<int>(CurrentFile()->GetVersion()), file);
     if (problem && ExceptionText(std::make_exception_ptr(Exception(problem->Message))) == message)
         where += u':' + QString::number(problem->Line);
     ReloadBar->ShowProblem(where + QStringLiteral(": error: ") + message);

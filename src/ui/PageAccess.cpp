@@ -264,7 +264,7 @@ QString TPageAccess::ChoiceName(int index) const {
 }
 
 QString ChoiceKeys(char key) {
-    return key ? KeysReporting(static_cast<unsigned char>(key)) : QString();
+    return key ? QString::fromStdString(KeysReporting(static_cast<unsigned char>(key))) : QString();
 }
 
 QString ChoiceKeyText(char key) {

@@ -33,7 +33,7 @@ public:
     ~TPageAccess() override;
 
     // The story on show, or null.
-    std::function<TQKNFile*()> Document;
+    std::function<const TQKNFile*()> Document;
     // Chooses the label as its key's release or a click does. Called from
     // the event loop, never from inside a screen reader's request.
     std::function<void(const TChoiceLabel&)> OnChoose;

@@ -1,9 +1,8 @@
 #include "ui/PageShow.h"
 #include "qt/BitmapCanvas.h"
 
-#include "document/QKNFile.h"
+#include "platform/FillCanvas.h"
 #include "ui/ErrorGuard.h"
-#include "ui/FillCanvas.h"
 #include "ui/PageAccess.h"
 #include "ui/PageAccessible.h"
 #include "ui/PageView.h"
@@ -29,7 +28,7 @@ private:
 
 } // namespace
 
-TPageShow::TPageShow(QWidget* parent) : QObject(parent) {
+TPageShow::TPageShow(QWidget* parent, TStorySession& session) : QObject(parent), FSession(session) {
     FBox = new TScrollBox(parent);
     FBox->setObjectName(QStringLiteral("ScrollBox1"));
     FBox->setAccessibleName(QStringLiteral("Page view"));
@@ -39,7 +38,7 @@ TPageShow::TPageShow(QWidget* parent) : QObject(parent) {
     // Before anyone can ask the image for its interface.
     FAccess = new TPageAccess(FImage, FBox);
     FImage->Access = FAccess;
-    FAccess->Document = [this] { return Document ? Document() : nullptr; };
+    FAccess->Document = [this]() -> const TQKNFile* { return FSession.CurrentFile(); };
     FImage->setObjectName(QStringLiteral("Image1"));
     FImage->setAccessibleName(QStringLiteral("Story page"));
     FImage->setGeometry(0, 0, 684, 422);
@@ -61,30 +60,44 @@ int TPageShow::ViewHeight() const {
     return std::max(0, FBox->ViewHeight());
 }
 
-void TPageShow::Show(TShowKind kind) {
-    if (!Document())
+void TPageShow::Show(TSessionStep step) {
+    if (!FSession.CurrentFile())
         return;
-    bool draw = true;
+    if (step == TSessionStep::Linked)
+        Repaint();
+    {
+        const THold hold(FHold);
+        Fit();
+        if (step == TSessionStep::NewPage || step == TSessionStep::Linked)
+            FBox->ScrollToTopLeft();
+    }
+    Repaint();
+}
+
+void TPageShow::Resized() {
+    if (!FSession.CurrentFile())
+        return;
+    bool draw = false;
     int viewHeight = 0;
     int viewWidth = 0;
     {
         const THold hold(FHold);
         Fit();
-        if (kind == TShowKind::NewPage)
-            FBox->ScrollToTopLeft();
         // Only a view that grew shows areas that were never drawn; zoomed in,
         // the bitmap holds the view's part of the page, which a resize may move.
         viewHeight = ViewHeight();
         viewWidth = ViewWidth();
-        if (kind == TShowKind::Resized)
-            draw = viewHeight > LastViewHeight || viewWidth > LastViewWidth || SyncVisibleArea();
+        const bool grew = viewHeight > LastViewHeight || viewWidth > LastViewWidth;
+        if (grew)
+            FSession.ViewGrew();
+        draw = grew || SyncVisibleArea();
     }
+    // Remembered before the drawing: a page that fails to draw is not drawn
+    // again, with its error, each time the window only shrinks.
+    LastViewHeight = viewHeight;
+    LastViewWidth = viewWidth;
     if (draw)
         Repaint();
-    if (kind == TShowKind::Resized) {
-        LastViewHeight = viewHeight;
-        LastViewWidth = viewWidth;
-    }
 }
 
 void TPageShow::Zoom(int percent, QPoint anchor) {
@@ -98,7 +111,7 @@ void TPageShow::Zoom(int percent, QPoint anchor) {
     FImage->SetZoom(percent / 100.0);
     {
         const THold hold(FHold);
-        if (Document())
+        if (FSession.CurrentFile())
             Fit();
         else if (hadPicture)
             FImage->SetViewSize(FImage->width(), FImage->height());
@@ -106,7 +119,7 @@ void TPageShow::Zoom(int percent, QPoint anchor) {
         h->setValue(static_cast<int>(std::lround(x * zoom - anchor.x())));
         v->setValue(static_cast<int>(std::lround(y * zoom - anchor.y())));
     }
-    if (Document())
+    if (FSession.CurrentFile())
         Repaint();
     else if (hadPicture)
         ShowNone();
@@ -126,7 +139,7 @@ void TPageShow::ShowNone() {
 // are taken in view pixels, so that a zoomed page that fits the view gets no
 // scroll bar from rounding.
 void TPageShow::Fit() {
-    const TPageSize extent = Document()->PageExtent();
+    const TPageSize extent = FSession.PageExtent();
     const int width = std::max(ViewWidth(), FImage->ToView(std::max(extent.Width, 0)));
     const int pageHeight = FImage->ToView(std::max(extent.Height, 0));
     const int height = std::max(pageHeight, FBox->ViewHeightFor(QSize(width, pageHeight)));
@@ -141,15 +154,12 @@ void TPageShow::Repaint() {
     SyncVisibleArea();
     ++FRepaintCount;
     FImage->update();
-    canvas.Brush.Style = TBrushStyle::bsClear;
-    FillCanvas(canvas, clBlack);
-    TQKNFile* document = Document();
-    if (!document) {
+    if (!FSession.CurrentFile()) {
+        canvas.Brush.Style = TBrushStyle::bsClear;
+        FillCanvas(canvas, clBlack);
         Shown();
         return;
     }
-    if (OnDrawing)
-        OnDrawing();
     FPictures.NewDrawing();
     // Whoever follows the page learns of a drawing that failed halfway too.
     const auto shown = qScopeGuard([this] {
@@ -157,7 +167,7 @@ void TPageShow::Repaint() {
         Shown();
     });
     ++FDrawCount;
-    document->DrawPage();
+    FSession.DrawPage();
 }
 
 bool TPageShow::SyncVisibleArea() {
@@ -170,24 +180,14 @@ bool TPageShow::SyncVisibleArea() {
 void TPageShow::DrawVisiblePart() {
     if (FHold > 0 || !SyncVisibleArea())
         return;
-    TBitmapCanvas& canvas = FImage->Canvas();
-    canvas.Brush.Style = TBrushStyle::bsClear;
-    FillCanvas(canvas, clBlack);
-    TQKNFile* document = Document();
-    if (!document)
-        return;
-    try {
+    if (FSession.CurrentFile())
         ++FDrawCount;
-        document->DrawPage();
-    } catch (...) {
-    }
+    FSession.DrawAgain();
 }
 
 void TPageShow::Shown() noexcept {
     try {
         FAccess->PageShown();
-        if (OnShown)
-            OnShown();
     } catch (...) {
     }
 }

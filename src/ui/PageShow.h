@@ -1,45 +1,36 @@
 #pragma once
 // The one way the window shows a page. Every path that reaches a page, or
-// changes how the page is seen, ends in Show(): it fits the image to the page,
-// places the view and draws the page once, in that order, and then tells the
-// window, which records the visit and updates what depends on the page.
+// changes how the page is seen, ends here: the image is fitted to the page,
+// the view placed and the session draws the page once, in that order. Which
+// drawing state a drawing starts from is the session's to decide.
 
 #include "platform/Graphics.h"
+#include "session/StorySession.h"
 
 #include <QObject>
 #include <QPoint>
-#include <functional>
 
 class QWidget;
 class TImage;
 class TPageAccess;
-class TQKNFile;
 class TScrollBox;
-
-enum class TShowKind {
-    NewPage,  // another page or another story: shown from its top left
-    SamePage, // the page on show, drawn again where the view stands
-    Resized,  // the view changed size: drawn again only where it needs it
-};
 
 class TPageShow : public QObject {
 public:
     // Makes the scroll box and the page image; the caller places the box.
-    explicit TPageShow(QWidget* parent);
+    TPageShow(QWidget* parent, TStorySession& session);
 
     TScrollBox* Box() const { return FBox; }
     TImage* Image() const { return FImage; }
     TPageAccess* Access() const { return FAccess; }
 
-    // The story to show, or null when none is open.
-    std::function<TQKNFile*()> Document;
-    // Just before the story draws its page.
-    std::function<void()> OnDrawing;
-    // After every drawing of the page, also one that failed; must not throw.
-    std::function<void()> OnShown;
-
-    // Raises what fitting or drawing the page raises.
-    void Show(TShowKind kind);
+    // Shows what a step of the session left: a new page from its top left,
+    // the same page where the view stands, a linked story drawn before and
+    // after its fit. Raises what fitting or drawing the page raises.
+    void Show(TSessionStep step);
+    // The view changed size: fitted, and drawn again only where it grew (or,
+    // zoomed in, where the part in view moved).
+    void Resized();
     // Shows the page at another zoom, keeping the page point under anchor (a
     // point of the view) where it is.
     void Zoom(int percent, QPoint anchor);
@@ -66,6 +57,7 @@ private:
     void DrawVisiblePart();
     void Shown() noexcept;
 
+    TStorySession& FSession;
     TScrollBox* FBox;
     TImage* FImage;
     TPageAccess* FAccess;

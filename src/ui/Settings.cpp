@@ -185,14 +185,16 @@ void TViewerSettings::SetZoom(int percent) {
     SetValue(QStringLiteral("View/Zoom"), percent);
 }
 
-int TViewerSettings::ReadingColours() const {
+// Stored as 0 (the story's own), 1 (light on black) or 2 (dark on white).
+TReadingColours TViewerSettings::ReadingColours() const {
     bool ok = false;
     const int scheme = Value(QStringLiteral("View/ReadingColours")).toInt(&ok);
-    return ok && scheme >= 0 && scheme <= 2 ? scheme : 0;
+    return ok && scheme >= 0 && scheme <= 2 ? static_cast<TReadingColours>(scheme)
+                                            : TReadingColours::Story;
 }
 
-void TViewerSettings::SetReadingColours(int scheme) {
-    SetValue(QStringLiteral("View/ReadingColours"), scheme);
+void TViewerSettings::SetReadingColours(TReadingColours scheme) {
+    SetValue(QStringLiteral("View/ReadingColours"), static_cast<int>(scheme));
 }
 
 double TViewerSettings::SpeechRate() const {

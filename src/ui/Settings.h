@@ -10,6 +10,7 @@
 // before writing, so nothing is ever written through a link to a device, a
 // pipe or a folder.
 
+#include "platform/ReadingColours.h"
 #include <QByteArray>
 #include <QHash>
 #include <QSet>
@@ -48,8 +49,8 @@ public:
     void SetZoom(int percent);
     // The page's colours: the story's own (0, also for anything unknown),
     // light on black (1) or dark on white (2).
-    int ReadingColours() const;
-    void SetReadingColours(int scheme);
+    TReadingColours ReadingColours() const;
+    void SetReadingColours(TReadingColours scheme);
     // Reading aloud: the speed (-1 to 1, 0 when unknown) and the voice's
     // name (empty: the engine's default).
     double SpeechRate() const;

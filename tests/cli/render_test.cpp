@@ -91,3 +91,34 @@ TEST(Render, ErrorsLeaveNoOutputFile) {
         EXPECT_FALSE(std::filesystem::exists(out));
     }
 }
+
+// The keys draw every page on the way, as the window does: a page entered in
+// the state the last drawing left fails as it fails in the window.
+TEST(Render, KeysDrawEveryPageOnTheWay) {
+    TTempDir dir;
+    const std::string ufont = Crlf({"QKN V4,0", "<UFONT>", "Courier New/12//000080", "<BODY>"});
+    const std::string speech = "\"\xA7$99999999999\" she shouts.";
+    const struct {
+        const char* Name;
+        std::string Body;
+        const char* Key;
+    } cases[] = {
+        {"same",
+         Crlf({"$$Start", speech, "An odd quote \" here.", "\xA7SELECT Where?",
+               "\xA7POS Stay ?= Start #s", "\xA7&", "<END>"}),
+         "s"},
+        {"reverse",
+         Crlf({"$$A", "An odd quote \" here.", "\xA7SELECT Where?", "\xA7POS On ?= B #g", "\xA7&",
+               "$$B", speech, "<END>"}),
+         "g"},
+    };
+    for (const auto& c : cases) {
+        const std::string story = dir.Write(std::string(c.Name) + ".qkn", ufont + c.Body);
+        const std::string out = dir.Path() + "/" + c.Name + ".png";
+        EXPECT_EQ(RunViewer({"--render", "-o", out, story}).ExitCode, 0) << c.Name;
+        const TRunResult r = RunViewer({"--render", "--keys", c.Key, "-o", out + "2", story});
+        EXPECT_EQ(r.ExitCode, 1) << c.Name;
+        EXPECT_EQ(r.Err, "qkn-viewer: " + story + ": '99999999999' is not a valid integer value\n")
+            << c.Name;
+    }
+}

@@ -99,7 +99,7 @@ TEST_F(AccessibilityTest, AChoiceStandsWhereItsLabelIsDrawnAtEveryZoom) {
     for (const int percent : {100, 200, 50}) {
         SCOPED_TRACE(percent);
         Form->SetZoom(percent);
-        const TChoiceLabel label = Form->CurrentFile->Layout().Labels.at(0);
+        const TChoiceLabel label = Form->CurrentFile()->Layout().Labels.at(0);
         const double zoom = percent / 100.0;
         const QRect drawn(Form->Image1->mapToGlobal(
                               QPoint(int(label.Rect.Left * zoom), int(label.Rect.Top * zoom))),

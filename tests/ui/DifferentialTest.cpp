@@ -14,6 +14,7 @@
 #include "document/LinkedStory.h"
 #include "platform/Codepage.h"
 #include "platform/SysUtils.h"
+#include "session/StorySession.h"
 #include "ui/PageShow.h"
 
 #include <QElapsedTimer>
@@ -118,10 +119,10 @@ protected:
     std::vector<std::string> KeyErrors(std::size_t from) const {
         std::vector<std::string> out;
         const bool onStory =
-            Form->isVisible() && Form->CurrentFile && Form->CurrentFile->FileName() == Path;
+            Form->isVisible() && Form->CurrentFile() && Form->CurrentFile()->FileName() == Path;
         for (const std::string& e : NewErrors(from)) {
             if (onStory) {
-                const auto it = DrawErrors.find(Form->CurrentFile->CurrentMarker());
+                const auto it = DrawErrors.find(Form->CurrentFile()->CurrentMarker());
                 if (it != DrawErrors.end() && it->second.contains(e))
                     continue;
             }
@@ -135,12 +136,12 @@ protected:
         if (!Form->isVisible())
             Form->show();
         OpenThroughMenu(Path);
-        return Form->CurrentFile && Form->CurrentFile->FileName() == Path;
+        return Form->CurrentFile() && Form->CurrentFile()->FileName() == Path;
     }
 
     void ShowPage(int page) {
-        Form->CurrentFile->GotoMarker(Form->CurrentFile->MarkerName(page));
-        Guard([this] { Form->ShowPage(TShowKind::NewPage); });
+        Form->CurrentFile()->GotoMarker(Form->CurrentFile()->MarkerName(page));
+        Guard([this] { Form->ShowPage(TSessionStep::NewPage); });
     }
 
     // The window's verdict on a key released on `page`, and the errors it showed.
@@ -158,12 +159,12 @@ protected:
     TOutcome AfterKey(int from, const std::vector<std::string>& errors) const {
         if (!Form->isVisible())
             return {TOutcome::kEnd};
-        if (!Form->CurrentFile)
+        if (!Form->CurrentFile())
             return errors.empty() ? TOutcome{TOutcome::kClose}
                                   : TOutcome{TOutcome::kError, -1, errors[0]};
-        if (Form->CurrentFile->FileName() != Path)
-            return {TOutcome::kOpen, -1, ExtractFileName(Form->CurrentFile->FileName())};
-        const int marker = Form->CurrentFile->CurrentMarker();
+        if (Form->CurrentFile()->FileName() != Path)
+            return {TOutcome::kOpen, -1, ExtractFileName(Form->CurrentFile()->FileName())};
+        const int marker = Form->CurrentFile()->CurrentMarker();
         // A refused directive stays on the page; a missing linked story may
         // come after the jump to the choice's target.
         if (!errors.empty() && (errors[0].starts_with("QKN-S") || marker == from))
@@ -314,17 +315,20 @@ protected:
         int stoppedAt = -1;
         for (std::size_t i = 0; i < keys.size() && stoppedAt < 0; ++i) {
             const std::size_t before = Recorder.Errors().size();
-            const int from = Form->CurrentFile->CurrentMarker();
+            const int from = Form->CurrentFile()->CurrentMarker();
             Guard([&] { Form->FormKeyUp(keys[i], 0); });
             window = AfterKey(from, KeyErrors(before));
             if (window.Kind == TOutcome::kStay || window.Kind == TOutcome::kPage)
                 continue;
             stoppedAt = static_cast<int>(i);
         }
-        std::unique_ptr<TQKNFile> played = CreateQKNFile(Version, nullptr, Path);
+        TStorySession session;
+        session.SetReaderVersion(Version);
+        session.Open(Path, "story.qkn");
+        const TQKNFile* played = session.CurrentFile();
         TOutcome tools;
         try {
-            const int stop = PlayKeys(*played, keys);
+            const int stop = PlayKeys(session, keys, {});
             if (stop >= 0) {
                 static const TOutcome::TKind kinds[] = {TOutcome::kStay, TOutcome::kOpen,
                                                         TOutcome::kClose, TOutcome::kEnd};
@@ -333,10 +337,10 @@ protected:
             if (stop != stoppedAt || (stop >= 0 && tools.Kind != window.Kind))
                 Fail("--keys stops at " + std::to_string(stop) + " (" + Show(tools) +
                      "), the window at " + std::to_string(stoppedAt) + " (" + Show(window) + ")");
-            if (stop < 0 && Form->CurrentFile &&
-                played->CurrentMarker() != Form->CurrentFile->CurrentMarker())
+            if (stop < 0 && Form->CurrentFile() &&
+                played->CurrentMarker() != Form->CurrentFile()->CurrentMarker())
                 Fail("--keys ends on page " + std::to_string(played->CurrentMarker()) +
-                     ", the window on " + std::to_string(Form->CurrentFile->CurrentMarker()));
+                     ", the window on " + std::to_string(Form->CurrentFile()->CurrentMarker()));
         } catch (const Exception& e) {
             if (window.Kind != TOutcome::kError || window.Text != Utf8(e.Message()))
                 Fail("--keys fails with \"" + Utf8(e.Message()) +

@@ -109,15 +109,15 @@ TEST_F(ErrorBoxTest, AFirstPageThatCannotBeDrawnShowsItsBoxAndTheWindowGoesOn) {
         const QRect box = Closer.Boxes[0].Frame;
         EXPECT_LE((box.center() - Form->frameGeometry().center()).manhattanLength(), 4)
             << box.x() << "," << box.y();
-        ASSERT_TRUE(Form->CurrentFile);
+        ASSERT_TRUE(Form->CurrentFile());
         Stroke(Qt::Key_N);
         if (*row.PageAfterKey) {
-            EXPECT_EQ(Form->CurrentFile->CurrentMarkerName(), row.PageAfterKey);
+            EXPECT_EQ(Form->CurrentFile()->CurrentMarkerName(), row.PageAfterKey);
         } else {
             // The key's refit fails as the first one did, in a box of its own.
             EXPECT_TRUE(Closer.WaitFor(2));
         }
-        EXPECT_TRUE(Form->CurrentFile);
+        EXPECT_TRUE(Form->CurrentFile());
         Closer.Window = nullptr;
         Form.reset();
     }
@@ -133,7 +133,7 @@ TEST_F(ErrorBoxTest, AResizeBurstThatCannotDrawShowsOneBox) {
     QTest::qWait(200);
     EXPECT_EQ(Closer.Boxes.size(), 2u);
     EXPECT_TRUE(Form->isVisible());
-    EXPECT_EQ(Form->CurrentFile->CurrentMarkerName(), "A");
+    EXPECT_EQ(Form->CurrentFile()->CurrentMarkerName(), "A");
 }
 
 TEST_F(ErrorBoxTest, AResizeWhileTheBoxIsOpenIsRefittedAfterIt) {
@@ -156,9 +156,9 @@ TEST_F(ErrorBoxTest, AKeyThatCannotDrawShowsItsBoxAndTheNextKeyWorks) {
     ASSERT_TRUE(Closer.Boxes.empty());
     Stroke(Qt::Key_N);
     ASSERT_TRUE(Closer.WaitFor(1));
-    EXPECT_EQ(Form->CurrentFile->CurrentMarkerName(), "B");
+    EXPECT_EQ(Form->CurrentFile()->CurrentMarkerName(), "B");
     Stroke(Qt::Key_B);
-    EXPECT_EQ(Form->CurrentFile->CurrentMarkerName(), "A");
+    EXPECT_EQ(Form->CurrentFile()->CurrentMarkerName(), "A");
     QTest::qWait(50);
     EXPECT_EQ(Closer.Boxes.size(), 1u);
 }

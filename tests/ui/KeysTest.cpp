@@ -4,6 +4,7 @@
 #include "ui/KeyMap.h"
 
 #include <QKeyEvent>
+#include <algorithm>
 
 namespace {
 
@@ -177,4 +178,16 @@ TEST_F(UiTest, KeysWithoutAStoryDoNothing) {
     QTest::keyClick(Form.get(), Qt::Key_F);
     EXPECT_EQ(Form->RepaintCount(), 0);
     EXPECT_TRUE(Recorder.Messages.empty());
+}
+
+// The tools name keys without Qt; the names are Qt's own wherever Qt has one.
+TEST(KeyNames, AgreeWithQtsNamesOfTheWindowsKeys) {
+    for (int code = 0; code < 256; ++code) {
+        const QString qt = QtKeysReporting(static_cast<std::uint16_t>(code));
+        const bool printable =
+            std::all_of(qt.begin(), qt.end(), [](QChar c) { return c.unicode() < 128; });
+        if (printable) {
+            EXPECT_EQ(KeysReporting(static_cast<std::uint16_t>(code)), qt.toStdString()) << code;
+        }
+    }
 }

@@ -46,7 +46,7 @@ protected:
     void Open(const std::string& story) {
         Path = Write("live.qkn", story);
         Start({Path});
-        Form->CurrentFile->GotoMarker("Two");
+        Form->CurrentFile()->GotoMarker("Two");
         Form->FitImageToPage();
         Form->RepaintPage();
     }
@@ -183,7 +183,7 @@ TEST_F(LivePreviewTest, AClosedStoryIsNoLongerWatched) {
     Form->Close1->trigger();
     Overwrite(Path, PreviewStory("New", {"One"}));
     Settle();
-    EXPECT_FALSE(Form->CurrentFile);
+    EXPECT_FALSE(Form->CurrentFile());
     EXPECT_EQ(Caption(), QString::fromLatin1(AppTitle));
 }
 

@@ -131,11 +131,11 @@ TEST_F(UiTest, TheSelectedVersionReadsTheNextStoryOnly) {
     for (int v = 1; v <= 4; ++v) {
         QList<QAction*>({Form->V1, Form->V2, Form->V3, Form->V4})[v - 1]->trigger();
         OpenThroughMenu(any);
-        ASSERT_TRUE(Form->CurrentFile);
-        EXPECT_STREQ(Form->CurrentFile->ClassName(), classes[v - 1]);
+        ASSERT_TRUE(Form->CurrentFile());
+        EXPECT_STREQ(Form->CurrentFile()->ClassName(), classes[v - 1]);
     }
     Form->V1->trigger();
-    EXPECT_STREQ(Form->CurrentFile->ClassName(), "TQKNFileV4");
+    EXPECT_STREQ(Form->CurrentFile()->ClassName(), "TQKNFileV4");
     EXPECT_TRUE(Recorder.Errors().empty());
 }
 
@@ -157,12 +157,12 @@ TEST_F(UiTest, StartOpensTheOneArgumentWithVersion4) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.Args.size());
         Start(row.Args);
-        EXPECT_EQ(bool(Form->CurrentFile), row.Opens);
+        EXPECT_EQ(bool(Form->CurrentFile()), row.Opens);
         if (row.Opens) {
-            EXPECT_STREQ(Form->CurrentFile->ClassName(), "TQKNFileV4");
+            EXPECT_STREQ(Form->CurrentFile()->ClassName(), "TQKNFileV4");
         }
         EXPECT_EQ(Caption(), row.Caption);
-        EXPECT_EQ(Form->CurrentFileName, row.FileName);
+        EXPECT_EQ(Form->CurrentFileName(), row.FileName);
     }
     EXPECT_TRUE(Recorder.Messages.empty());
 }
@@ -172,9 +172,9 @@ TEST_F(UiTest, StartWithAMissingOrBrokenFileShowsOneErrorAndNoStory) {
     for (const std::string& arg : {Dir.Path() + "/missing.qkn", broken}) {
         Recorder.Messages.clear();
         Start({arg});
-        EXPECT_FALSE(Form->CurrentFile);
+        EXPECT_FALSE(Form->CurrentFile());
         EXPECT_EQ(Caption(), "QKN-Viewer V4.0");
-        EXPECT_TRUE(Form->CurrentFileName.isEmpty());
+        EXPECT_TRUE(Form->CurrentFileName().isEmpty());
         EXPECT_EQ(Recorder.Errors().size(), 1u);
     }
     EXPECT_EQ(Recorder.Errors().front(), "Invalid File Type!");
@@ -188,16 +188,16 @@ TEST_F(UiTest, OpenReplacesTheStoryAndRemembersTheDialogsFile) {
     EXPECT_EQ(Caption(), "QKN-Viewer V4.0 One");
     OpenThroughMenu(second);
     EXPECT_EQ(Caption(), "QKN-Viewer V4.0 Two");
-    EXPECT_EQ(Form->CurrentFileName, "second.qkn");
+    EXPECT_EQ(Form->CurrentFileName(), "second.qkn");
     ASSERT_EQ(Recorder.OpenStarts.size(), 2u);
     EXPECT_TRUE(Recorder.OpenStarts[0].endsWith("/*.qkn"));
     EXPECT_EQ(Recorder.OpenStarts[1], Q(first));
 
     // Cancel changes nothing.
-    const TQKNFile* before = Form->CurrentFile.get();
+    const TQKNFile* before = Form->CurrentFile();
     const int repaints = Form->RepaintCount();
     Form->Open1->trigger();
-    EXPECT_EQ(Form->CurrentFile.get(), before);
+    EXPECT_EQ(Form->CurrentFile(), before);
     EXPECT_EQ(Caption(), "QKN-Viewer V4.0 Two");
     EXPECT_EQ(Form->RepaintCount(), repaints);
 }
@@ -208,9 +208,9 @@ TEST_F(UiTest, AFailedOpenLeavesTheWindowAsCloseDoes) {
     Start();
     OpenThroughMenu(good);
     OpenThroughMenu(bad);
-    EXPECT_FALSE(Form->CurrentFile);
+    EXPECT_FALSE(Form->CurrentFile());
     EXPECT_EQ(Caption(), "QKN-Viewer V4.0");
-    EXPECT_EQ(Form->CurrentFileName, "good.qkn");
+    EXPECT_EQ(Form->CurrentFileName(), "good.qkn");
     ASSERT_EQ(Recorder.Errors().size(), 1u);
     EXPECT_EQ(Recorder.Errors()[0], "Version incompartible! QKN-File is newer than viewer!");
 
@@ -224,20 +224,20 @@ TEST_F(UiTest, CloseAndQuitFreeTheStory) {
     const std::string path = Write("s.qkn", TitledStory("S"));
     Start({path});
     Form->Close1->trigger();
-    EXPECT_FALSE(Form->CurrentFile);
+    EXPECT_FALSE(Form->CurrentFile());
     EXPECT_EQ(Caption(), "QKN-Viewer V4.0");
-    EXPECT_EQ(Form->CurrentFileName, "s.qkn");
+    EXPECT_EQ(Form->CurrentFileName(), "s.qkn");
     Form->Close1->trigger(); // again, with nothing open
     EXPECT_TRUE(Recorder.Messages.empty());
 
     OpenThroughMenu(path);
     Form->Quit1->trigger();
-    EXPECT_FALSE(Form->CurrentFile);
+    EXPECT_FALSE(Form->CurrentFile());
     EXPECT_FALSE(Form->isVisible());
 
     Start({path});
     Form->close(); // the close box
-    EXPECT_FALSE(Form->CurrentFile);
+    EXPECT_FALSE(Form->CurrentFile());
 }
 
 // Ctrl+W and Ctrl+Q work beside the classic keys, which the menu still shows.
@@ -248,7 +248,7 @@ TEST_F(UiTest, TheDesktopsCloseAndQuitKeysWorkToo) {
         SCOPED_TRACE(close.toString().toStdString());
         Start({path});
         QTest::keySequence(Form.get(), close);
-        EXPECT_FALSE(Form->CurrentFile);
+        EXPECT_FALSE(Form->CurrentFile());
         EXPECT_TRUE(Form->isVisible());
     }
     for (const QKeySequence& quit :
@@ -256,7 +256,7 @@ TEST_F(UiTest, TheDesktopsCloseAndQuitKeysWorkToo) {
         SCOPED_TRACE(quit.toString().toStdString());
         Start({path});
         QTest::keySequence(Form.get(), quit);
-        EXPECT_FALSE(Form->CurrentFile);
+        EXPECT_FALSE(Form->CurrentFile());
         EXPECT_FALSE(Form->isVisible());
     }
     EXPECT_EQ(Form->Close1->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_C));
@@ -344,9 +344,9 @@ TEST_F(UiTest, NamesThatAreNotUtf8OpenFromTheDialogAndByDrop) {
         way.open();
         EXPECT_TRUE(Recorder.Messages.empty()) << way.how;
         Recorder.Messages.clear();
-        ASSERT_TRUE(Form->CurrentFile) << way.how;
+        ASSERT_TRUE(Form->CurrentFile()) << way.how;
         EXPECT_EQ(Caption(), "QKN-Viewer V4.0 Old") << way.how;
-        EXPECT_EQ(Form->CurrentFileName, QFileInfo(lossy).fileName()) << way.how;
+        EXPECT_EQ(Form->CurrentFileName(), QFileInfo(lossy).fileName()) << way.how;
     }
 }
 
@@ -366,10 +366,10 @@ TEST_F(UiTest, DroppingAStoryOpensItLikeOpen) {
     QCoreApplication::processEvents();
 
     EXPECT_TRUE(Recorder.Messages.empty());
-    ASSERT_TRUE(Form->CurrentFile);
-    EXPECT_STREQ(Form->CurrentFile->ClassName(), "TQKNFileV2");
+    ASSERT_TRUE(Form->CurrentFile());
+    EXPECT_STREQ(Form->CurrentFile()->ClassName(), "TQKNFileV2");
     EXPECT_EQ(Caption(), "QKN-Viewer V4.0 Dropped");
-    EXPECT_EQ(Form->CurrentFileName, "dropped.qkn");
+    EXPECT_EQ(Form->CurrentFileName(), "dropped.qkn");
 
     // Anything but one story file is refused.
     QMimeData text;

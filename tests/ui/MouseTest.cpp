@@ -44,7 +44,7 @@ TEST_F(UiTest, AClickOnALabelGoesWhereItsKeyGoesAtEveryZoom) {
         SCOPED_TRACE(percent);
         Form->SetZoom(percent);
         const double zoom = percent / 100.0;
-        const auto labels = Form->CurrentFile->Layout().Labels;
+        const auto labels = Form->CurrentFile()->Layout().Labels;
         ASSERT_EQ(labels.size(), 4u);
         const char* targets[] = {"North", "East"};
         for (int i = 0; i < 2; ++i) {
@@ -76,17 +76,17 @@ TEST_F(UiTest, AClickRunsTheChoicesScriptAsItsKeyWould) {
     Start();
     Form->V3->trigger();
     OpenThroughMenu(Write("ways.qkn", ChoiceStory("QKN V3,0")));
-    ASSERT_TRUE(Form->CurrentFile);
-    const TChoiceLabel shut = Form->CurrentFile->Layout().Labels.at(2);
+    ASSERT_TRUE(Form->CurrentFile());
+    const TChoiceLabel shut = Form->CurrentFile()->Layout().Labels.at(2);
     EXPECT_EQ(shut.Key, 'S');
     QTest::mouseClick(Form->Image1, Qt::LeftButton, Qt::NoModifier, Centre(shut, 1));
-    EXPECT_FALSE(Form->CurrentFile);
+    EXPECT_FALSE(Form->CurrentFile());
     EXPECT_TRUE(Recorder.Messages.empty());
 }
 
 TEST_F(UiTest, APressOnOneLabelAndAReleaseOnAnotherChoosesNothing) {
     Start({Write("ways.qkn", ChoiceStory())});
-    const auto labels = Form->CurrentFile->Layout().Labels;
+    const auto labels = Form->CurrentFile()->Layout().Labels;
     QTest::mousePress(Form->Image1, Qt::LeftButton, Qt::NoModifier, Centre(labels[0], 1));
     QTest::mouseRelease(Form->Image1, Qt::LeftButton, Qt::NoModifier, Centre(labels[1], 1));
     EXPECT_EQ(Marker(), "Start");
@@ -102,7 +102,7 @@ TEST_F(UiTest, ThePointerIsAHandOverLabelsThatCanBeChosen) {
         SCOPED_TRACE(percent);
         Form->SetZoom(percent);
         const double zoom = percent / 100.0;
-        const auto labels = Form->CurrentFile->Layout().Labels;
+        const auto labels = Form->CurrentFile()->Layout().Labels;
         struct Row {
             QPoint At;
             Qt::CursorShape Shape;

@@ -110,7 +110,7 @@ TEST_F(UiTest, GotoListsEveryMarkerAndJumpsToThePickedOne) {
         nav.Button1->click();
     };
     Form->Goto1->trigger();
-    EXPECT_EQ(Form->CurrentFile->CurrentMarker(), 1);
+    EXPECT_EQ(Form->CurrentFile()->CurrentMarker(), 1);
     EXPECT_TRUE(Recorder.Messages.empty());
 }
 

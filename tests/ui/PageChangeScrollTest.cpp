@@ -45,7 +45,7 @@ TEST_F(UiTest, APageChangeShowsTheNewPageFromItsTopLeft) {
     QScrollBar& down = *Form->ScrollBox1->verticalScrollBar();
     for (const Row& row : rows) {
         SCOPED_TRACE(row.Name);
-        Form->CurrentFile->GotoMarker("One");
+        Form->CurrentFile()->GotoMarker("One");
         Form->FitImageToPage();
         QCoreApplication::processEvents();
         ASSERT_GT(down.maximum(), 0);

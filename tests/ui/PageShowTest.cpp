@@ -164,7 +164,7 @@ TEST_F(UiTest, EscapeLeavesFullScreenAndIsAKeyOtherwise) {
 
 TEST_F(UiTest, TheHandFollowsAChoiceMadeByKey) {
     Start({Write("s.qkn", ShortAndTallStory())});
-    const TChoiceLabel label = Form->CurrentFile->Layout().Labels.at(0);
+    const TChoiceLabel label = Form->CurrentFile()->Layout().Labels.at(0);
     const QPoint over(label.Rect.Left + 2, label.Rect.Top + 2);
     QCursor::setPos(Form->Image1->mapToGlobal(over));
     QTest::mouseMove(Form->Image1, over);
@@ -172,7 +172,7 @@ TEST_F(UiTest, TheHandFollowsAChoiceMadeByKey) {
     // The tall page has no label at that point: the hand goes at once.
     QTest::keyClick(Form->ScrollBox1, Qt::Key_T);
     ASSERT_EQ(Marker(), "Tall");
-    ASSERT_EQ(ChoiceLabelAt(Form->CurrentFile->Layout(), over.x(), over.y()), nullptr);
+    ASSERT_EQ(ChoiceLabelAt(Form->CurrentFile()->Layout(), over.x(), over.y()), nullptr);
     EXPECT_NE(Form->Image1->cursor().shape(), Qt::PointingHandCursor);
 }
 

@@ -3,7 +3,7 @@
 #include "UiTestSupport.h"
 #include "document/QKNFile.h"
 #include "qt/BitmapCanvas.h"
-#include "ui/FillCanvas.h"
+#include "platform/FillCanvas.h"
 
 #include <QImage>
 #include <QScrollBar>
@@ -35,8 +35,8 @@ QImage WholePage(const TMainForm& form, const std::string& path) {
     canvas.Brush.Style = TBrushStyle::bsClear;
     FillCanvas(canvas, clBlack);
     const auto file =
-        CreateQKNFile(static_cast<int>(form.CurrentFile->GetVersion()), &canvas, path);
-    file->GotoMarker(form.CurrentFile->CurrentMarkerName());
+        CreateQKNFile(static_cast<int>(form.CurrentFile()->GetVersion()), &canvas, path);
+    file->GotoMarker(form.CurrentFile()->CurrentMarkerName());
     file->DrawPage();
     return QImage(canvas.Bits(), canvas.DeviceWidth(), canvas.DeviceHeight(), canvas.BytesPerLine(),
                   QImage::Format_ARGB32_Premultiplied)
@@ -70,14 +70,14 @@ TEST_F(UiTest, FitSizesImageAndBitmapToViewOrPage) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.Name);
         Start({Write("p.qkn", Lines(row.Lines, std::string(row.LineLength, 'W')))});
-        ASSERT_TRUE(Form->CurrentFile);
-        const int h = Form->CurrentFile->PageHeight();
-        const int w = Form->CurrentFile->PageWidth();
+        ASSERT_TRUE(Form->CurrentFile());
+        const int h = Form->CurrentFile()->PageHeight();
+        const int w = Form->CurrentFile()->PageWidth();
         ASSERT_EQ(h > 422, row.Taller);
         ASSERT_EQ(w > 684, row.Wider);
         // The bitmap covers everything drawn, the left margin of the widest
         // line included, which the page's own measure leaves out.
-        const TPageSize extent = Form->CurrentFile->PageExtent();
+        const TPageSize extent = Form->CurrentFile()->PageExtent();
         QCoreApplication::processEvents(); // let Qt place its scroll bars
         QScrollArea& box = *Form->ScrollBox1;
         const QSize visible = box.viewport()->size();
@@ -116,7 +116,7 @@ TEST_F(UiTest, ShrinkingTheWindowLeavesNoUncoveredStrip) {
 
 TEST_F(UiTest, ResizeRepaintsOnlyWhenTheViewGrew) {
     Start({Write("p.qkn", Lines(3, "short"))});
-    ASSERT_TRUE(Form->CurrentFile);
+    ASSERT_TRUE(Form->CurrentFile());
     // The first size notification with a story open draws it.
     EXPECT_EQ(Form->RepaintCount(), 1);
     EXPECT_EQ(Form->LastViewWidth(), Form->ViewWidth());
@@ -165,7 +165,7 @@ TEST_F(UiTest, ClosingBlackensTheBitmapAndKeepsItsSize) {
     Start({Write("p.qkn", Crlf({"QKN", "<FONT>", "Arial/40//FFFFFF", "Arial/12//FFFFFF",
                                 "Arial/12//FFFFFF", "Arial/12//FFFFFF", "Arial/12//FFFFFF",
                                 "Arial/12//FFFFFF", "<BODY>", "$$Start", "WWWWWWWW", "<END>"}))});
-    ASSERT_TRUE(Form->CurrentFile);
+    ASSERT_TRUE(Form->CurrentFile());
     const QSize bitmap(Form->Image1->BitmapWidth(), Form->Image1->BitmapHeight());
     bool drewText = false;
     for (int x = 0; x < 200 && !drewText; ++x)
@@ -200,7 +200,7 @@ TEST_F(UiTest, ZoomedInViewShowsTheWholePageDrawingWhereverItScrolls) {
                    "\xA7&", "<END>"});
     const std::string path = Write("wide.qkn", story);
     Start({path});
-    ASSERT_TRUE(Form->CurrentFile);
+    ASSERT_TRUE(Form->CurrentFile());
     Form->SetZoom(400);
     QCoreApplication::processEvents();
     const QImage page = WholePage(*Form, path);

@@ -3,8 +3,8 @@
 #include "SettingsTestSupport.h"
 #include "platform/Codepage.h"
 #include "qt/BitmapCanvas.h"
+#include "session/History.h"
 #include "ui/EmptyHint.h"
-#include "ui/History.h"
 #include "ui/KeysForm.h"
 #include "ui/Settings.h"
 #include "ui/Zoom.h"
@@ -239,7 +239,7 @@ TEST_F(UiTest, ZoomDrawsThePageAgainAtTheZoomedDensity) {
         TBitmapCanvas& c = Form->Image1->Canvas();
         // Page pixels stay page pixels; the store has zoom times as many,
         // for the whole page up to actual size and for the part in view above.
-        EXPECT_EQ(Form->CurrentFile->PageWidth() <= c.Width(), true);
+        EXPECT_EQ(Form->CurrentFile()->PageWidth() <= c.Width(), true);
         const double ratio = Form->Image1->devicePixelRatioF();
         EXPECT_NEAR(c.DevicePixelRatio(), zoom * ratio, 1e-9);
         const int shown = zoom > 1 ? Form->ScrollBox1->ContentsInView().width()
@@ -391,9 +391,9 @@ TEST_F(UiTest, CopyPageTextTakesTheWordsAsDrawnAndCtrlCStillCloses) {
     EXPECT_EQ(QApplication::clipboard()->text(), expected);
     EXPECT_EQ(QAccessible::queryAccessibleInterface(Form->Image1)->textInterface()->text(0, -1),
               expected);
-    EXPECT_TRUE(Form->CurrentFile);
+    EXPECT_TRUE(Form->CurrentFile());
     QTest::keyClick(Form.get(), Qt::Key_C, Qt::ControlModifier);
-    EXPECT_FALSE(Form->CurrentFile);
+    EXPECT_FALSE(Form->CurrentFile());
     EXPECT_FALSE(Form->CopyPageText1->isEnabled());
 }
 
@@ -420,7 +420,7 @@ TEST_F(SettingsTest, TheWindowComesBackAsItWasLeft) {
     EXPECT_TRUE(recent.front()->text().endsWith("walk.qkn"));
     recent.front()->trigger();
     QApplication::processEvents();
-    ASSERT_TRUE(Form->CurrentFile);
+    ASSERT_TRUE(Form->CurrentFile());
     // A story still opens on its first page; Resume is the reader's choice.
     EXPECT_EQ(Marker(), "Start");
     QTest::keyClick(Form.get(), Qt::Key_R, Qt::ControlModifier);
@@ -475,9 +475,10 @@ TEST_F(SettingsTest, AZoomChosenWhileThePageCannotBeDrawnIsKept) {
     Start({broken});
     QApplication::processEvents();
     Recorder.Messages.clear();
-    // As the menu and the wheel run it.
+    // As the menu and the wheel run it. The page shows as it was drawn, so
+    // its error, reported when it was drawn, is not reported again.
     Guard([&] { Form->SetZoom(150); });
-    EXPECT_EQ(Recorder.Errors().size(), 1u);
+    EXPECT_TRUE(Recorder.Errors().empty());
     Quit();
     Start();
     EXPECT_EQ(Form->ZoomPercent(), 150);

@@ -51,9 +51,9 @@ TEST_F(UiTest, AtActualSizeTheWindowShowsWhatTheRenderDraws) {
     ASSERT_EQ(render.size(), window.size());
     EXPECT_TRUE(render == window);
     // After a round through the other colours the page is the same again.
-    Form->SetReadingColours(2);
-    Form->SetReadingColours(1);
-    Form->SetReadingColours(0);
+    Form->SetReadingColours(TReadingColours::DarkOnWhite);
+    Form->SetReadingColours(TReadingColours::LightOnBlack);
+    Form->SetReadingColours(TReadingColours::Story);
     EXPECT_TRUE(Shown(*Form->Image1) == window);
 }
 
@@ -75,14 +75,14 @@ TEST_F(UiTest, ReadingColoursBringEveryTextToContrastOnTheirPage) {
         // Every font of the page is drawn in its colour for the scheme, which
         // has the contrast; the glyphs' cores show it whole.
         const TReadingColours reading = Form->Image1->ReadingColours();
-        for (const TFont& font : Form->CurrentFile->Layout().Fonts) {
+        for (const TFont& font : Form->CurrentFile()->Layout().Fonts) {
             const TColor ink = ReadingTextColour(reading, font.Color);
             EXPECT_GE(ContrastRatio(ink, scheme.Background), ReadingContrast) << font.Name;
             EXPECT_GT(PixelsOf(page, ink), 20) << font.Name << " " << std::hex << font.Color;
         }
     }
     // The document's fonts keep the story's colours: only the pixels change.
-    EXPECT_EQ(Form->CurrentFile->TextFont().Color, TColor(0xE0E0E0));
+    EXPECT_EQ(Form->CurrentFile()->TextFont().Color, TColor(0xE0E0E0));
     Form->StoryColours1->trigger();
     EXPECT_TRUE(Shown(*Form->Image1) == story);
 }

@@ -47,8 +47,8 @@ TEST_F(RecentStoriesFileTest, NamesThatAreNotUtf8KeepTheirOwnEntriesAndPages) {
         const auto& s = stories[1 - i];
         SCOPED_TRACE(s.Page);
         OpenFromRecent(i);
-        ASSERT_TRUE(Form->CurrentFile);
-        EXPECT_TRUE(Form->CurrentFile->FileName().ends_with(std::string("/") + s.Name));
+        ASSERT_TRUE(Form->CurrentFile());
+        EXPECT_TRUE(Form->CurrentFile()->FileName().ends_with(std::string("/") + s.Name));
         Form->Resume1->trigger();
         EXPECT_EQ(Marker(), s.Page);
     }
@@ -90,7 +90,7 @@ TEST_F(RecentStoriesFileTest, WhatOlderVersionsKeptStillCounts) {
     ASSERT_EQ(Form->Recent1->actions().size(), 2);
     EXPECT_EQ(Form->Recent1->actions().front()->text(), "&1 " + path);
     OpenFromRecent(0);
-    ASSERT_TRUE(Form->CurrentFile);
+    ASSERT_TRUE(Form->CurrentFile());
     Form->Resume1->trigger();
     EXPECT_EQ(Marker(), "Hall");
     EXPECT_TRUE(Recorder.Messages.empty());

@@ -47,11 +47,11 @@ TEST_F(ScriptTest, LinkedFileOpensFromTheStorysFolder) {
     OpenThroughMenu(Write("first.qkn", ScriptStory()));
     const int before = Form->RepaintCount();
     Press(Qt::Key_O);
-    ASSERT_TRUE(Form->CurrentFile);
-    EXPECT_STREQ(Form->CurrentFile->ClassName(), "TQKNFileV3");
+    ASSERT_TRUE(Form->CurrentFile());
+    EXPECT_STREQ(Form->CurrentFile()->ClassName(), "TQKNFileV3");
     EXPECT_EQ(Marker(), "One");
     EXPECT_EQ(Caption(), "QKN-Viewer V4.0 Second");
-    EXPECT_EQ(Form->CurrentFileName, "second.qkn");
+    EXPECT_EQ(Form->CurrentFileName(), "second.qkn");
     // Drawn before and after the fit.
     EXPECT_EQ(Form->RepaintCount(), before + 2);
     EXPECT_TRUE(Recorder.Messages.empty());
@@ -64,13 +64,13 @@ TEST_F(ScriptTest, CloseAndEnd) {
     OpenThroughMenu(Write("first.qkn", ScriptStory()));
     int before = Form->RepaintCount();
     Press(Qt::Key_C);
-    EXPECT_FALSE(Form->CurrentFile);
+    EXPECT_FALSE(Form->CurrentFile());
     EXPECT_EQ(Caption(), "QKN-Viewer V4.0");
     EXPECT_EQ(Form->RepaintCount(), before);
 
     OpenThroughMenu(Dir.Path() + "/first.qkn");
     Press(Qt::Key_E);
-    EXPECT_FALSE(Form->CurrentFile);
+    EXPECT_FALSE(Form->CurrentFile());
     EXPECT_FALSE(Form->isVisible());
     EXPECT_TRUE(Recorder.Messages.empty());
 }
@@ -106,9 +106,9 @@ TEST_F(ScriptTest, FailuresOnTheVersion3Path) {
         const int before = Form->RepaintCount();
         Press(row.Key);
         ASSERT_EQ(Recorder.Errors(), std::vector<QString>({row.Error}));
-        ASSERT_TRUE(Form->CurrentFile);
+        ASSERT_TRUE(Form->CurrentFile());
         EXPECT_EQ(Marker(), row.Page);
-        EXPECT_EQ(Form->CurrentFile->ScriptAction(), row.Action);
+        EXPECT_EQ(Form->CurrentFile()->ScriptAction(), row.Action);
         EXPECT_EQ(Caption(), "QKN-Viewer V4.0 First");
         EXPECT_EQ(Form->RepaintCount(), before);
     }
@@ -127,9 +127,9 @@ TEST_F(ScriptTest, ALinkedFileThatFailsToLoadLeavesNoStory) {
     Form->V3->trigger();
     OpenThroughMenu(Write("first.qkn", ScriptStory("bad.qkn")));
     Press(Qt::Key_O);
-    EXPECT_FALSE(Form->CurrentFile);
+    EXPECT_FALSE(Form->CurrentFile());
     EXPECT_EQ(Caption(), "QKN-Viewer V4.0");
-    EXPECT_EQ(Form->CurrentFileName, "first.qkn");
+    EXPECT_EQ(Form->CurrentFileName(), "first.qkn");
     EXPECT_EQ(Recorder.Errors(),
               std::vector<QString>({"Version incompartible! QKN-File is newer than viewer!"}));
 }
@@ -164,11 +164,11 @@ TEST_F(ScriptTest, WhichStoriesActOnDirectives) {
         const std::string path =
             c.ReadWith < 3 ? Write("plain.qkn", "QKN" + ScriptStory().substr(8)) : first;
         OpenThroughMenu(path);
-        ASSERT_TRUE(Form->CurrentFile);
+        ASSERT_TRUE(Form->CurrentFile());
         items[c.SelectedAt - 1]->trigger();
         const int before = Form->RepaintCount();
         Press(c.Key);
-        ASSERT_TRUE(Form->CurrentFile);
+        ASSERT_TRUE(Form->CurrentFile());
         EXPECT_EQ(Marker(), c.Page);
         EXPECT_EQ(Form->isVisible(), c.Visible);
         if (c.Corrupt) {

@@ -100,6 +100,6 @@ protected:
         Recorder.OpenAnswers.push_back(Q(path));
         Form->Open1->trigger();
     }
-    std::string Marker() const { return Form->CurrentFile->CurrentMarkerName(); }
+    std::string Marker() const { return Form->CurrentFile()->CurrentMarkerName(); }
     QString Caption() const { return Form->windowTitle(); }
 };

@@ -25,7 +25,7 @@ protected:
     void ExpectGoodStoryOpens() {
         Form->V4->trigger();
         EXPECT_TRUE(OpenErrors(Write("good.qkn", GoodStory())).empty());
-        ASSERT_TRUE(Form->CurrentFile);
+        ASSERT_TRUE(Form->CurrentFile());
         EXPECT_EQ(Marker(), "Start");
         EXPECT_EQ(Caption(), "QKN-Viewer V4.0 Good");
     }
@@ -77,7 +77,7 @@ TEST_F(HostileWindowTest, StoryLinkingToItselfReopens) {
         ASSERT_EQ(Marker(), "Two");
         Form->Begin1->trigger();
         QTest::keyClick(Form.get(), Qt::Key_A);
-        ASSERT_TRUE(Form->CurrentFile);
+        ASSERT_TRUE(Form->CurrentFile());
         ASSERT_EQ(Marker(), "Start");
     }
     EXPECT_TRUE(Recorder.Errors().empty());

@@ -1,4 +1,4 @@
-#include "ui/FillCanvas.h"
+#include "platform/FillCanvas.h"
 
 void FillCanvas(TCanvas& canvas, TColor color) {
     const TColor brushColor = canvas.Brush.Color;

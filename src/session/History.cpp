@@ -1,4 +1,4 @@
-#include "ui/History.h"
+#include "session/History.h"
 
 void TPageHistory::Clear() {
     FPages.clear();
