@@ -11,21 +11,15 @@
 
 namespace {
 
-// Quotes and parentheses pair up across the lines of a page the way the
-// painter pairs them; a page should end in narration.
-class TSpeechTracker {
+// Where the speech and the comment that are open began, as the painter's
+// pieces go by; a page should end in narration.
+class TOpenModes final : private TModeSink {
 public:
-    TSpeechTracker(bool speech, bool comments) : FSpeech(speech), FComments(comments) {}
+    explicit TOpenModes(const TQKNFile& doc) : FModes(doc, FMode, FSavedMode) {}
 
     void Text(std::string_view s, int line) {
-        if (FMode != tmComment && FSpeech && s.find('"') != std::string_view::npos) {
-            for (char c : s)
-                if (c == '"')
-                    ToggleSpeech(line);
-        } else if (FComments && s.find(FMode != tmComment ? '(' : ')') != std::string_view::npos) {
-            for (char c : s)
-                Comment(c, line);
-        }
+        FLine = line;
+        FModes.Line(s, *this);
     }
 
     void End(std::string_view page, const TReport& report) const {
@@ -38,28 +32,18 @@ public:
     }
 
 private:
-    void ToggleSpeech(int line) {
-        if (FMode == tmSpeech) {
-            FMode = tmNarration;
-        } else {
-            FMode = tmSpeech;
-            FSpeechLine = line;
-        }
-    }
-    void Comment(char c, int line) {
-        if (c == '(' && FMode != tmComment) {
-            FSavedMode = FMode;
-            FMode = tmComment;
-            FCommentLine = line;
-        } else if (c == ')' && FMode == tmComment) {
-            FMode = FSavedMode;
-        }
+    int Piece(std::string_view, bool) override { return 0; }
+    void Switch(TModeSwitch change) override {
+        if (change == TModeSwitch::EnterSpeech)
+            FSpeechLine = FLine;
+        else if (change == TModeSwitch::EnterComment)
+            FCommentLine = FLine;
     }
 
-    bool FSpeech;
-    bool FComments;
     std::uint8_t FMode = tmNarration;
     std::uint8_t FSavedMode = tmNarration;
+    TTextModes FModes;
+    int FLine = 0;
     int FSpeechLine = 0;
     int FCommentLine = 0;
 };
@@ -110,37 +94,20 @@ void CheckPage(TQKNFile& doc, int index, const TReport& report) {
     // parenthesis, and drew every picture: the walk below would find nothing.
     if (unopened.empty() && stop < 0 && modeBefore == tmNarration && doc.TextMode() == tmNarration)
         return;
-    const TVersionTraits& traits = doc.Traits();
-    TSpeechTracker speech(!traits.UserFonts || doc.UseFormatSpeech(),
-                          !traits.UserFonts || doc.UseFormatComment());
+    TOpenModes modes(doc);
     const std::string storyDir = ExtractFilePath(doc.FileName());
-    const long long end = static_cast<long long>(page.Line) + page.PageLineCount;
-    for (int line = page.Line + 1; line < end && line < doc.Lines().Count(); ++line) {
-        const std::string_view s = doc.Lines()[line];
-        switch (ClassifyLine(s, traits.ImageLines)) {
-        case TLineKind::Image:
-            if (line == stop || (stop < 0 && unopened.empty()))
-                break; // drawn without an error, or reported above
-            if (const std::string error = CheckImageLine(s, storyDir); !error.empty())
-                report(line, false,
-                       error + (unopened.empty()
-                                    ? " (not drawn yet: the drawing of this page stops at an "
-                                      "earlier error)"
-                                    : unopened));
-            break;
-        case TLineKind::ChoiceBlock:
-            if (const TQKNSwitch* block = doc.SwitchAtLine(line); block && block->ChoiceCount() > 0)
-                line += block->ChoiceCount() - 1;
-            break;
-        case TLineKind::Title:
-        case TLineKind::ChoiceOrEnd:
-            break;
-        case TLineKind::Text:
-            speech.Text(s, line);
-            break;
-        }
-    }
-    speech.End(page.Name, report);
+    WalkPage(doc, page, [&](int line, std::string_view s, TLineKind kind) {
+        if (kind == TLineKind::Text)
+            modes.Text(s, line);
+        if (kind != TLineKind::Image || line == stop || (stop < 0 && unopened.empty()))
+            return; // drawn without an error, or reported above
+        if (const std::string error = CheckImageLine(s, storyDir); !error.empty())
+            report(line, false,
+                   error + (unopened.empty() ? " (not drawn yet: the drawing of this page stops "
+                                               "at an earlier error)"
+                                             : unopened));
+    });
+    modes.End(page.Name, report);
 }
 
 } // namespace

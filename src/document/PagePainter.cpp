@@ -7,14 +7,9 @@
 
 #include <algorithm>
 #include <climits>
-#include <functional>
 #include <string>
 
 namespace {
-
-bool Contains(std::string_view s, std::string_view what) {
-    return s.find(what) != std::string_view::npos;
-}
 
 // "§$" or "§%" somewhere in the text, in one pass over it.
 bool HasFontCode(std::string_view text) {
@@ -42,19 +37,12 @@ void TPagePainter::DrawPage() {
     const TFolderListingCache listings;
     FLayout.Clear();
     TPoint p{10, 10};
-    const TMarkerEntry& entry = FDoc.CurrentEntry();
-    const long long end = static_cast<long long>(entry.Line) + entry.PageLineCount;
-    int line = entry.Line + 1;
     SetFont(FDoc.FTextFont);
-    while (line < end) {
-        const int before = line;
+    WalkPage(FDoc, FDoc.CurrentEntry(), [&](int line, std::string_view s, TLineKind) {
         FDoc.FDrawingLine = line;
-        Spend(FDoc.FLines.Get(line).size() + 1);
+        Spend(s.size() + 1);
         p.y = FDoc.DrawLine(line, p);
-        // A line that did not move on would redraw itself forever.
-        if (line <= before)
-            line = before + 1;
-    }
+    });
 }
 
 int TPagePainter::DrawLine(int& line, TPoint p) {
@@ -80,7 +68,7 @@ int TPagePainter::DrawLine(int& line, TPoint p) {
         y = ClampToInt(static_cast<long long>(p.y) + FCanvas.TextHeight(s));
         break;
     }
-    ++line;
+    line = NextPageLine(FDoc, line, kind);
     return y;
 }
 
@@ -94,7 +82,7 @@ int TPagePainter::DrawTitle(std::string_view text, TPoint p) {
     return ClampToInt(y);
 }
 
-int TPagePainter::DrawChoiceBlock(int& line, TPoint p) {
+int TPagePainter::DrawChoiceBlock(int line, TPoint p) {
     const TQKNSwitch* block = FDoc.SwitchAtLine(line);
     if (!block)
         return p.y;
@@ -130,13 +118,10 @@ int TPagePainter::DrawChoiceBlock(int& line, TPoint p) {
                    ClampToInt(top + static_cast<long long>(FCanvas.TextHeight(label)))},
              static_cast<char>(key), offset, label.size(), block->ChoiceTextView(i).size()});
     }
-    // The page loop goes on with the last choice line, then the end line;
-    // both draw nothing. A block without choices leaves the index on its
-    // prompt, and the closing step moves it on to the end line.
-    if (count > 0) {
-        line += count - 1;
+    // The page walk goes on with the last choice line, then the end line;
+    // both draw nothing.
+    if (count > 0)
         y += static_cast<long long>(FCanvas.TextHeight(block->FChoices.front())) * count;
-    }
 
     if (FTraits.SavesFonts)
         RestoreFont();
@@ -146,73 +131,28 @@ int TPagePainter::DrawChoiceBlock(int& line, TPoint p) {
 }
 
 void TPagePainter::DrawTextLine(std::string_view s, TPoint p) {
-    const std::uint8_t mode = FDoc.FTextMode;
-    if (mode != tmComment && FormatsSpeech() && Contains(s, "\""))
-        SplitSpeech(s, p);
-    else if (FormatsComments() && (mode != tmComment ? Contains(s, "(") : Contains(s, ")")))
-        ScanComments(s, p);
-    else
-        DrawPiece(s, p.x, p.y, false);
+    FX = p.x;
+    FY = p.y;
+    TTextModes(FDoc, FDoc.FTextMode, FDoc.FSavedTextMode).Line(s, *this);
 }
 
-// The tokens between quotes are views into the line; while a speech runs, a
-// token is widened over the quotes around it, which stand right beside it.
-void TPagePainter::SplitSpeech(std::string_view s, TPoint p) {
-    long long x = p.x;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t quote = s.find('"', start);
-        const bool last = quote == std::string_view::npos;
-        std::size_t from = start;
-        std::size_t to = last ? s.size() : quote;
-        if (FDoc.FTextMode == tmSpeech) {
-            if (last) {
-                if (from > 0)
-                    --from; // the speech runs on past the line's end
-            } else if (start == 0) {
-                ++to; // the line began inside a speech that closes here
-            } else {
-                --from;
-                ++to;
-            }
-        }
-        // Nothing follows the last piece, so its width is not needed.
-        const int w = DrawPiece(s.substr(from, to - from), ClampToInt(x), p.y, !last);
-        if (last)
-            return;
-        if (FDoc.FTextMode != tmSpeech)
-            EnterSpeech();
-        else
-            LeaveSpeech();
-        x += w;
-        start = quote + 1;
-    }
+int TPagePainter::Piece(std::string_view text, bool measure) {
+    const int w = DrawPiece(text, ClampToInt(FX), FY, measure);
+    FX += w;
+    return w;
 }
 
-// The buffer of the scan is always the stretch of the line from `start` to
-// the current character, so it is kept as a view.
-void TPagePainter::ScanComments(std::string_view s, TPoint p) {
-    long long x = p.x;
-    std::size_t start = 0;
-    std::size_t i = 0;
-    for (;;) {
-        const bool inComment = FDoc.FTextMode == tmComment;
-        i = s.find(inComment ? ')' : '(', i);
-        if (i == std::string_view::npos)
-            break;
-        if (!inComment) {
-            x += DrawPiece(s.substr(start, i - start), ClampToInt(x), p.y);
-            EnterComment();
-            start = i; // the buffer becomes "("
-        } else {
-            x += Out(ClampToInt(x), p.y, s.substr(start, i + 1 - start));
-            start = i + 1;
-            LeaveComment();
-        }
-        ++i;
+void TPagePainter::Switch(TModeSwitch change) {
+    switch (change) {
+    case TModeSwitch::EnterSpeech:
+    case TModeSwitch::LeaveSpeech:
+        SpeechFonts(change == TModeSwitch::EnterSpeech);
+        break;
+    case TModeSwitch::EnterComment:
+    case TModeSwitch::LeaveComment:
+        CommentFonts(change == TModeSwitch::EnterComment);
+        break;
     }
-    if (start < s.size())
-        DrawPiece(s.substr(start), ClampToInt(x), p.y, false);
 }
 
 int TPagePainter::DrawPiece(std::string_view piece, int x, int y, bool measure) {
@@ -221,35 +161,30 @@ int TPagePainter::DrawPiece(std::string_view piece, int x, int y, bool measure) 
     return Out(x, y, piece, measure);
 }
 
-void TPagePainter::EnterSpeech() {
-    if (FTraits.SavesFonts)
-        SaveFont();
-    SetFont(FDoc.FSpeechFont);
-    FDoc.FTextMode = tmSpeech;
-}
-
-void TPagePainter::LeaveSpeech() {
-    if (FTraits.SavesFonts)
+// Entering saves the font the speech or comment hands back when it ends;
+// readers without the save slot fall back to fixed fonts.
+void TPagePainter::SpeechFonts(bool entering) {
+    if (entering) {
+        if (FTraits.SavesFonts)
+            SaveFont();
+        SetFont(FDoc.FSpeechFont);
+    } else if (FTraits.SavesFonts) {
         RestoreFont();
-    else
+    } else {
         SetFont(FDoc.FTextFont);
-    FDoc.FTextMode = tmNarration;
+    }
 }
 
-void TPagePainter::EnterComment() {
-    FDoc.FSavedTextMode = FDoc.FTextMode;
-    if (FTraits.SavesFonts)
-        SaveFont();
-    FDoc.FTextMode = tmComment;
-    SetFont(FDoc.FCommentFont);
-}
-
-void TPagePainter::LeaveComment() {
-    FDoc.FTextMode = FDoc.FSavedTextMode;
-    if (FTraits.SavesFonts)
+void TPagePainter::CommentFonts(bool entering) {
+    if (entering) {
+        if (FTraits.SavesFonts)
+            SaveFont();
+        SetFont(FDoc.FCommentFont);
+    } else if (FTraits.SavesFonts) {
         RestoreFont();
-    else
+    } else {
         SetFont(FDoc.FTextMode == tmSpeech ? FDoc.FSpeechFont : FDoc.FTextFont);
+    }
 }
 
 int TPagePainter::TextOutFormatted(std::string_view text, TPoint p, bool measure) {
