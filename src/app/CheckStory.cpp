@@ -5,6 +5,7 @@
 #include "app/StoryMap.h"
 #include "document/Directives.h"
 #include "document/EditorLines.h"
+#include "document/ImageLine.h"
 #include "document/LinkedStory.h"
 #include "document/LoadProblem.h"
 #include "document/PathResolver.h"
@@ -154,7 +155,7 @@ public:
             FirstErrorLine = line;
         const long kept = FFindings.Add(line, true, error.Message());
         Kept.push_back(
-            {kept, {line, line == 0 ? TSection::None : FSection, FSectionStart}, error.Message()});
+            {kept, {line, line == 0 ? TSection::None : FSection, FSectionStart}, error.Kind()});
         // A later section starts afresh.
         if (FSection != TSection::Body)
             FSection = TSection::None;
@@ -164,7 +165,7 @@ public:
     struct TKeptError {
         long Index;
         TErrorPlace Place;
-        std::string Message;
+        TErrorKind Kind;
     };
     std::vector<bool> Body;
     int FirstErrorLine = -1;
@@ -211,38 +212,38 @@ public:
             CheckBodyLines();
             CheckFontColours();
         }
-        CheckPages(FDoc, [this](int line, bool error, const std::string& message) {
-            Report(line, error, message);
-        });
+        CheckPages(FDoc, [this](const TPageFinding& f) { ReportPage(f); });
     }
 
 private:
     void Report(int loadedLine, bool error, std::string message) {
+        FFindings.Add(loadedLine, error, std::move(message));
+    }
+
+    // What the drawing met, with plain words on the image line's fault.
+    void ReportPage(const TPageFinding& f) {
         std::string hint;
-        if (message == "QKN-Image Import: Invalid Position or Numberic Format!")
+        if (f.Kind == TErrorKind::ImagePosition)
             hint = "write the position as [X/Y] with whole numbers (or 0x hex) and no blanks or "
                    "commas, e.g. [10/20]";
-        else if (message.starts_with("QKN-Image Import: Invalid \xA7IMAGE Syntax!"))
+        else if (f.Kind == TErrorKind::ImageSyntax)
             hint =
                 "an image line needs \"<\", \">\", \"[\", \"/\" and \"]\": write \xA7IMAGE <FILE> "
                 "[X/Y], with a transparent colour $BBGGRR after it if one is wanted, e.g. "
                 "\xA7IMAGE <lantern.bmp> [10/20] $000000";
-        else if (message.starts_with(MissingPicture))
-            hint = PictureSuggestion(message);
-        FFindings.Add(loadedLine, error, std::move(message), std::move(hint));
+        else if (f.Kind == TErrorKind::ImageMissing)
+            hint = PictureSuggestion(ImageFileName(FDoc.Lines()[f.Line]));
+        if (!f.How.empty())
+            hint = f.How + (hint.empty() ? "" : "; " + hint);
+        FFindings.Add(f.Line, f.Error, f.Message, std::move(hint));
     }
 
-    static constexpr std::string_view MissingPicture = "QKN-Image Import: Cannot find Image (";
-
     // A file beside the story whose name is close to the picture named.
-    std::string PictureSuggestion(std::string_view message) {
+    std::string PictureSuggestion(std::string_view written) {
         if (FSuggestionsLeft == 0)
             return {};
         --FSuggestionsLeft;
-        std::string name(message.substr(MissingPicture.size()));
-        if (const std::size_t end = name.rfind(")!"); end != std::string::npos)
-            name.erase(end);
-        name = StoryFileName(name);
+        const std::string name = StoryFileName(std::string(written));
         if (name.empty() || name.size() > 200)
             return {};
         if (!FFolderRead) {
@@ -696,7 +697,7 @@ std::vector<TFinding> CheckLoaded(const std::string& fileName, int version) {
     const TEditorLines editor(doc->Lines());
     const auto editorLine = [&editor](int line) { return editor.Of(line); };
     for (const auto& e : trace.Kept)
-        findings.SetHint(e.Index, LoadErrorHint(doc->Lines(), e.Place, e.Message, editorLine));
+        findings.SetHint(e.Index, LoadErrorHint(doc->Lines(), e.Place, e.Kind, editorLine));
     if (std::size_t at = 0; LooksUtf8(doc->Lines().Text(), at))
         findings.AddAtEditorLine(editor.AtOffset(at), false,
                                  "the file looks UTF-8 encoded; story files are Windows-1252",

@@ -9,7 +9,8 @@
 std::string LinkedStoryPath(const std::string& name, const std::string& storyDir) {
     const std::string path = name.empty() ? std::string() : ResolveStoryPath(name, storyDir);
     if (path.empty())
-        throw EFOpenError("QKN-Skript: Linked File (" + Excerpt(name) + ") cannot be found!");
+        throw EFOpenError("QKN-Skript: Linked File (" + Excerpt(name) + ") cannot be found!",
+                          TErrorKind::LinkedFileMissing);
     return path;
 }
 

@@ -24,7 +24,7 @@ bool HasFontCode(std::string_view text) {
 
 TCanvas& CanvasOf(const TQKNFile& doc) {
     if (!doc.Canvas())
-        throw EAccessViolation("Document has no canvas");
+        throw EAccessViolation("Document has no canvas", TErrorKind::NoCanvas);
     return *doc.Canvas();
 }
 
@@ -243,7 +243,8 @@ int TPagePainter::TextOutFormatted(std::string_view text, TPoint p, bool measure
 void TPagePainter::Spend(std::size_t bytes) {
     FLayout.TextBytes += static_cast<long long>(bytes);
     if (FLayout.TextBytes > FDoc.FPageTextBudget)
-        throw EQKNFileError("Too much text on this page: the lines from here on are not drawn.");
+        throw EQKNFileError("Too much text on this page: the lines from here on are not drawn.",
+                            TErrorKind::PageTextBudget);
 }
 
 void TPagePainter::StartTextLine() {

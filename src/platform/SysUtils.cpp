@@ -147,7 +147,8 @@ bool TryStrToFloat(std::string_view s, double& value) {
 double StrToFloat(std::string_view s) {
     double value = 0;
     if (!TryStrToFloat(s, value))
-        throw EConvertError(QuotedExcerpt(s) + " is not a valid floating point value");
+        throw EConvertError(QuotedExcerpt(s) + " is not a valid floating point value",
+                            TErrorKind::BadFloat);
     return value;
 }
 
