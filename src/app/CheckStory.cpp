@@ -437,8 +437,8 @@ private:
     // The linked story of "%%OPEN": a reader that carries the directive out
     // meets the story's own load error, or the message that it is missing.
     void CheckLink(const TChoiceInfo& c) {
-        const std::string& problem = LinkProblem(c.LinkedFile);
-        if (problem.empty())
+        const TLinkProblem& problem = LinkProblem(c.LinkedFile);
+        if (problem.Message.empty())
             return;
         std::string unmet = Unmet(c);
         if (!FDoc.Traits().CarriesOutScripts)
@@ -448,20 +448,25 @@ private:
         else if (unmet.empty() && c.Carried != TDirective::Open)
             unmet = " (no reader meets this: a later choice with the same key replaces its "
                     "directive)";
-        const bool missing = problem.starts_with("QKN-Skript: Linked File (");
-        ReportMet(c, problem, unmet,
-                  missing ? std::string()
-                          : "the linked story " + Quoted(c.LinkedFile) +
-                                " does not load with the version 3.0 reader; check it with "
-                                "--check --format-version 3");
+        std::string hint;
+        if (problem.Loads)
+            hint = "the linked story " + Quoted(c.LinkedFile) +
+                   " loads, but the version 3.0 reader cannot draw its first page; check it "
+                   "with --check --format-version 3";
+        else if (problem.Kind != TErrorKind::LinkedFileMissing)
+            hint = "the linked story " + Quoted(c.LinkedFile) +
+                   " does not load with the version 3.0 reader; check it with --check "
+                   "--format-version 3";
+        ReportMet(c, StoryMessage(problem.Message, problem.Kind), unmet, std::move(hint));
     }
 
     // Each linked name is looked for once, however many choices name it. A
-    // reader that opens linked stories loads it as the window does.
-    const std::string& LinkProblem(const std::string& name) {
-        const auto [it, fresh] = FLinks.emplace(name, std::string());
+    // reader that opens linked stories loads it and draws it as the window
+    // does.
+    const TLinkProblem& LinkProblem(const std::string& name) {
+        const auto [it, fresh] = FLinks.emplace(name, TLinkProblem());
         if (fresh)
-            it->second = LinkedStoryProblem(FDoc, name);
+            it->second = LinkedStoryFault(FDoc, name);
         return it->second;
     }
 
@@ -647,7 +652,7 @@ private:
     std::vector<std::string> FFolderNames; // files beside the story, Windows-1252
     std::map<int, int> FOnlyThroughBroken; // page -> loaded line of the broken choice
     std::vector<bool> FInBlock;
-    std::unordered_map<std::string, std::string> FLinks; // linked name -> what a reader meets
+    std::unordered_map<std::string, TLinkProblem> FLinks; // linked name -> what a reader meets
 };
 
 // What a story saved as UTF-8 looks like to a reader, and how to save it.
