@@ -1,5 +1,7 @@
 #include "app/CheckHints.h"
 
+#include "app/CheckText.h"
+
 #include "document/Directives.h"
 #include "document/Lines.h"
 #include "platform/SysUtils.h"
@@ -10,10 +12,6 @@ namespace {
 
 bool Has(std::string_view s, std::string_view what) {
     return s.find(what) != std::string_view::npos;
-}
-
-std::string Quoted(std::string_view s) {
-    return QuotedExcerpt(s, '"');
 }
 
 // The fields of a font line, NAME/SIZE/STYLES/COLOUR.
