@@ -76,8 +76,8 @@ private:
             Report(c.Line, false,
                    "choice has no \" ?= \": write TEXT ?= TARGET #KEY, e.g. Go on ?= Hall #g");
         if (FDoc.GetVersion() != 3.0f && Has(c.RawTarget, "%%") &&
-            (Has(c.RawTarget, "%%OPEN") || Has(c.RawTarget, "%%CLOSE") ||
-             Has(c.RawTarget, "%%END")))
+            (Has(c.RawTarget, ScriptOpen) || Has(c.RawTarget, ScriptClose) ||
+             Has(c.RawTarget, ScriptEnd)))
             Report(c.Line, false,
                    std::string("script directives are carried out only by the version 3.0 reader "
                                "(--format-version 3); ") +
@@ -189,7 +189,7 @@ private:
         if (c.RawTarget.find("%%") == std::string_view::npos)
             return; // every directive word starts so
         const std::string upper = UpperCase(c.RawTarget);
-        for (std::string_view word : {"%%OPEN", "%%CLOSE", "%%END"}) {
+        for (std::string_view word : {ScriptOpen, ScriptClose, ScriptEnd}) {
             const std::size_t p = upper.find(word);
             if (p != std::string::npos && c.RawTarget.compare(p, word.size(), word) != 0)
                 Report(c.Line, false,

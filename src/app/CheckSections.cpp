@@ -30,7 +30,7 @@ private:
     std::string NoBodyHint() const {
         const TLines& lines = FDoc.Lines();
         for (int i = 0; i < lines.Count(); ++i)
-            if (lines[i].starts_with("$$"))
+            if (lines[i].starts_with(MarkerPrefix))
                 return "lines begin with \"$$\" (line " + std::to_string(EditorLine(i)) +
                        ") but no <BODY> tag line comes before them";
         return {};
@@ -58,7 +58,7 @@ private:
                 continue;
             const std::string_view t = lines[i];
             const bool choiceLine = t.starts_with(DirPos) || t.starts_with(DirBlockEnd);
-            if (t.starts_with("\xA7SELECT") && !t.starts_with(DirSelect))
+            if (t.starts_with(WordSelect) && !t.starts_with(DirSelect))
                 underBadPrompt = true;
             else if (!choiceLine)
                 underBadPrompt = false;
@@ -115,8 +115,8 @@ private:
     void CheckSelectLines() {
         const TLines& lines = FDoc.Lines();
         for (int i = 0; i < lines.Count() && i < static_cast<int>(FTrace.Body.size()); ++i)
-            if (FTrace.Body[static_cast<std::size_t>(i)] && lines[i].starts_with("\xA7SELECT") &&
-                !lines[i].starts_with("\xA7SELECT "))
+            if (FTrace.Body[static_cast<std::size_t>(i)] && lines[i].starts_with(WordSelect) &&
+                !lines[i].starts_with(DirSelect))
                 Report(i, false, "\"\xA7SELECT\" without a blank after it opens no choice block");
     }
 

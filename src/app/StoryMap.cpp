@@ -1,5 +1,6 @@
 #include "app/StoryMap.h"
 
+#include "document/Directives.h"
 #include <deque>
 
 namespace {
@@ -119,11 +120,11 @@ std::vector<bool> ReachableFromFirst(const std::vector<int>& first, const std::v
 std::string_view DirectiveWord(TDirective directive) {
     switch (directive) {
     case TDirective::Open:
-        return "%%OPEN";
+        return ScriptOpen;
     case TDirective::Close:
-        return "%%CLOSE";
+        return ScriptClose;
     case TDirective::End:
-        return "%%END";
+        return ScriptEnd;
     case TDirective::None:
         break;
     }

@@ -1,4 +1,5 @@
 // Choosing by key and the script directives a choice may carry.
+#include "document/Directives.h"
 #include "document/QKNFile.h"
 
 #include <algorithm>
@@ -143,8 +144,8 @@ std::uint8_t TQKNFile::CutScript(std::string& target, std::string& fileName) {
     auto cutThrough = [&target](std::size_t pos, std::size_t wordLength) {
         target.erase(0, std::min(target.size(), pos + wordLength + 1));
     };
-    if (const std::size_t p = target.find("%%OPEN"); p != std::string::npos) {
-        cutThrough(p, 6);
+    if (const std::size_t p = target.find(ScriptOpen); p != std::string::npos) {
+        cutThrough(p, ScriptOpen.size());
         const std::size_t open = target.find('<');
         const std::size_t close = target.find('>');
         if (open == std::string::npos || close == std::string::npos)
@@ -155,12 +156,12 @@ std::uint8_t TQKNFile::CutScript(std::string& target, std::string& fileName) {
         target = Trim(std::string_view(target).substr(close + 1));
         return saOpen;
     }
-    if (const std::size_t p = target.find("%%CLOSE"); p != std::string::npos) {
-        cutThrough(p, 7);
+    if (const std::size_t p = target.find(ScriptClose); p != std::string::npos) {
+        cutThrough(p, ScriptClose.size());
         return saClose;
     }
-    if (const std::size_t p = target.find("%%END"); p != std::string::npos) {
-        cutThrough(p, 5);
+    if (const std::size_t p = target.find(ScriptEnd); p != std::string::npos) {
+        cutThrough(p, ScriptEnd.size());
         return saEnd;
     }
     return saNone;
