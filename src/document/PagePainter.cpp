@@ -86,9 +86,7 @@ int TPagePainter::DrawChoiceBlock(int line, TPoint p) {
     const TQKNSwitch* block = FDoc.SwitchAtLine(line);
     if (!block)
         return p.y;
-    if (FTraits.SavesFonts)
-        SaveFont();
-    SetFont(FDoc.FSelectFont);
+    EnterFont(FDoc.FSelectFont);
     StartTextLine();
     Out(p.x, p.y, block->FPrompt);
     long long y = static_cast<long long>(p.y) + FCanvas.TextHeight(block->FPrompt);
@@ -123,10 +121,7 @@ int TPagePainter::DrawChoiceBlock(int line, TPoint p) {
     if (count > 0)
         y += static_cast<long long>(FCanvas.TextHeight(block->FChoices.front())) * count;
 
-    if (FTraits.SavesFonts)
-        RestoreFont();
-    else
-        SetFont(FDoc.FTextFont);
+    LeaveFont(FDoc.FTextFont);
     return ClampToInt(y);
 }
 
@@ -145,12 +140,16 @@ int TPagePainter::Piece(std::string_view text, bool measure) {
 void TPagePainter::Switch(TModeSwitch change) {
     switch (change) {
     case TModeSwitch::EnterSpeech:
-    case TModeSwitch::LeaveSpeech:
-        SpeechFonts(change == TModeSwitch::EnterSpeech);
+        EnterFont(FDoc.FSpeechFont);
         break;
     case TModeSwitch::EnterComment:
+        EnterFont(FDoc.FCommentFont);
+        break;
+    case TModeSwitch::LeaveSpeech:
+        LeaveFont(FDoc.FTextFont);
+        break;
     case TModeSwitch::LeaveComment:
-        CommentFonts(change == TModeSwitch::EnterComment);
+        LeaveFont(FDoc.FTextMode == tmSpeech ? FDoc.FSpeechFont : FDoc.FTextFont);
         break;
     }
 }
@@ -161,30 +160,20 @@ int TPagePainter::DrawPiece(std::string_view piece, int x, int y, bool measure) 
     return Out(x, y, piece, measure);
 }
 
-// Entering saves the font the speech or comment hands back when it ends;
+// Entering a speech, a comment or a choice block saves the font it hands back
+// when it ends;
 // readers without the save slot fall back to fixed fonts.
-void TPagePainter::SpeechFonts(bool entering) {
-    if (entering) {
-        if (FTraits.SavesFonts)
-            SaveFont();
-        SetFont(FDoc.FSpeechFont);
-    } else if (FTraits.SavesFonts) {
-        RestoreFont();
-    } else {
-        SetFont(FDoc.FTextFont);
-    }
+void TPagePainter::EnterFont(const TFont& font) {
+    if (FTraits.SavesFonts)
+        SaveFont();
+    SetFont(font);
 }
 
-void TPagePainter::CommentFonts(bool entering) {
-    if (entering) {
-        if (FTraits.SavesFonts)
-            SaveFont();
-        SetFont(FDoc.FCommentFont);
-    } else if (FTraits.SavesFonts) {
+void TPagePainter::LeaveFont(const TFont& fallback) {
+    if (FTraits.SavesFonts)
         RestoreFont();
-    } else {
-        SetFont(FDoc.FTextMode == tmSpeech ? FDoc.FSpeechFont : FDoc.FTextFont);
-    }
+    else
+        SetFont(fallback);
 }
 
 int TPagePainter::TextOutFormatted(std::string_view text, TPoint p, bool measure) {

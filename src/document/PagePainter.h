@@ -59,8 +59,8 @@ private:
 
     // A piece in the running text mode; returns its width.
     int DrawPiece(std::string_view piece, int x, int y, bool measure = true);
-    void SpeechFonts(bool entering);
-    void CommentFonts(bool entering);
+    void EnterFont(const TFont& font);
+    void LeaveFont(const TFont& fallback);
 
     void SetFont(const TFont& font) { FCanvas.Font.Assign(font); }
     void SaveFont() { FDoc.FSavedFont.Assign(FCanvas.Font); }
