@@ -15,13 +15,10 @@ std::string Inside(const TTextState& s) {
 } // namespace
 
 TEntryStates::TEntryStates(TQKNFile& doc, const TTextState& fresh, const TReport& report)
-    : FDoc(doc), FStep(doc), FFresh(fresh), FReport(report),
-      FSeen(static_cast<std::size_t>(doc.MarkerCount())),
+    : FDoc(doc), FStep(doc), FFresh(fresh), FReport(report), FStates{fresh},
+      FSeen(static_cast<std::size_t>(doc.MarkerCount()), 1),
       FToKnown(static_cast<std::size_t>(doc.MarkerCount()), false) {
     FTo.resize(FSeen.size());
-    for (int i = 0; i < doc.MarkerCount(); ++i)
-        if (doc.IsOpenable(i))
-            FSeen[static_cast<std::size_t>(i)].push_back(FFresh);
 }
 
 // In narration every speech, comment and choice block saves before it hands
@@ -39,44 +36,66 @@ void TEntryStates::After(int page, const TTextState& exit) {
     const TTextState state = Relevant(exit);
     if (state == FFresh)
         return; // every page is drawn in it anyway
-    const std::string inside = Inside(state);
-    const std::string name = Name(page);
-    Add(page, state,
-        "a reader meets this when page " + name +
-            " is drawn again (after a key that stays on it, or one no choice takes): it then "
-            "starts " +
-            inside + " that its drawing before left open");
+    const int id = StateId(state);
+    Add(page, id, TWay::DrawnAgain, page);
     for (const int to : Successors(page))
         if (to != page)
-            Add(to, state,
-                "a reader meets this when page " + Name(to) + " is entered from page " + name +
-                    ": it then starts " + inside + " that page " + name + " left open");
+            Add(to, id, TWay::EnteredFrom, page);
     for (const int from : Predecessors(page))
         if (from != page)
-            Add(from, state,
-                "a reader meets this when page " + Name(from) +
-                    " is shown again by Back from "
-                    "page " +
-                    name + ": it then starts " + inside + " that page " + name + " left open");
+            Add(from, id, TWay::BackFrom, page);
 }
 
-void TEntryStates::Add(int page, const TTextState& state, std::string how) {
-    std::vector<TTextState>& seen = FSeen[static_cast<std::size_t>(page)];
-    if (std::find(seen.begin(), seen.end(), state) != seen.end())
+int TEntryStates::StateId(const TTextState& state) {
+    const auto it = std::find(FStates.begin(), FStates.end(), state);
+    if (it != FStates.end())
+        return static_cast<int>(it - FStates.begin());
+    FStates.push_back(state);
+    return static_cast<int>(FStates.size()) - 1;
+}
+
+void TEntryStates::Add(int page, int state, TWay way, int via) {
+    if (state < 64) {
+        std::uint64_t& seen = FSeen[static_cast<std::size_t>(page)];
+        if (seen & (std::uint64_t{1} << state))
+            return;
+        seen |= std::uint64_t{1} << state;
+    } else if (!FSeenMore.emplace(page, state).second) {
         return;
-    seen.push_back(state);
-    FTodo.push_back({page, state, std::move(how)});
+    }
+    FTodo.push_back({page, state, way, via});
 }
 
 void TEntryStates::Run() {
     while (!FTodo.empty()) {
         const TItem item = std::move(FTodo.front());
         FTodo.pop_front();
-        const TReaderStep::TDrawing d = FStep.Draw(item.Page, item.State);
+        const TReaderStep::TDrawing d =
+            FStep.Draw(item.Page, FStates[static_cast<std::size_t>(item.State)]);
         if (d.Failed && FReported.emplace(d.Line, d.Message).second)
-            FReport({d.Line, true, StoryMessage(d.Message, d.Kind), d.Kind, item.How});
+            FReport({d.Line, true, StoryMessage(d.Message, d.Kind), d.Kind, How(item)});
         After(item.Page, d.Exit);
     }
+}
+
+std::string TEntryStates::How(const TItem& item) const {
+    const std::string page = Name(item.Page);
+    const std::string via = Name(item.Via);
+    const std::string inside = Inside(FStates[static_cast<std::size_t>(item.State)]);
+    switch (item.Way) {
+    case TWay::DrawnAgain:
+        return "a reader meets this when page " + page +
+               " is drawn again (after a key that stays on it, or one no choice takes): it "
+               "then starts " +
+               inside + " that its drawing before left open";
+    case TWay::EnteredFrom:
+        return "a reader meets this when page " + page + " is entered from page " + via +
+               ": it then starts " + inside + " that page " + via + " left open";
+    case TWay::BackFrom:
+        break;
+    }
+    return "a reader meets this when page " + page + " is shown again by Back from page " + via +
+           ": it then starts " + inside + " that page " + via + " left open";
 }
 
 const std::vector<int>& TEntryStates::Successors(int page) {

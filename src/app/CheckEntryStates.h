@@ -26,15 +26,23 @@ public:
     void Run();
 
 private:
+    // How a reader comes to the page in the state: `Via` is the page whose
+    // drawing left the state.
+    enum class TWay : std::uint8_t { DrawnAgain, EnteredFrom, BackFrom };
     struct TItem {
         int Page;
-        TTextState State;
-        std::string How;
+        int State; // in FStates
+        TWay Way;
+        int Via;
     };
 
     // Only what the next drawing reads tells two states apart.
     TTextState Relevant(TTextState s) const;
-    void Add(int page, const TTextState& state, std::string how);
+    void Add(int page, int state, TWay way, int via);
+    // The number of the state among those met so far.
+    int StateId(const TTextState& state);
+    // The note of a finding in the item's drawing.
+    std::string How(const TItem& item) const;
     const std::vector<int>& Successors(int page);
     const std::vector<int>& Predecessors(int page);
     std::string Name(int page) const;
@@ -43,7 +51,11 @@ private:
     TReaderStep FStep;
     const TTextState FFresh;
     const TReport& FReport;
-    std::vector<std::vector<TTextState>> FSeen; // per page
+    std::vector<TTextState> FStates; // every state met; the fresh one first
+    // Per page, the states (below 64) it was drawn in, as bits; the rest by
+    // (page, state), for stories with more states than anyone writes.
+    std::vector<std::uint64_t> FSeen;
+    std::set<std::pair<int, int>> FSeenMore;
     std::deque<TItem> FTodo;
     std::set<std::pair<int, std::string>> FReported;
     std::vector<std::vector<int>> FTo; // per page, once asked
