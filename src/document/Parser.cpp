@@ -67,7 +67,7 @@ private:
         FLine = at;
         if (at > start && at < FLines.Count()) {
             const std::string_view t = FLines[at];
-            if (Contains(t, '<') || t.starts_with("$$"))
+            if (Contains(t, '<') || t.starts_with(MarkerPrefix))
                 FLine = at - 1;
         }
     }
@@ -168,7 +168,7 @@ private:
     }
 
     void ReadBody(std::string_view t) {
-        if (t.starts_with("$$")) {
+        if (t.starts_with(MarkerPrefix)) {
             d.FMarkers.push_back({FLine, 0, t.substr(2)});
             FMarker = static_cast<int>(d.FMarkers.size()) - 1;
         } else if (t.starts_with(DirSelect)) {
