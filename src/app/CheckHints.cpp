@@ -1,27 +1,25 @@
 #include "app/CheckHints.h"
 
+#include "app/CheckText.h"
+
 #include "document/Directives.h"
 #include "document/Lines.h"
 #include "platform/SysUtils.h"
 
-#include <algorithm>
+#include <vector>
 
 namespace {
 
-bool Has(std::string_view s, std::string_view what) {
-    return s.find(what) != std::string_view::npos;
-}
-
-std::string Quoted(std::string_view s) {
-    return QuotedExcerpt(s, '"');
-}
-
-// The value a conversion message quotes: '12 ' in "'12 ' is not a valid...".
-std::string_view QuotedValue(std::string_view message) {
-    if (!message.starts_with('\''))
-        return {};
-    const std::size_t close = message.find("' is not", 1);
-    return close == std::string_view::npos ? std::string_view() : message.substr(1, close - 1);
+// The fields of a font line, NAME/SIZE/STYLES/COLOUR.
+std::vector<std::string_view> FontFields(std::string_view line) {
+    std::vector<std::string_view> fields;
+    for (std::size_t from = 0;;) {
+        const std::size_t slash = line.find('/', from);
+        fields.push_back(line.substr(from, slash == std::string_view::npos ? slash : slash - from));
+        if (slash == std::string_view::npos)
+            return fields;
+        from = slash + 1;
+    }
 }
 
 // The data header's version or file mode with a blank beside it.
@@ -37,35 +35,35 @@ std::string DataHint(const TLines& lines, const TErrorPlace& p) {
     return form;
 }
 
-std::string FontHint(const TLines& lines, const TErrorPlace& p, std::string_view message) {
+std::string FontHint(const TLines& lines, const TErrorPlace& p, TErrorKind kind) {
     const bool user = p.Section == TSection::UFont;
     const std::string tag = user ? "<UFONT>" : "<FONT>";
     const std::string which = (user ? "user font line " : "font line ") +
                               std::to_string(p.Line - p.SectionStart + 1) + " of " + tag;
-    if (p.Line >= lines.Count() || Has(message, "List index out of bounds"))
+    if (p.Line >= lines.Count() || kind == TErrorKind::ListIndex)
         return user ? "the <UFONT> section ends with the file; its font lines end at the next "
                       "tag line, such as <BODY>"
                     : "the <FONT> section ends with the file; it needs six font lines";
     const std::string_view text = lines[p.Line];
-    if (!user && Has(text, "<") && Has(text, ">"))
+    if (!user && Contains(text, "<") && Contains(text, ">"))
         return which + " is the tag " + Quoted(text) + ": the section has only " +
                std::to_string(p.Line - p.SectionStart) + " font lines, and needs six";
-    if (Has(message, "Invalid Token!")) {
-        const auto fields = std::count(text.begin(), text.end(), '/') + 1;
-        return which + " has " + std::to_string(fields) +
+    const std::vector<std::string_view> fields = FontFields(text);
+    if (kind == TErrorKind::InvalidToken)
+        return which + " has " + std::to_string(fields.size()) +
                " of 4 fields; write NAME/SIZE/STYLES/COLOUR, e.g. Arial/12/B/000000";
-    }
-    const bool blank = Has(QuotedValue(message), " ");
-    if (Has(message, "'$"))
-        return "the colour on " + which +
-               (blank ? " has a blank beside it: remove the blank; the \"$\" in the message is "
-                        "the viewer's own, it reads the colour as hex"
-                      : " is six hex digits, blue green red, without \"#\", e.g. 008000");
-    if (Has(message, "not a valid integer value"))
+    if (kind != TErrorKind::BadInteger || fields.size() < 2)
+        return {};
+    // The size is read before the colour: a size that reads well leaves the
+    // colour as the field that failed.
+    if (int size = 0; !TryStrToInt(fields[1], size) || fields.size() < 4)
         return "the size on " + which +
-               (blank ? " has a blank beside it: remove the blank, e.g. 12"
-                      : " is a whole number of points without a unit, e.g. 12");
-    return {};
+               (Contains(fields[1], " ") ? " has a blank beside it: remove the blank, e.g. 12"
+                                    : " is a whole number of points without a unit, e.g. 12");
+    return "the colour on " + which +
+           (Contains(fields[3], " ") ? " has a blank beside it: remove the blank; the \"$\" in the "
+                                  "message is the viewer's own, it reads the colour as hex"
+                                : " is six hex digits, blue green red, without \"#\", e.g. 008000");
 }
 
 std::string SelectHint(const TLines& lines, const TErrorPlace& p,
@@ -80,15 +78,15 @@ std::string SelectHint(const TLines& lines, const TErrorPlace& p,
 
 } // namespace
 
-std::string LoadErrorHint(const TLines& lines, const TErrorPlace& p, std::string_view message,
+std::string LoadErrorHint(const TLines& lines, const TErrorPlace& p, TErrorKind kind,
                           const std::function<int(int)>& editorLine) {
     if (lines.Empty())
         return "the file is empty or holds only comment lines; a story begins with a line such "
                "as QKN V4,0";
     if (p.Line == 0) {
-        if (Has(message, "Invalid File Type!"))
+        if (kind == TErrorKind::FileType)
             return "the first line must hold the word QKN, e.g. QKN V4,0";
-        if (Has(message, "Version incompartible!"))
+        if (kind == TErrorKind::VersionNewer)
             return "this reader takes versions up to its own; read the story with a newer "
                    "--format-version, or write the version the story needs";
         return "the first line gives the version after \"V\" with a comma and nothing after it, "
@@ -99,12 +97,12 @@ std::string LoadErrorHint(const TLines& lines, const TErrorPlace& p, std::string
         return DataHint(lines, p);
     case TSection::Font:
     case TSection::UFont:
-        return FontHint(lines, p, message);
+        return FontHint(lines, p, kind);
     case TSection::Controls:
         return "the two lines after <CONTROLS> are useformatspeech=1 and useformatcomment=1 (or "
                "=0)";
     case TSection::Body:
-        if (Has(message, "SELECT broken!"))
+        if (kind == TErrorKind::SelectBroken)
             return SelectHint(lines, p, editorLine);
         return {};
     default:

@@ -3,6 +3,7 @@
 // form is expected. The messages themselves stay word for word.
 
 #include "document/Sections.h"
+#include "platform/SysUtils.h"
 
 #include <functional>
 #include <string>
@@ -20,5 +21,5 @@ struct TErrorPlace {
 
 // A hint for a load error, or empty. `editorLine` numbers loaded lines as an
 // editor shows them.
-std::string LoadErrorHint(const TLines& lines, const TErrorPlace& place, std::string_view message,
+std::string LoadErrorHint(const TLines& lines, const TErrorPlace& place, TErrorKind kind,
                           const std::function<int(int)>& editorLine);

@@ -1,5 +1,7 @@
 #include "app/CheckPages.h"
 
+#include "app/CheckEntryStates.h"
+
 #include "document/Directives.h"
 #include "document/ImageLine.h"
 #include "document/NullCanvas.h"
@@ -11,55 +13,39 @@
 
 namespace {
 
-// Quotes and parentheses pair up across the lines of a page the way the
-// painter pairs them; a page should end in narration.
-class TSpeechTracker {
+// Where the speech and the comment that are open began, as the painter's
+// pieces go by; a page should end in narration.
+class TOpenModes final : private TModeSink {
 public:
-    TSpeechTracker(bool speech, bool comments) : FSpeech(speech), FComments(comments) {}
+    explicit TOpenModes(const TQKNFile& doc) : FModes(doc, FMode, FSavedMode) {}
 
     void Text(std::string_view s, int line) {
-        if (FMode != tmComment && FSpeech && s.find('"') != std::string_view::npos) {
-            for (char c : s)
-                if (c == '"')
-                    ToggleSpeech(line);
-        } else if (FComments && s.find(FMode != tmComment ? '(' : ')') != std::string_view::npos) {
-            for (char c : s)
-                Comment(c, line);
-        }
+        FLine = line;
+        FModes.Line(s, *this);
     }
 
     void End(std::string_view page, const TReport& report) const {
         const std::string where =
             " is not closed before the end of page \"" + std::string(page) + "\"";
         if (FMode == tmComment)
-            report(FCommentLine, false, "comment opened here" + where);
+            report({FCommentLine, false, "comment opened here" + where, TErrorKind::Other, {}});
         if ((FMode == tmComment ? FSavedMode : FMode) == tmSpeech)
-            report(FSpeechLine, false, "speech opened here" + where);
+            report({FSpeechLine, false, "speech opened here" + where, TErrorKind::Other, {}});
     }
 
 private:
-    void ToggleSpeech(int line) {
-        if (FMode == tmSpeech) {
-            FMode = tmNarration;
-        } else {
-            FMode = tmSpeech;
-            FSpeechLine = line;
-        }
-    }
-    void Comment(char c, int line) {
-        if (c == '(' && FMode != tmComment) {
-            FSavedMode = FMode;
-            FMode = tmComment;
-            FCommentLine = line;
-        } else if (c == ')' && FMode == tmComment) {
-            FMode = FSavedMode;
-        }
+    int Piece(std::string_view, bool) override { return 0; }
+    void Switch(TModeSwitch change) override {
+        if (change == TModeSwitch::EnterSpeech)
+            FSpeechLine = FLine;
+        else if (change == TModeSwitch::EnterComment)
+            FCommentLine = FLine;
     }
 
-    bool FSpeech;
-    bool FComments;
     std::uint8_t FMode = tmNarration;
     std::uint8_t FSavedMode = tmNarration;
+    TTextModes FModes;
+    int FLine = 0;
     int FSpeechLine = 0;
     int FCommentLine = 0;
 };
@@ -79,83 +65,67 @@ private:
     TCanvas* FBefore;
 };
 
-// The error the drawing of the page meets, with its line; -1 without one.
-int DrawingError(TQKNFile& doc, const TMarkerEntry& page, std::string& message) {
-    doc.GotoMarker(page.Name);
-    try {
-        doc.DrawPage();
-    } catch (const EInvalidGraphic& e) {
-        // Picture errors name the file by its path, which is UTF-8.
-        message = Utf8ToAnsi(e.Message());
-        return doc.DrawingLine();
-    } catch (const Exception& e) {
-        message = e.Message();
-        return doc.DrawingLine();
-    }
-    return -1;
+// Walks one page as the painter does, after its drawing in the fresh state
+// (`drawn`). Image lines after the line the drawing stopped at are never
+// drawn, yet the author will meet them next.
+void WalkForWarnings(TQKNFile& doc, int index, const TReaderStep::TDrawing* drawn,
+                     const TReport& report) {
+    const TMarkerEntry& page = doc.Markers()[static_cast<std::size_t>(index)];
+    const std::string unopened(drawn ? std::string_view() : NeverOpened);
+    const int stop = drawn && drawn->Failed ? drawn->Line : -1;
+    TOpenModes modes(doc);
+    const std::string storyDir = ExtractFilePath(doc.FileName());
+    WalkPage(doc, page, [&](int line, std::string_view s, TLineKind kind) {
+        if (kind == TLineKind::Text)
+            modes.Text(s, line);
+        if (kind != TLineKind::Image || line == stop || (stop < 0 && unopened.empty()))
+            return; // drawn without an error, or reported with the drawing
+        if (TLineProblem p = CheckImageLine(s, storyDir); !p.Message.empty())
+            report({line,
+                    false,
+                    p.Message + (unopened.empty() ? " (not drawn yet: the drawing of this page "
+                                                    "stops at an earlier error)"
+                                                  : unopened),
+                    p.Kind,
+                    {}});
+    });
+    modes.End(page.Name, report);
 }
 
-// Walks one page as the painter does: titles, images, choice blocks (whose
-// lines are passed over), and text. Image lines after the line the drawing
-// stopped at are never drawn, yet the author will meet them next.
-void CheckPage(TQKNFile& doc, int index, const TReport& report) {
-    const TMarkerEntry& page = doc.Markers()[static_cast<std::size_t>(index)];
-    const std::string unopened(doc.IsOpenable(index) ? std::string_view() : NeverOpened);
-    std::string drawError;
-    const std::uint8_t modeBefore = doc.TextMode();
-    const int stop = unopened.empty() ? DrawingError(doc, page, drawError) : -1;
-    if (stop >= 0)
-        report(stop, true, drawError);
-    // A drawing that began and ended in narration paired every quote and
-    // parenthesis, and drew every picture: the walk below would find nothing.
-    if (unopened.empty() && stop < 0 && modeBefore == tmNarration && doc.TextMode() == tmNarration)
-        return;
-    const TVersionTraits& traits = doc.Traits();
-    TSpeechTracker speech(!traits.UserFonts || doc.UseFormatSpeech(),
-                          !traits.UserFonts || doc.UseFormatComment());
-    const std::string storyDir = ExtractFilePath(doc.FileName());
-    const long long end = static_cast<long long>(page.Line) + page.PageLineCount;
-    for (int line = page.Line + 1; line < end && line < doc.Lines().Count(); ++line) {
-        const std::string_view s = doc.Lines()[line];
-        switch (ClassifyLine(s, traits.ImageLines)) {
-        case TLineKind::Image:
-            if (line == stop || (stop < 0 && unopened.empty()))
-                break; // drawn without an error, or reported above
-            if (const std::string error = CheckImageLine(s, storyDir); !error.empty())
-                report(line, false,
-                       error + (unopened.empty()
-                                    ? " (not drawn yet: the drawing of this page stops at an "
-                                      "earlier error)"
-                                    : unopened));
-            break;
-        case TLineKind::ChoiceBlock:
-            if (const TQKNSwitch* block = doc.SwitchAtLine(line); block && block->ChoiceCount() > 0)
-                line += block->ChoiceCount() - 1;
-            break;
-        case TLineKind::Title:
-        case TLineKind::ChoiceOrEnd:
-            break;
-        case TLineKind::Text:
-            speech.Text(s, line);
-            break;
-        }
+// Draws an openable page in the state a freshly opened story starts in and
+// reports what the drawing and the walk find.
+void CheckOpenablePage(TQKNFile& doc, TReaderStep& step, TEntryStates& states, int index,
+                       const TReport& report, const TTextState& fresh) {
+    const TReaderStep::TDrawing d = step.Draw(index, fresh);
+    if (d.Failed) {
+        report({d.Line, true, StoryMessage(d.Message, d.Kind), d.Kind, {}});
+        states.Reported(d.Line, d.Message);
     }
-    speech.End(page.Name, report);
+    // A drawing that ended in narration paired every quote and parenthesis,
+    // and drew every picture: the walk would find nothing.
+    if (d.Failed || d.Exit.TextMode != tmNarration)
+        WalkForWarnings(doc, index, &d, report);
+    states.After(index, d.Exit);
 }
 
 } // namespace
 
-std::string CheckImageLine(std::string_view line, const std::string& storyDir) {
+std::string StoryMessage(std::string message, TErrorKind kind) {
+    return kind == TErrorKind::PictureUnreadable ? Utf8ToAnsi(message) : message;
+}
+
+std::string StoryMessage(const Exception& e) {
+    return StoryMessage(e.Message(), e.Kind());
+}
+
+TLineProblem CheckImageLine(std::string_view line, const std::string& storyDir) {
     // Everything the painter would do short of drawing: the picture is loaded
     // before its colour is read.
     try {
         TPicture picture;
         LoadImagePicture(ParseImageLine(line, storyDir), picture);
-    } catch (const EInvalidGraphic& e) {
-        // Picture errors name the file by its path, which is UTF-8.
-        return Utf8ToAnsi(e.Message());
     } catch (const Exception& e) {
-        return e.Message();
+        return {StoryMessage(e), e.Kind()};
     }
     return {};
 }
@@ -163,8 +133,17 @@ std::string CheckImageLine(std::string_view line, const std::string& storyDir) {
 void CheckPages(TQKNFile& doc, const TReport& report) {
     TNullCanvas canvas;
     const TCanvasSwap swap(doc, canvas);
-    for (int i = 0; i < doc.MarkerCount(); ++i)
-        CheckPage(doc, i, report);
+    const TTextState fresh = doc.TextState();
+    TReaderStep step(doc);
+    TEntryStates states(doc, fresh, report);
+    for (int i = 0; i < doc.MarkerCount(); ++i) {
+        if (doc.IsOpenable(i))
+            CheckOpenablePage(doc, step, states, i, report, fresh);
+        else
+            WalkForWarnings(doc, i, nullptr, report);
+    }
+    states.Run();
     if (doc.MarkerCount() > 0)
         doc.GotoMarker(doc.Markers().front().Name);
+    doc.SetTextState(fresh);
 }

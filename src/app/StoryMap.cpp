@@ -1,6 +1,7 @@
 #include "app/StoryMap.h"
 #include "document/Directives.h"
 
+#include "document/Directives.h"
 #include <deque>
 
 namespace {

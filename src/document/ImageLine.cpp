@@ -35,7 +35,8 @@ std::string_view Between(std::string_view s, char open, char close) {
 }
 
 [[noreturn]] void InvalidPosition() {
-    throw EQKNFileError("QKN-Image Import: Invalid Position or Numberic Format!");
+    throw EQKNFileError("QKN-Image Import: Invalid Position or Numberic Format!",
+                        TErrorKind::ImagePosition);
 }
 
 // A coordinate is a decimal number, or a hexadecimal one after "0x"; the "$"
@@ -62,18 +63,24 @@ TPoint ParsePosition(std::string_view position) {
 
 } // namespace
 
+std::string_view ImageFileName(std::string_view line) {
+    return Between(line.substr(std::min(DirImage.size(), line.size())), '<', '>');
+}
+
 TImageLine ParseImageLine(std::string_view line, const std::string& storyDir) {
     const std::string_view rest = line.substr(std::min(DirImage.size(), line.size()));
     if (!std::ranges::all_of(std::string_view("<>[]/"),
                              [rest](char c) { return rest.find(c) != std::string_view::npos; }))
         throw EQKNFileError("QKN-Image Import: Invalid \xA7"
-                            "IMAGE Syntax!");
+                            "IMAGE Syntax!",
+                            TErrorKind::ImageSyntax);
 
     TImageLine image;
-    image.FileName = std::string(Between(rest, '<', '>'));
+    image.FileName = std::string(ImageFileName(line));
     image.Path = ResolveStoryPath(image.FileName, storyDir);
     if (image.Path.empty())
-        throw EQKNFileError("QKN-Image Import: Cannot find Image (" + image.FileName + ")!");
+        throw EQKNFileError("QKN-Image Import: Cannot find Image (" + image.FileName + ")!",
+                            TErrorKind::ImageMissing);
 
     image.Position = ParsePosition(Between(rest, '[', ']'));
     if (const std::size_t dollar = rest.find('$'); dollar != std::string_view::npos)
@@ -96,7 +103,8 @@ void TPagePainter::DrawImageLine(std::string_view line) {
     // minutes at every repaint.
     if (FLayout.PicturePixels >= FDoc.FPicturePixelBudget)
         throw EQKNFileError("Too many picture pixels on this page: the pictures from here on "
-                            "are not drawn.");
+                            "are not drawn.",
+                            TErrorKind::PictureBudget);
     TPicture picture;
     LoadImagePicture(image, picture);
     const TBitmap& bitmap = picture.Bitmap();

@@ -14,6 +14,9 @@ struct TImageLine {
     std::optional<std::string> Colour; // the transparent colour's text
 };
 
+// The picture's name as the image line writes it, between "<" and ">".
+std::string_view ImageFileName(std::string_view line);
+
 // Reads an image line (its prefix included), checking in the viewer's order:
 // syntax, then the picture's existence, then the position. Raises
 // EQKNFileError with the viewer's messages.

@@ -124,7 +124,8 @@ bool TQKNFile::SelectByKey(std::uint16_t key) {
         FLinkedFile = o.LinkedFile;
     }
     if (r.Failed >= 0)
-        throw EQKNFileError(scan[static_cast<std::size_t>(r.Failed)].Error);
+        throw EQKNFileError(scan[static_cast<std::size_t>(r.Failed)].Error,
+                            TErrorKind::ScriptDelimiters);
     if (r.Marker < 0)
         return false;
     FCurrentMarker = r.Marker;
@@ -148,7 +149,8 @@ std::uint8_t TQKNFile::CutScript(std::string& target, std::string& fileName) {
         const std::size_t open = target.find('<');
         const std::size_t close = target.find('>');
         if (open == std::string::npos || close == std::string::npos)
-            throw EQKNFileError("QKN-Script Error: Filename-Delimeters invalid!");
+            throw EQKNFileError("QKN-Script Error: Filename-Delimeters invalid!",
+                                TErrorKind::ScriptDelimiters);
         if (close > open + 1)
             fileName = target.substr(open + 1, close - open - 1);
         target = Trim(std::string_view(target).substr(close + 1));

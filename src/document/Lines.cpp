@@ -67,7 +67,8 @@ std::string ReadWholeFile(const std::string& fileName) {
         throw EFOpenError("Cannot open file " + Shown(fileName) + ". It is not a regular file");
     TFilesRead::Note(st.st_dev, st.st_ino);
     if (static_cast<std::uint64_t>(st.st_size) > TLines::MaxFileSize)
-        throw EInOutError("Cannot read file " + Shown(fileName) + ". The file is too large");
+        throw EInOutError("Cannot read file " + Shown(fileName) + ". The file is too large",
+                          TErrorKind::TooLarge);
 
     std::string data;
     // One byte more for the blank that empty lines share, so splitting never
@@ -124,7 +125,7 @@ TLines TLines::LoadFromFile(const std::string& fileName) {
 
 TLines TLines::FromBytes(std::string bytes) {
     if (bytes.size() > MaxFileSize)
-        throw EInOutError("The story is too large");
+        throw EInOutError("The story is too large", TErrorKind::TooLarge);
     TLines lines;
     lines.FBuffer = std::move(bytes);
     lines.Split();
@@ -175,7 +176,8 @@ void TLines::Split() {
         }
         if (FSpans.size() > MaxLines)
             throw EInOutError("The story has too many lines (more than " +
-                              std::to_string(MaxLines) + ")");
+                                  std::to_string(MaxLines) + ")",
+                              TErrorKind::TooLarge);
         if (!cr)
             break;
         pos = stop + 1;

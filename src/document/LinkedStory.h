@@ -2,6 +2,8 @@
 // The story a choice's "%%OPEN <name>" opens: found the way the reader finds
 // it, and loaded the way the reader loads it.
 
+#include "platform/SysUtils.h"
+
 #include <string>
 
 // The path of the linked story beside the story in `storyDir`; EFOpenError
@@ -16,3 +18,13 @@ class TQKNFile;
 // load); for the others, whose readers never open it, only a missing file
 // counts.
 std::string LinkedStoryProblem(const TQKNFile& doc, const std::string& name);
+
+// What a reader that opens the linked story meets, with the error's kind:
+// beside what LinkedStoryProblem finds, the error of drawing its first page,
+// which the window draws twice as it fits its page image.
+struct TLinkProblem {
+    std::string Message; // empty: nothing
+    TErrorKind Kind = TErrorKind::Other;
+    bool Loads = false; // the story loads; the drawing of its first page fails
+};
+TLinkProblem LinkedStoryFault(const TQKNFile& doc, const std::string& name);

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <functional>
 #include <string>
 
 namespace {
@@ -25,7 +24,7 @@ bool HasFontCode(std::string_view text) {
 
 TCanvas& CanvasOf(const TQKNFile& doc) {
     if (!doc.Canvas())
-        throw EAccessViolation("Document has no canvas");
+        throw EAccessViolation("Document has no canvas", TErrorKind::NoCanvas);
     return *doc.Canvas();
 }
 
@@ -38,19 +37,12 @@ void TPagePainter::DrawPage() {
     const TFolderListingCache listings;
     FLayout.Clear();
     TPoint p{10, 10};
-    const TMarkerEntry& entry = FDoc.CurrentEntry();
-    const long long end = static_cast<long long>(entry.Line) + entry.PageLineCount;
-    int line = entry.Line + 1;
     SetFont(FDoc.FTextFont);
-    while (line < end) {
-        const int before = line;
+    WalkPage(FDoc, FDoc.CurrentEntry(), [&](int line, std::string_view s, TLineKind) {
         FDoc.FDrawingLine = line;
-        Spend(FDoc.FLines.Get(line).size() + 1);
+        Spend(s.size() + 1);
         p.y = FDoc.DrawLine(line, p);
-        // A line that did not move on would redraw itself forever.
-        if (line <= before)
-            line = before + 1;
-    }
+    });
 }
 
 int TPagePainter::DrawLine(int& line, TPoint p) {
@@ -76,7 +68,7 @@ int TPagePainter::DrawLine(int& line, TPoint p) {
         y = ClampToInt(static_cast<long long>(p.y) + FCanvas.TextHeight(s));
         break;
     }
-    ++line;
+    line = NextPageLine(FDoc, line, kind);
     return y;
 }
 
@@ -90,13 +82,11 @@ int TPagePainter::DrawTitle(std::string_view text, TPoint p) {
     return ClampToInt(y);
 }
 
-int TPagePainter::DrawChoiceBlock(int& line, TPoint p) {
+int TPagePainter::DrawChoiceBlock(int line, TPoint p) {
     const TQKNSwitch* block = FDoc.SwitchAtLine(line);
     if (!block)
         return p.y;
-    if (FTraits.SavesFonts)
-        SaveFont();
-    SetFont(FDoc.FSelectFont);
+    EnterFont(FDoc.FSelectFont);
     StartTextLine();
     Out(p.x, p.y, block->FPrompt);
     long long y = static_cast<long long>(p.y) + FCanvas.TextHeight(block->FPrompt);
@@ -126,89 +116,42 @@ int TPagePainter::DrawChoiceBlock(int& line, TPoint p) {
                    ClampToInt(top + static_cast<long long>(FCanvas.TextHeight(label)))},
              static_cast<char>(key), offset, label.size(), block->ChoiceTextView(i).size()});
     }
-    // The page loop goes on with the last choice line, then the end line;
-    // both draw nothing. A block without choices leaves the index on its
-    // prompt, and the closing step moves it on to the end line.
-    if (count > 0) {
-        line += count - 1;
+    // The page walk goes on with the last choice line, then the end line;
+    // both draw nothing.
+    if (count > 0)
         y += static_cast<long long>(FCanvas.TextHeight(block->FChoices.front())) * count;
-    }
 
-    if (FTraits.SavesFonts)
-        RestoreFont();
-    else
-        SetFont(FDoc.FTextFont);
+    LeaveFont(FDoc.FTextFont);
     return ClampToInt(y);
 }
 
 void TPagePainter::DrawTextLine(std::string_view s, TPoint p) {
-    const std::uint8_t mode = FDoc.FTextMode;
-    if (mode != tmComment && FormatsSpeech() && Contains(s, "\""))
-        SplitSpeech(s, p);
-    else if (FormatsComments() && (mode != tmComment ? Contains(s, "(") : Contains(s, ")")))
-        ScanComments(s, p);
-    else
-        DrawPiece(s, p.x, p.y, false);
+    FX = p.x;
+    FY = p.y;
+    TTextModes(FDoc, FDoc.FTextMode, FDoc.FSavedTextMode).Line(s, *this);
 }
 
-// The tokens between quotes are views into the line; while a speech runs, a
-// token is widened over the quotes around it, which stand right beside it.
-void TPagePainter::SplitSpeech(std::string_view s, TPoint p) {
-    long long x = p.x;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t quote = s.find('"', start);
-        const bool last = quote == std::string_view::npos;
-        std::size_t from = start;
-        std::size_t to = last ? s.size() : quote;
-        if (FDoc.FTextMode == tmSpeech) {
-            if (last) {
-                if (from > 0)
-                    --from; // the speech runs on past the line's end
-            } else if (start == 0) {
-                ++to; // the line began inside a speech that closes here
-            } else {
-                --from;
-                ++to;
-            }
-        }
-        // Nothing follows the last piece, so its width is not needed.
-        const int w = DrawPiece(s.substr(from, to - from), ClampToInt(x), p.y, !last);
-        if (last)
-            return;
-        if (FDoc.FTextMode != tmSpeech)
-            EnterSpeech();
-        else
-            LeaveSpeech();
-        x += w;
-        start = quote + 1;
-    }
+int TPagePainter::Piece(std::string_view text, bool measure) {
+    const int w = DrawPiece(text, ClampToInt(FX), FY, measure);
+    FX += w;
+    return w;
 }
 
-// The buffer of the scan is always the stretch of the line from `start` to
-// the current character, so it is kept as a view.
-void TPagePainter::ScanComments(std::string_view s, TPoint p) {
-    long long x = p.x;
-    std::size_t start = 0;
-    std::size_t i = 0;
-    for (;;) {
-        const bool inComment = FDoc.FTextMode == tmComment;
-        i = s.find(inComment ? ')' : '(', i);
-        if (i == std::string_view::npos)
-            break;
-        if (!inComment) {
-            x += DrawPiece(s.substr(start, i - start), ClampToInt(x), p.y);
-            EnterComment();
-            start = i; // the buffer becomes "("
-        } else {
-            x += Out(ClampToInt(x), p.y, s.substr(start, i + 1 - start));
-            start = i + 1;
-            LeaveComment();
-        }
-        ++i;
+void TPagePainter::Switch(TModeSwitch change) {
+    switch (change) {
+    case TModeSwitch::EnterSpeech:
+        EnterFont(FDoc.FSpeechFont);
+        break;
+    case TModeSwitch::EnterComment:
+        EnterFont(FDoc.FCommentFont);
+        break;
+    case TModeSwitch::LeaveSpeech:
+        LeaveFont(FDoc.FTextFont);
+        break;
+    case TModeSwitch::LeaveComment:
+        LeaveFont(FDoc.FTextMode == tmSpeech ? FDoc.FSpeechFont : FDoc.FTextFont);
+        break;
     }
-    if (start < s.size())
-        DrawPiece(s.substr(start), ClampToInt(x), p.y, false);
 }
 
 int TPagePainter::DrawPiece(std::string_view piece, int x, int y, bool measure) {
@@ -217,35 +160,20 @@ int TPagePainter::DrawPiece(std::string_view piece, int x, int y, bool measure) 
     return Out(x, y, piece, measure);
 }
 
-void TPagePainter::EnterSpeech() {
+// Entering a speech, a comment or a choice block saves the font it hands back
+// when it ends;
+// readers without the save slot fall back to fixed fonts.
+void TPagePainter::EnterFont(const TFont& font) {
     if (FTraits.SavesFonts)
         SaveFont();
-    SetFont(FDoc.FSpeechFont);
-    FDoc.FTextMode = tmSpeech;
+    SetFont(font);
 }
 
-void TPagePainter::LeaveSpeech() {
+void TPagePainter::LeaveFont(const TFont& fallback) {
     if (FTraits.SavesFonts)
         RestoreFont();
     else
-        SetFont(FDoc.FTextFont);
-    FDoc.FTextMode = tmNarration;
-}
-
-void TPagePainter::EnterComment() {
-    FDoc.FSavedTextMode = FDoc.FTextMode;
-    if (FTraits.SavesFonts)
-        SaveFont();
-    FDoc.FTextMode = tmComment;
-    SetFont(FDoc.FCommentFont);
-}
-
-void TPagePainter::LeaveComment() {
-    FDoc.FTextMode = FDoc.FSavedTextMode;
-    if (FTraits.SavesFonts)
-        RestoreFont();
-    else
-        SetFont(FDoc.FTextMode == tmSpeech ? FDoc.FSpeechFont : FDoc.FTextFont);
+        SetFont(fallback);
 }
 
 int TPagePainter::TextOutFormatted(std::string_view text, TPoint p, bool measure) {
@@ -304,7 +232,8 @@ int TPagePainter::TextOutFormatted(std::string_view text, TPoint p, bool measure
 void TPagePainter::Spend(std::size_t bytes) {
     FLayout.TextBytes += static_cast<long long>(bytes);
     if (FLayout.TextBytes > FDoc.FPageTextBudget)
-        throw EQKNFileError("Too much text on this page: the lines from here on are not drawn.");
+        throw EQKNFileError("Too much text on this page: the lines from here on are not drawn.",
+                            TErrorKind::PageTextBudget);
 }
 
 void TPagePainter::StartTextLine() {

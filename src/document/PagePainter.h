@@ -4,6 +4,7 @@
 // versions is read from the document's traits, never from per-version code.
 
 #include "document/QKNFile.h"
+#include "document/TextModes.h"
 
 #include <algorithm>
 #include <climits>
@@ -15,7 +16,7 @@ inline int ClampToInt(long long value) {
     return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
 }
 
-class TPagePainter {
+class TPagePainter : private TModeSink {
 public:
     explicit TPagePainter(TQKNFile& doc);
 
@@ -35,10 +36,11 @@ public:
 
 private:
     int DrawTitle(std::string_view text, TPoint p);
-    int DrawChoiceBlock(int& line, TPoint p);
+    int DrawChoiceBlock(int line, TPoint p);
     void DrawTextLine(std::string_view s, TPoint p);
-    void SplitSpeech(std::string_view s, TPoint p);
-    void ScanComments(std::string_view s, TPoint p);
+    // The pieces of a text line, drawn from left to right.
+    int Piece(std::string_view text, bool measure) override;
+    void Switch(TModeSwitch change) override;
 
     // Hands a piece of text to the canvas and notes it in the layout, with
     // how far it reaches; returns its width, or 0 without `measure` or for
@@ -57,20 +59,18 @@ private:
 
     // A piece in the running text mode; returns its width.
     int DrawPiece(std::string_view piece, int x, int y, bool measure = true);
-    void EnterSpeech();
-    void LeaveSpeech();
-    void EnterComment();
-    void LeaveComment();
+    void EnterFont(const TFont& font);
+    void LeaveFont(const TFont& fallback);
 
     void SetFont(const TFont& font) { FCanvas.Font.Assign(font); }
     void SaveFont() { FDoc.FSavedFont.Assign(FCanvas.Font); }
     void RestoreFont() { FCanvas.Font.Assign(FDoc.FSavedFont); }
-    bool FormatsSpeech() const { return !FTraits.UserFonts || FDoc.FUseFormatSpeech; }
-    bool FormatsComments() const { return !FTraits.UserFonts || FDoc.FUseFormatComment; }
 
     TQKNFile& FDoc;
     TCanvas& FCanvas;
     const TVersionTraits& FTraits;
     TPageLayout& FLayout; // the document's record of this drawing
     std::string FPiece;   // the text between inline font codes
+    long long FX = 0;     // where the next piece of a text line goes
+    int FY = 0;
 };

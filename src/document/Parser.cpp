@@ -64,16 +64,17 @@ private:
     void CheckIdentification() {
         const std::string_view t = At(0);
         if (!Contains(t, "QKN"))
-            throw EQKNFileError("Invalid File Type!");
+            throw EQKNFileError("Invalid File Type!", TErrorKind::FileType);
         const std::size_t v = t.find('V');
         if (v == std::string_view::npos)
             return; // no version mark, no check
         const std::string r = Trim(t.substr(v + 1));
         if (!Contains(r, ','))
-            throw EQKNFileError("Version unreadable!");
+            throw EQKNFileError("Version unreadable!", TErrorKind::VersionUnreadable);
         const float version = ToSingle(StrToFloat(r));
         if (d.GetVersion() < version)
-            throw EQKNFileError("Version incompartible! QKN-File is newer than viewer!");
+            throw EQKNFileError("Version incompartible! QKN-File is newer than viewer!",
+                                TErrorKind::VersionNewer);
     }
 
     void Scan() {
@@ -134,12 +135,12 @@ private:
         double version = 0;
         int mode = 0;
         if (!TryStrToFloat(At(FLine + 1), version))
-            throw EQKNFileError("Fields in Data-Header invalid!");
+            throw EQKNFileError("Fields in Data-Header invalid!", TErrorKind::DataHeader);
         // Stored in single precision before the file mode is read: an
         // overflow is reported first.
         d.FDataHeader.Version = ToSingle(version);
         if (!TryStrToInt(At(FLine + 2), mode))
-            throw EQKNFileError("Fields in Data-Header invalid!");
+            throw EQKNFileError("Fields in Data-Header invalid!", TErrorKind::DataHeader);
         d.FDataHeader.FileMode = static_cast<std::uint8_t>(mode);
         FLine += 2;
     }
@@ -178,7 +179,7 @@ private:
                 break;
             if (!Contains(c, DirPos)) {
                 FAt = j;
-                throw EQKNFileError("SELECT broken!");
+                throw EQKNFileError("SELECT broken!", TErrorKind::SelectBroken);
             }
         }
         // The block is sound: the list gets its size at once instead of
@@ -209,13 +210,15 @@ private:
     void ReadControls(std::string_view t) {
         if (Contains(LowerCase(t), "useformatspeech")) {
             if (!Contains(t, '='))
-                throw EQKNFileError("Control-Section >UseFormatSpeech< corrupted!");
+                throw EQKNFileError("Control-Section >UseFormatSpeech< corrupted!",
+                                    TErrorKind::Controls);
             d.FUseFormatSpeech = FlagValue(t);
         }
         const std::string_view u = At(FLine + 1);
         if (Contains(LowerCase(u), "useformatcomment")) {
             if (!Contains(u, '='))
-                throw EQKNFileError("Control-Section >UseFormatComment< corrupted!");
+                throw EQKNFileError("Control-Section >UseFormatComment< corrupted!",
+                                    TErrorKind::Controls);
             d.FUseFormatComment = FlagValue(u);
         }
         FLine += 1;

@@ -7,6 +7,7 @@
 #include "document/PageLayout.h"
 #include "document/QKNSwitch.h"
 #include "document/Sections.h"
+#include "document/TextModes.h"
 #include "platform/Graphics.h"
 #include "util/ArrayList.h"
 
@@ -45,11 +46,6 @@ struct TVersionTraits {
     // linked story, closes the story or ends the program.
     bool CarriesOutScripts;
 };
-
-// Running text modes of the renderer.
-constexpr std::uint8_t tmSpeech = 0;
-constexpr std::uint8_t tmNarration = 2;
-constexpr std::uint8_t tmComment = 3;
 
 // What one drawing of a page hands the next: the running text mode, the mode
 // a comment returns to, and the font speech and comments hand back. A page

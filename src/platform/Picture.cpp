@@ -28,9 +28,10 @@ bool IsTooLarge(long long width, long long height) {
 }
 
 std::string TooLarge(const std::string& fileName, long long width, long long height) {
-    return "Picture file " + Quoted(fileName) + " is too large (" + std::to_string(width) + " x " +
-           std::to_string(height) + " pixels; at most " + std::to_string(TPicture::MaxSide) +
-           " per side and " + std::to_string(TPicture::MaxPixels) + " in total)";
+    return "Picture file " + QuotedName(fileName) + " is too large (" + std::to_string(width) +
+           " x " + std::to_string(height) + " pixels; at most " +
+           std::to_string(TPicture::MaxSide) + " per side and " +
+           std::to_string(TPicture::MaxPixels) + " in total)";
 }
 
 // A compressed picture can claim far more pixels than its bytes describe
@@ -45,9 +46,10 @@ void CheckAmplification(const std::string& fileName, long long width, long long 
                         long long fileSize) {
     const long long pixels = width * height;
     if (pixels > FreePixels && pixels > fileSize * PixelsPerByte)
-        throw EInvalidGraphic("Picture file " + Quoted(fileName) + " is too large for its size (" +
-                              std::to_string(width) + " x " + std::to_string(height) +
-                              " pixels in " + std::to_string(fileSize) + " bytes)");
+        throw EInvalidGraphic("Picture file " + QuotedName(fileName) +
+                              " is too large for its size (" + std::to_string(width) + " x " +
+                              std::to_string(height) + " pixels in " + std::to_string(fileSize) +
+                              " bytes)");
 }
 
 void CheckSize(const std::string& fileName, long long width, long long height, long long fileSize) {
@@ -61,13 +63,13 @@ class TPictureFile {
 public:
     explicit TPictureFile(const std::string& fileName) : FName(fileName) {
         if (!FileExists(fileName))
-            throw EInvalidGraphic("Cannot open picture file " + Quoted(fileName) +
+            throw EInvalidGraphic("Cannot open picture file " + QuotedName(fileName) +
                                   ": no such file");
         // Non-blocking: a few regular files never end a read (/proc/kmsg, for
         // root), and a story may name any file. Such a read fails instead.
         FFd = ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         if (FFd < 0)
-            throw EInvalidGraphic("Cannot open picture file " + Quoted(fileName) + ": " +
+            throw EInvalidGraphic("Cannot open picture file " + QuotedName(fileName) + ": " +
                                   std::strerror(errno));
         struct stat st {};
         FSize = ::fstat(FFd, &st) == 0 ? st.st_size : 0;
@@ -108,7 +110,7 @@ void CheckHeader(const TPictureFile& file, std::string_view head, TPictureDecode
         if (IsTooLarge(bmp->AbsWidth(), bmp->AbsHeight()))
             throw EInvalidGraphic(TooLarge(fileName, bmp->AbsWidth(), bmp->AbsHeight()));
         if (file.Size() < bmp->DataOffset + bmp->RowBytes() * bmp->AbsHeight())
-            throw EInvalidGraphic("Picture file " + Quoted(fileName) + " is truncated");
+            throw EInvalidGraphic("Picture file " + QuotedName(fileName) + " is truncated");
         CheckAmplification(fileName, bmp->AbsWidth(), bmp->AbsHeight(), file.Size());
     }
     if (const auto size = decoder.HeaderSize())
@@ -123,7 +125,7 @@ TBitmap ReadRleBmp(const TPictureFile& file, std::string_view head, const std::s
         bmp->DataOffset + 4 * (bmp->AbsWidth() * bmp->AbsHeight() + bmp->AbsHeight()) + 16;
     std::optional<TBitmap> bitmap = DecodeRleBmp(file.Read(needed));
     if (!bitmap)
-        throw EInvalidGraphic("Cannot read picture file " + Quoted(fileName) +
+        throw EInvalidGraphic("Cannot read picture file " + QuotedName(fileName) +
                               ": invalid run-length bitmap");
     return std::move(*bitmap);
 }
@@ -144,7 +146,7 @@ TBitmap ReadPicture(const std::string& fileName, std::optional<TPicture::TFileSt
     const std::unique_ptr<TPictureDecoder> decoder = OpenPictureDecoder(file.Fd(), fileName);
     const std::string format = decoder->Format();
     if (!IsAcceptedFormat(format))
-        throw EInvalidGraphic("Picture file " + Quoted(fileName) +
+        throw EInvalidGraphic("Picture file " + QuotedName(fileName) +
                               " is not a BMP, PNG, JPEG or GIF picture");
     CheckHeader(file, head, *decoder, fileName);
     // A header that understates its size still meets this limit: the largest

@@ -147,7 +147,8 @@ bool TryStrToFloat(std::string_view s, double& value) {
 double StrToFloat(std::string_view s) {
     double value = 0;
     if (!TryStrToFloat(s, value))
-        throw EConvertError(QuotedExcerpt(s) + " is not a valid floating point value");
+        throw EConvertError(QuotedExcerpt(s) + " is not a valid floating point value",
+                            TErrorKind::BadFloat);
     return value;
 }
 
@@ -272,10 +273,10 @@ std::string FolderOf(std::string_view path) {
     return slash == 0 ? "/" : std::string(path.substr(0, slash));
 }
 
-std::string Quoted(std::string_view text) {
+std::string QuotedName(std::string_view name) {
     std::string quoted;
-    quoted.reserve(text.size() + 2);
-    quoted.append(1, '"').append(text).append(1, '"');
+    quoted.reserve(name.size() + 2);
+    quoted.append(1, '"').append(name).append(1, '"');
     return quoted;
 }
 

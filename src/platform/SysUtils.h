@@ -10,43 +10,83 @@
 #include <utility>
 #include <vector>
 
+// What went wrong, for code that acts on an error: the message is for
+// people and may be reworded, the kind stays.
+enum class TErrorKind : std::uint8_t {
+    Other,
+    BadInteger,      // a text that is no whole number
+    BadFloat,        // a text that is no decimal number
+    FloatOverflow,   // a number beyond single precision
+    InvalidToken,    // a font line with too few fields
+    IndexOutOfRange, // the document's own range checks
+    ListIndex,       // an index outside a list
+    FileOpen,        // a file that cannot be opened
+    FileRead,        // reading or writing a file failed
+    TooLarge,        // a story beyond the loader's limits
+    FileType,        // the first line holds no format word
+    VersionUnreadable,
+    VersionNewer, // a story newer than the reader
+    DataHeader,
+    SelectBroken, // a choice block not closed
+    Controls,
+    ScriptDelimiters, // "%%OPEN" without "<" and ">"
+    LinkedFileMissing,
+    ImageSyntax,
+    ImagePosition,
+    ImageMissing,      // no picture file of that name
+    PictureUnreadable, // a picture file that cannot be read
+    PictureBudget,     // too many picture pixels on a page
+    PageTextBudget,    // too much text on a page
+    NoCanvas,
+};
+
 class Exception : public std::exception {
 public:
-    explicit Exception(std::string message) : FMessage(std::move(message)) {}
+    explicit Exception(std::string message, TErrorKind kind = TErrorKind::Other)
+        : FMessage(std::move(message)), FKind(kind) {}
     const std::string& Message() const noexcept { return FMessage; }
+    TErrorKind Kind() const noexcept { return FKind; }
     const char* what() const noexcept override { return FMessage.c_str(); }
 
 private:
     std::string FMessage;
+    TErrorKind FKind;
+};
+
+// The platform's error classes, each with the kind its errors usually are.
+template <TErrorKind Usual> class TErrorOf : public Exception {
+public:
+    explicit TErrorOf(std::string message, TErrorKind kind = Usual)
+        : Exception(std::move(message), kind) {}
 };
 
 // Raised by the document's own range checks and the tokenizer.
-class EAccessViolation : public Exception {
-    using Exception::Exception;
+class EAccessViolation : public TErrorOf<TErrorKind::IndexOutOfRange> {
+    using TErrorOf::TErrorOf;
 };
 // A text that is not a number.
-class EConvertError : public Exception {
-    using Exception::Exception;
+class EConvertError : public TErrorOf<TErrorKind::BadInteger> {
+    using TErrorOf::TErrorOf;
 };
 // An index outside a list.
-class EListError : public Exception {
-    using Exception::Exception;
+class EListError : public TErrorOf<TErrorKind::ListIndex> {
+    using TErrorOf::TErrorOf;
 };
 // Reading a file failed.
-class EInOutError : public Exception {
-    using Exception::Exception;
+class EInOutError : public TErrorOf<TErrorKind::FileRead> {
+    using TErrorOf::TErrorOf;
 };
 // A file could not be opened.
-class EFOpenError : public Exception {
-    using Exception::Exception;
+class EFOpenError : public TErrorOf<TErrorKind::FileOpen> {
+    using TErrorOf::TErrorOf;
 };
 // A number beyond the range of its floating-point type.
-class EOverflow : public Exception {
-    using Exception::Exception;
+class EOverflow : public TErrorOf<TErrorKind::FloatOverflow> {
+    using TErrorOf::TErrorOf;
 };
 // A picture file that cannot be read.
-class EInvalidGraphic : public Exception {
-    using Exception::Exception;
+class EInvalidGraphic : public TErrorOf<TErrorKind::PictureUnreadable> {
+    using TErrorOf::TErrorOf;
 };
 
 // Decimal with optional sign and leading blanks; "$" or "0x" introduce hex.
@@ -80,8 +120,8 @@ std::string Excerpt(std::string_view text);
 // The excerpt between the given quote characters.
 std::string QuotedExcerpt(std::string_view text, char quote = '\'');
 
-// The text between double quotes, as messages name files and words.
-std::string Quoted(std::string_view text);
+// A name between double quotes, whole, as messages name files.
+std::string QuotedName(std::string_view name);
 
 // True when `what` occurs anywhere in `s` (case-sensitive).
 inline bool Contains(std::string_view s, std::string_view what) {

@@ -15,8 +15,8 @@ class TQtPictureDecoder final : public TPictureDecoder {
 public:
     TQtPictureDecoder(int fd, const std::string& fileName) : FFileName(fileName) {
         if (!FFile.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
-            throw EInvalidGraphic("Cannot open picture file \"" + fileName +
-                                  "\": " + FFile.errorString().toStdString());
+            throw EInvalidGraphic("Cannot open picture file " + QuotedName(fileName) + ": " +
+                                  FFile.errorString().toStdString());
         FReader.setDevice(&FFile);
     }
 
@@ -35,12 +35,13 @@ public:
         FReader.setAllocationLimit(static_cast<int>(pixelBudget * 4 / (1024 * 1024)) + 1);
         QImage image;
         if (!FReader.read(&image) || image.isNull())
-            throw EInvalidGraphic("Cannot read picture file \"" + FFileName +
-                                  "\": " + FReader.errorString().toStdString());
+            throw EInvalidGraphic("Cannot read picture file " + QuotedName(FFileName) + ": " +
+                                  FReader.errorString().toStdString());
         check(image.width(), image.height());
         image = image.convertToFormat(QImage::Format_ARGB32);
         if (image.isNull())
-            throw EInvalidGraphic("Cannot read picture file \"" + FFileName + "\": out of memory");
+            throw EInvalidGraphic("Cannot read picture file " + QuotedName(FFileName) +
+                                  ": out of memory");
         TBitmap bitmap;
         bitmap.Width = image.width();
         bitmap.Height = image.height();

@@ -10,7 +10,7 @@ TStringTokenizer::TStringTokenizer(std::string_view text, char delimiter)
 
 std::string_view TStringTokenizer::TokenView(std::size_t index) const {
     if (index >= FCount)
-        throw EAccessViolation("Invalid Token!");
+        throw EAccessViolation("Invalid Token!", TErrorKind::InvalidToken);
     const std::string_view text(FText);
     std::size_t start = 0;
     for (std::size_t i = 0; i < index; ++i)

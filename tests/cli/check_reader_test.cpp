@@ -53,6 +53,9 @@ TEST(CheckReader, ErrorsAreWhatAReaderMeets) {
     TTempDir dir;
     dir.Write("v4.qkn", "QKN V4,0\r\n<BODY>\r\n$$A\r\n");
     dir.Write("fine.qkn", "QKN V3,0\r\n<BODY>\r\n$$A\r\n");
+    dir.Write(
+        "undrawable.qkn",
+        "QKN V3,0\r\n<UFONT>\r\nA/14//00FF00\r\n<BODY>\r\n$$A\r\nx \xA7$99999999999\r\n<END>\r\n");
     const TReaderCase cases[] = {
         {"an inline font code too big for an integer stops the page",
          "4",
@@ -123,6 +126,44 @@ TEST(CheckReader, ErrorsAreWhatAReaderMeets) {
           "are the codes of the keyboard's keys, not characters",
           "8: warning: choice key '\xC3\x9F' is not a letter, digit or blank: no key a reader "
           "types selects it"}},
+        {"a page drawn again after its own key starts inside the speech it left open",
+         "4",
+         {"<UFONT>", "Arial/12//FFFFFF", "<BODY>", "$$Start", "\"\xA7$99999999999\" she shouts.",
+          "An odd quote \" here.", Open, Choice("Start", "s"), End},
+         {"7: error: '99999999999' is not a valid integer value",
+          "7: note: a reader meets this when page \"Start\" is drawn again (after a key that "
+          "stays on it, or one no choice takes): it then starts inside a speech that its drawing "
+          "before left open",
+          "8: warning: speech opened here is not closed before the end of page \"Start\""}},
+        {"a page entered from a page that leaves a speech open",
+         "4",
+         {"<UFONT>", "Arial/12//FFFFFF", "<BODY>", "$$Start", "An odd quote \" here.", Open,
+          Choice("Next", "g"), End, "$$Next", "\"\xA7$99999999999\" she shouts.", Open,
+          Choice("Start", "b"), End},
+         {"7: warning: speech opened here is not closed before the end of page \"Start\"",
+          "12: error: '99999999999' is not a valid integer value",
+          "12: note: a reader meets this when page \"Next\" is entered from page \"Start\": it "
+          "then starts inside a speech that page \"Start\" left open"}},
+        {"a page shown again by Back from a page that leaves a comment open",
+         "4",
+         {"<UFONT>", "Arial/12//FFFFFF", "<BODY>", "$$Start",
+          "An aside ends) \"\xA7$99999999999\" she shouts.", Open, Choice("Next", "g"), End,
+          "$$Next", "An odd aside ( here.", "<END>"},
+         {"7: error: '99999999999' is not a valid integer value",
+          "7: note: a reader meets this when page \"Start\" is shown again by Back from page "
+          "\"Next\": it then starts inside a comment that page \"Next\" left open",
+          "12: warning: comment opened here is not closed before the end of page \"Next\""}},
+        {"a linked story whose first page the 3.0 reader cannot draw",
+         "3",
+         {"$$A", Open, Choice("%%OPEN <undrawable.qkn> .", "o"), End},
+         {"5: error: '99999999999' is not a valid integer value",
+          "5: note: the linked story \"undrawable.qkn\" loads, but the version 3.0 reader cannot "
+          "draw its first page; check it with --check --format-version 3"}},
+        {"a linked story the 4.0 reader never opens, whatever its first page draws",
+         "4",
+         {"$$A", Open, Choice("%%OPEN <undrawable.qkn> .", "o"), End},
+         {"5: warning: script directives are carried out only by the version 3.0 reader "
+          "(--format-version 3); this reader does not carry them out"}},
         {"a choice block above the first page",
          "4",
          {Open, Choice("A", "a"), End, "$$A"},
