@@ -7,6 +7,7 @@
 #include "app/StoryMap.h"
 #include "document/Directives.h"
 #include "document/LinkedStory.h"
+#include "session/ReaderStep.h"
 
 #include <unordered_map>
 

@@ -14,8 +14,9 @@ std::string Inside(const TTextState& s) {
 
 } // namespace
 
-TEntryStates::TEntryStates(TQKNFile& doc, const TTextState& fresh, const TReport& report)
-    : FDoc(doc), FStep(doc), FFresh(fresh), FReport(report), FStates{fresh},
+TEntryStates::TEntryStates(TQKNFile& doc, TReaderStep& step, const TTextState& fresh,
+                           const TReport& report)
+    : FDoc(doc), FStep(step), FFresh(fresh), FReport(report), FStates{fresh},
       FSeen(static_cast<std::size_t>(doc.MarkerCount()), 1),
       FToKnown(static_cast<std::size_t>(doc.MarkerCount()), false) {
     FTo.resize(FSeen.size());

@@ -6,7 +6,7 @@
 // in the states other than the one a freshly opened story starts in.
 
 #include "app/CheckPages.h"
-#include "document/ReaderStep.h"
+#include "session/ReaderStep.h"
 
 #include <deque>
 #include <set>
@@ -15,8 +15,8 @@
 class TEntryStates {
 public:
     // `fresh` is the state of a freshly opened story; every openable page is
-    // drawn in it by whoever hands its exits to After.
-    TEntryStates(TQKNFile& doc, const TTextState& fresh, const TReport& report);
+    // drawn in it by whoever hands its exits to After. `step` walks `doc`.
+    TEntryStates(TQKNFile& doc, TReaderStep& step, const TTextState& fresh, const TReport& report);
 
     // An error met in the fresh state: not reported again from another.
     void Reported(int line, const std::string& message) { FReported.emplace(line, message); }
@@ -48,7 +48,7 @@ private:
     std::string Name(int page) const;
 
     TQKNFile& FDoc;
-    TReaderStep FStep;
+    TReaderStep& FStep;
     const TTextState FFresh;
     const TReport& FReport;
     std::vector<TTextState> FStates; // every state met; the fresh one first

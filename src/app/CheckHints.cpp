@@ -59,11 +59,12 @@ std::string FontHint(const TLines& lines, const TErrorPlace& p, TErrorKind kind)
     if (int size = 0; !TryStrToInt(fields[1], size) || fields.size() < 4)
         return "the size on " + which +
                (Contains(fields[1], " ") ? " has a blank beside it: remove the blank, e.g. 12"
-                                    : " is a whole number of points without a unit, e.g. 12");
+                                         : " is a whole number of points without a unit, e.g. 12");
     return "the colour on " + which +
-           (Contains(fields[3], " ") ? " has a blank beside it: remove the blank; the \"$\" in the "
-                                  "message is the viewer's own, it reads the colour as hex"
-                                : " is six hex digits, blue green red, without \"#\", e.g. 008000");
+           (Contains(fields[3], " ")
+                ? " has a blank beside it: remove the blank; the \"$\" in the "
+                  "message is the viewer's own, it reads the colour as hex"
+                : " is six hex digits, blue green red, without \"#\", e.g. 008000");
 }
 
 std::string SelectHint(const TLines& lines, const TErrorPlace& p,

@@ -134,8 +134,12 @@ void CheckPages(TQKNFile& doc, const TReport& report) {
     TNullCanvas canvas;
     const TCanvasSwap swap(doc, canvas);
     const TTextState fresh = doc.TextState();
-    TReaderStep step(doc);
-    TEntryStates states(doc, fresh, report);
+    // A reader of the story's version walks it, as the window's session would.
+    TStorySession reader(&canvas);
+    reader.SetReaderVersion(static_cast<int>(doc.GetVersion()));
+    reader.Borrow(doc, {});
+    TReaderStep step(reader);
+    TEntryStates states(doc, step, fresh, report);
     for (int i = 0; i < doc.MarkerCount(); ++i) {
         if (doc.IsOpenable(i))
             CheckOpenablePage(doc, step, states, i, report, fresh);

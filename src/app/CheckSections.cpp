@@ -85,7 +85,8 @@ private:
                 continue;
             const std::string_view next = lines[i + 1];
             if (Contains(next, "<") && Contains(next, ">") &&
-                SectionOfTag(next, TSection::None, true) == TSection::None && !Contains(next, "<END>"))
+                SectionOfTag(next, TSection::None, true) == TSection::None &&
+                !Contains(next, "<END>"))
                 Report(i + 1, false,
                        "the title " + Quoted(next) +
                            " holds \"<\" and \">\" and is read as a tag, not as the title");

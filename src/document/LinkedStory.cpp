@@ -1,9 +1,7 @@
 #include "document/LinkedStory.h"
 
-#include "document/NullCanvas.h"
 #include "document/PathResolver.h"
 #include "document/QKNFile.h"
-#include "document/ReaderStep.h"
 #include "platform/SysUtils.h"
 
 #include <new>
@@ -16,43 +14,15 @@ std::string LinkedStoryPath(const std::string& name, const std::string& storyDir
     return path;
 }
 
-namespace {
-
-// The first page of a story just opened, drawn as the window first shows it.
-TLinkProblem DrawFirstPage(TQKNFile& linked) {
-    TNullCanvas canvas;
-    linked.SetCanvas(&canvas);
-    TReaderStep step(linked);
-    TReaderStep::TDrawing d = step.Draw(0, linked.TextState());
-    if (!d.Failed)
-        d = step.Draw(0, d.Exit);
-    linked.SetCanvas(nullptr);
-    if (!d.Failed)
-        return {};
-    return {d.Message, d.Kind, true};
-}
-
-TLinkProblem Fault(const TQKNFile& doc, const std::string& name, bool draw) {
+std::string LinkedStoryProblem(const TQKNFile& doc, const std::string& name) {
     try {
         const std::string path = LinkedStoryPath(name, ExtractFilePath(doc.FileName()));
-        if (!doc.Traits().CarriesOutScripts)
-            return {};
-        const std::unique_ptr<TQKNFile> linked =
+        if (doc.Traits().CarriesOutScripts)
             CreateQKNFile(static_cast<int>(doc.GetVersion()), nullptr, path);
-        return draw ? DrawFirstPage(*linked) : TLinkProblem{};
     } catch (const Exception& e) {
-        return {e.Message(), e.Kind()};
+        return e.Message();
     } catch (const std::bad_alloc&) {
-        return {"Out of memory"};
+        return "Out of memory";
     }
-}
-
-} // namespace
-
-std::string LinkedStoryProblem(const TQKNFile& doc, const std::string& name) {
-    return Fault(doc, name, false).Message;
-}
-
-TLinkProblem LinkedStoryFault(const TQKNFile& doc, const std::string& name) {
-    return Fault(doc, name, true);
+    return {};
 }

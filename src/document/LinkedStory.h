@@ -19,12 +19,10 @@ class TQKNFile;
 // counts.
 std::string LinkedStoryProblem(const TQKNFile& doc, const std::string& name);
 
-// What a reader that opens the linked story meets, with the error's kind:
-// beside what LinkedStoryProblem finds, the error of drawing its first page,
-// which the window draws twice as it fits its page image.
+// What a reader meets at a choice that opens a linked story, with the error's
+// kind (the session's LinkedStoryFault finds it).
 struct TLinkProblem {
     std::string Message; // empty: nothing
     TErrorKind Kind = TErrorKind::Other;
     bool Loads = false; // the story loads; the drawing of its first page fails
 };
-TLinkProblem LinkedStoryFault(const TQKNFile& doc, const std::string& name);

@@ -64,14 +64,21 @@ std::unique_ptr<TQKNFile> TStorySession::Build(int version, const std::string& f
 
 void TStorySession::Open(const std::string& fileName, const std::string& shownName) {
     Close();
-    FFile = Build(FReaderVersion, fileName);
+    FFile = TFilePtr(Build(FReaderVersion, fileName).release());
     FFileName = shownName;
     Adopted();
 }
 
 void TStorySession::Adopt(std::unique_ptr<TQKNFile> file, const std::string& shownName) {
     Close();
-    FFile = std::move(file);
+    FFile = TFilePtr(file.release());
+    FFileName = shownName;
+    Adopted();
+}
+
+void TStorySession::Borrow(TQKNFile& file, const std::string& shownName) {
+    Close();
+    FFile = TFilePtr(&file, TStoryOwner{false});
     FFileName = shownName;
     Adopted();
 }
@@ -101,7 +108,7 @@ TSessionStep TStorySession::Reload() {
     if (fresh->MarkerCount() == 0)
         throw ENoPages(NoPagesMessage);
     const bool sameText = SameText(fresh->Lines(), FFile->Lines());
-    FFile = std::move(fresh);
+    FFile = TFilePtr(fresh.release());
     FHistory.Retain([this](const std::string& name) { return FFile->FindMarker(name) >= 0; });
     const bool samePage = FFile->FindMarker(page) >= 0;
     if (!samePage)
@@ -126,18 +133,21 @@ TSessionStep TStorySession::ReleaseKey(std::uint16_t key, TShiftState shift) {
 
 bool TStorySession::ChooseByKey(std::uint16_t key) {
     FFile->SelectByKey(key);
-    const bool scriptPath = FReaderVersion == 3;
-    if (scriptPath && !dynamic_cast<TQKNFileV3*>(FFile.get()))
+    if (FReaderVersion == 3 && !dynamic_cast<TQKNFileV3*>(FFile.get()))
         throw EAccessViolation("System Error! QKN-File (V3.0) is corrupt!");
     FDue = std::max(FDue, 1);
-    const std::uint8_t action = FFile->ScriptAction();
-    return scriptPath && (action == saOpen || action == saClose || action == saEnd);
+    return CarriesOut(FFile->ScriptAction());
+}
+
+// While the 3.0 reader is chosen, the shell carries the directive out.
+bool TStorySession::CarriesOut(std::uint8_t action) const {
+    return FReaderVersion == 3 && (action == saOpen || action == saClose || action == saEnd);
 }
 
 TSessionStep TStorySession::CarryOut() {
     switch (FFile->ScriptAction()) {
     case saOpen:
-        return OpenLinked();
+        return OpenLinked(FFile->LinkedFile(), FFile->FileName());
     case saClose:
         Close();
         return TSessionStep::Closed;
@@ -150,9 +160,8 @@ TSessionStep TStorySession::CarryOut() {
 }
 
 // Drawn once before the fit and once after it, as a linked story always was.
-TSessionStep TStorySession::OpenLinked() {
-    const std::string name = FFile->LinkedFile();
-    const std::string path = LinkedStoryPath(name, ExtractFilePath(FFile->FileName()));
+TSessionStep TStorySession::OpenLinked(const std::string& name, const std::string& fromFile) {
+    const std::string path = LinkedStoryPath(name, ExtractFilePath(fromFile));
     Open(path, AnsiToUtf8(StoryFileName(name)));
     FDue = 2;
     return TSessionStep::Linked;
@@ -174,6 +183,14 @@ TSessionStep TStorySession::Goto(const std::string& marker) {
     if (!FFile)
         return TSessionStep::Nothing;
     FFile->GotoMarker(marker);
+    return Moved();
+}
+
+TSessionStep TStorySession::Enter(int marker, const TTextState& entry) {
+    if (!FFile)
+        return TSessionStep::Nothing;
+    FFile->GotoMarker(FFile->MarkerName(marker));
+    FFile->SetTextState(entry);
     return Moved();
 }
 

@@ -33,6 +33,15 @@ struct TPageDrawing {
     bool Failed = false;
 };
 
+// Frees the session's story unless the session borrowed it.
+struct TStoryOwner {
+    bool Owns = true;
+    void operator()(TQKNFile* file) const {
+        if (Owns)
+            delete file;
+    }
+};
+
 class TStorySession {
 public:
     // Stories are built on this canvas (not owned; may be null for tools that
@@ -60,6 +69,9 @@ public:
     void Open(const std::string& fileName, const std::string& shownName);
     // Takes over a story built elsewhere (tests, tools, a browser's upload).
     void Adopt(std::unique_ptr<TQKNFile> file, const std::string& shownName);
+    // Reads a story its caller keeps (a tool walking it), for as long as the
+    // session holds it; the caller's story outlives the session.
+    void Borrow(TQKNFile& file, const std::string& shownName);
     void Close();
     // Reads the open story again with the same reader and stays on the page
     // of the same name. Built beside the story on show, which stays as it was
@@ -74,12 +86,21 @@ public:
     // (ReleaseKey would open, close or end), which CarryOut() does.
     bool ChooseByKey(std::uint16_t key);
     TSessionStep CarryOut();
+    // The reader carries this directive out (opens, closes, ends) instead of
+    // leaving it recorded.
+    bool CarriesOut(std::uint8_t action) const;
+    // Opens the story a %%OPEN names, found beside the story at `fromFile`, in
+    // place of the story on show: drawn, fitted and drawn again.
+    TSessionStep OpenLinked(const std::string& name, const std::string& fromFile);
     TSessionStep Begin();
     // The first marker of that name; an unknown name stays on the page.
     TSessionStep Goto(const std::string& marker);
     // The page on show drawn afresh: Goto's dialog cancelled, or a page a
     // front end made current itself.
     TSessionStep Stay();
+    // A reader reaching the page in that drawing state (a tool walking the
+    // ways readers go): the next drawing is new and starts from it.
+    TSessionStep Enter(int marker, const TTextState& entry);
     TSessionStep Back();
     TSessionStep Forward();
     // Where the reader left this story last time, as the front end remembers
@@ -114,16 +135,17 @@ public:
     int DrawingsDue() const { return FDue; }
 
 private:
+    using TFilePtr = std::unique_ptr<TQKNFile, TStoryOwner>;
+
     std::unique_ptr<TQKNFile> Build(int version, const std::string& fileName) const;
     void Adopted();
     TSessionStep Moved();
     TSessionStep ShowMarker(const std::string& marker);
-    TSessionStep OpenLinked();
     void DrawNew();
     void DrawSame(bool silent);
 
     TCanvas* FCanvas;
-    std::unique_ptr<TQKNFile> FFile;
+    TFilePtr FFile;
     std::string FFileName;
     int FReaderVersion = 4;
     TPageHistory FHistory;

@@ -4,7 +4,7 @@
 
 #include "document/NullCanvas.h"
 #include "document/QKNFile.h"
-#include "document/ReaderStep.h"
+#include "session/ReaderStep.h"
 
 #include <gtest/gtest.h>
 
@@ -24,19 +24,24 @@ const std::vector<std::string_view> Body = {"<UFONT>",
                                             "\"\xA7$99999999999\" she shouts",
                                             "<END>"};
 
-std::unique_ptr<TQKNFile> Doc(int version, TCanvas& canvas) {
+// A reader of that version with the story open.
+std::unique_ptr<TStorySession> Reader(int version, TCanvas& canvas) {
     std::string bytes = Story({});
     for (std::string_view l : Body)
         bytes += std::string(l) + "\r\n";
-    return CreateQKNFile(version, &canvas, TLines::FromBytes(bytes));
+    auto reader = std::make_unique<TStorySession>(&canvas);
+    reader->SetReaderVersion(version);
+    reader->Adopt(CreateQKNFile(version, &canvas, TLines::FromBytes(bytes)), "story.qkn");
+    return reader;
 }
 
 } // namespace
 
 TEST(ReaderStep, HandsTheDrawingStateOnAlsoWhenTheDrawingFails) {
     TNullCanvas canvas;
-    const auto doc = Doc(4, canvas);
-    TReaderStep step(*doc);
+    const auto reader = Reader(4, canvas);
+    const TQKNFile* doc = reader->CurrentFile();
+    TReaderStep step(*reader);
     const TReaderStep::TDrawing first = step.Draw(0, doc->TextState());
     EXPECT_FALSE(first.Failed);
     EXPECT_EQ(first.Exit.TextMode, tmSpeech);
@@ -57,8 +62,8 @@ TEST(ReaderStep, KeysLeadToPagesOrOutOfTheDocument) {
     TNullCanvas canvas;
     for (const int version : {3, 4}) {
         SCOPED_TRACE(version);
-        const auto doc = Doc(version, canvas);
-        const TReaderStep step(*doc);
+        const auto reader = Reader(version, canvas);
+        const TReaderStep step(*reader);
         const std::vector<TReaderStep::TLead> keys = step.Keys(0);
         ASSERT_EQ(keys.size(), 3u);
         EXPECT_EQ(keys[0].Key, 'B');
