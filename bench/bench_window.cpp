@@ -5,9 +5,9 @@
 #include "StartTiming.h"
 #include "StoryGenerator.h"
 
+#include "MainFormProbe.h"
 #include "ui/Dialogs.h"
 #include "ui/ErrorGuard.h"
-#include "MainFormProbe.h"
 #include "ui/MainForm.h"
 #include "ui/NavForm.h"
 

@@ -4,8 +4,8 @@
 #include "StoryGenerator.h"
 #include "qt/BitmapCanvas.h"
 
-#include "ui/ErrorGuard.h"
 #include "MainFormProbe.h"
+#include "ui/ErrorGuard.h"
 #include "ui/MainForm.h"
 #include "ui/PageView.h"
 

@@ -43,9 +43,8 @@ TMainForm::TMainForm(const std::vector<std::string>& args, QWidget* parent)
       MainMenu1(FMenus->MainMenu1), File1(FMenus->File1), Open1(FMenus->Open1), N1(FMenus->N1),
       Close1(FMenus->Close1), Quit1(FMenus->Quit1), Info1(FMenus->Info1),
       Fileinfo1(FMenus->Fileinfo1), Programinfo1(FMenus->Programinfo1),
-      Navigation(FMenus->Navigation), Begin1(FMenus->Begin1), N2(FMenus->N2),
-      Goto1(FMenus->Goto1), System1(FMenus->System1), V1(FMenus->V1), V2(FMenus->V2),
-      V3(FMenus->V3), V4(FMenus->V4),
+      Navigation(FMenus->Navigation), Begin1(FMenus->Begin1), N2(FMenus->N2), Goto1(FMenus->Goto1),
+      System1(FMenus->System1), V1(FMenus->V1), V2(FMenus->V2), V3(FMenus->V3), V4(FMenus->V4),
       FStory(std::make_unique<TStoryView>(*this, FSession, FSettings, *FMenus)),
       ScrollBox1(FStory->Show().Box()), Image1(FStory->Show().Image()) {
     setObjectName(QStringLiteral("MainForm"));

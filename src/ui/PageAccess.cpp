@@ -15,8 +15,7 @@
 #include <cmath>
 
 TPageAccess::TPageAccess(TImage* image, TScrollBox* box, TStoryView& story)
-    : QObject(image), FImage(image), FBox(box), FStory(story),
-      FReaderOn(QAccessible::isActive()) {
+    : QObject(image), FImage(image), FBox(box), FStory(story), FReaderOn(QAccessible::isActive()) {
     QAccessible::installActivationObserver(this);
 }
 
@@ -312,9 +311,7 @@ void TPageAccess::PressChoice(int index) {
     // Copied: the choice redraws the page, which replaces the labels.
     const TChoiceLabel chosen = *label;
     QMetaObject::invokeMethod(
-        this,
-        [this, chosen] { Guard([&] { FStory.Choose(chosen); }); },
-        Qt::QueuedConnection);
+        this, [this, chosen] { Guard([&] { FStory.Choose(chosen); }); }, Qt::QueuedConnection);
 }
 
 QAccessibleInterface* TPageAccess::ChoiceInterface(int index) {

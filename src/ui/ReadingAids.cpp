@@ -13,8 +13,8 @@
 #include <QScopeGuard>
 #include <utility>
 
-TReadingAids::TReadingAids(QWidget* window, TViewerSettings& settings,
-                           const TStorySession& session, TPageShow& show, TViewerMenus& menus)
+TReadingAids::TReadingAids(QWidget* window, TViewerSettings& settings, const TStorySession& session,
+                           TPageShow& show, TViewerMenus& menus)
     : FSettings(settings), FSession(session), FShow(show), FMenus(menus),
       FAnnouncer(new TAnnouncer(window)) {
     show.Image()->SetReadingColours(settings.ReadingColours());

@@ -57,7 +57,8 @@ void TViewerMenus::CreateFileAndInfo() {
                            &TMainForm::Programinfo1Click);
     Info1->addSeparator();
     Keys1 = AddItem(Info1, "&Keys", QKeySequence(Qt::Key_F1));
-    CopyPageText1 = AddItem(Info1, "Copy Page &Text", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
+    CopyPageText1 =
+        AddItem(Info1, "Copy Page &Text", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
 }
 
 void TViewerMenus::CreateNavigation() {
@@ -123,7 +124,8 @@ void TViewerMenus::Connect(TStoryView& story) {
 
 void TViewerMenus::ConnectReader() {
     const auto to = [this](QAction* item, void (TStoryView::*work)()) {
-        connect(item, &QAction::triggered, this, [this, work] { Guard([&] { (FStory->*work)(); }); });
+        connect(item, &QAction::triggered, this,
+                [this, work] { Guard([&] { (FStory->*work)(); }); });
     };
     to(Keys1, &TStoryView::ShowKeys);
     to(CopyPageText1, &TStoryView::CopyPageText);

@@ -249,7 +249,8 @@ TEST_F(LivePreviewTest, SavesThatFailInTurnNeverOpenABox) {
     for (int save = 0; save < 12; ++save) {
         Overwrite(Path, bad[save % 2]);
         ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return View().ReloadBar()->isVisible() && View().ReloadBar()->Text() != last; }, 3000))
+            [&] { return View().ReloadBar()->isVisible() && View().ReloadBar()->Text() != last; },
+            3000))
             << save;
         last = View().ReloadBar()->Text();
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);

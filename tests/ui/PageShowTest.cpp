@@ -84,7 +84,8 @@ TEST_F(UiTest, AKeyReleaseDrawsThePageOnceAtAnyZoom) {
             down.setValue(down.maximum());
             const int before = View().Show().DrawCount();
             QTest::keyClick(Form->ScrollBox1, key);
-            EXPECT_EQ(View().Show().DrawCount() - before, 1) << QKeySequence(key).toString().toStdString();
+            EXPECT_EQ(View().Show().DrawCount() - before, 1)
+                << QKeySequence(key).toString().toStdString();
         }
     }
     EXPECT_TRUE(Recorder.Messages.empty());

@@ -2,8 +2,8 @@
 #include "RecordingCanvas.h"
 #include "UiTestSupport.h"
 #include "document/QKNFile.h"
-#include "qt/BitmapCanvas.h"
 #include "platform/FillCanvas.h"
+#include "qt/BitmapCanvas.h"
 
 #include <QImage>
 #include <QScrollBar>
@@ -138,7 +138,8 @@ TEST_F(UiTest, ResizeRepaintsOnlyWhenTheViewGrew) {
         QCoreApplication::processEvents();
         EXPECT_EQ(View().Show().RepaintCount() - before, step.Repaints ? 1 : 0)
             << step.Size.width() << "x" << step.Size.height();
-        EXPECT_EQ(Form->Image1->size(), QSize(View().Show().ViewWidth(), View().Show().ViewHeight()));
+        EXPECT_EQ(Form->Image1->size(),
+                  QSize(View().Show().ViewWidth(), View().Show().ViewHeight()));
     }
 }
 

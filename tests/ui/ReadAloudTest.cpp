@@ -111,8 +111,8 @@ TEST_F(ReadAloudTest, ClosingTheStoryStopsTheReading) {
 
 TEST_F(ReadAloudTest, WithoutAnEngineTheItemsAreDisabledAndSayWhy) {
     Open(false);
-    for (QAction* item :
-         {Menus().ReadAloud1, Menus().ReadingVoice1->menuAction(), Menus().ReadingSpeed1->menuAction()}) {
+    for (QAction* item : {Menus().ReadAloud1, Menus().ReadingVoice1->menuAction(),
+                          Menus().ReadingSpeed1->menuAction()}) {
         EXPECT_FALSE(item->isEnabled());
         EXPECT_EQ(item->toolTip(), "No speech engine: install speech-dispatcher");
     }

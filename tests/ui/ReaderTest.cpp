@@ -218,7 +218,8 @@ TEST_F(UiTest, AtActualSizeTheZoomLeavesEveryPixelAsItWas) {
     QApplication::processEvents();
     const QSize size = Form->Image1->size();
     const QByteArray before = PageBytes(*Form->Image1);
-    for (QAction* step : {Menus().ZoomIn1, Menus().ZoomIn1, Menus().ZoomOut1, Menus().ActualSize1}) {
+    for (QAction* step :
+         {Menus().ZoomIn1, Menus().ZoomIn1, Menus().ZoomOut1, Menus().ActualSize1}) {
         step->trigger();
         QApplication::processEvents();
     }

@@ -184,7 +184,8 @@ TEST_F(SettingsFileTest, AFileOverOneMegabyteIsLeftAsItIs) {
         MakeSettingsFolder();
         folder.Write("qkn-viewer/qkn-viewer.conf", text);
         int startZoom = 0;
-        const std::vector<std::string> lines = ReadAWhile([&] { startZoom = View().ZoomPercent(); });
+        const std::vector<std::string> lines =
+            ReadAWhile([&] { startZoom = View().ZoomPercent(); });
         EXPECT_EQ(startZoom, row.Read ? 150 : 100);
         if (row.Read) {
             EXPECT_TRUE(lines.empty());
