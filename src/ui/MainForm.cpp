@@ -86,17 +86,22 @@ TMainForm::~TMainForm() {
     delete takeCentralWidget();
 }
 
+// The version reads the next story; the menu shows which one.
+void TMainForm::SelectVersion(int version) {
+    FSession.SetReaderVersion(version);
+    FMenus->UpdateActions();
+}
 void TMainForm::V1Click() {
-    V1->setChecked(true);
+    SelectVersion(1);
 }
 void TMainForm::V2Click() {
-    V2->setChecked(true);
+    SelectVersion(2);
 }
 void TMainForm::V3Click() {
-    V3->setChecked(true);
+    SelectVersion(3);
 }
 void TMainForm::V4Click() {
-    V4->setChecked(true);
+    SelectVersion(4);
 }
 
 void TMainForm::FormCreate(const std::vector<std::string>& args) {

@@ -112,5 +112,6 @@ protected:
 private:
     // The tests' one way in to what the window owns.
     friend class TMainFormProbe;
+    void SelectVersion(int version);
     void RememberOpenFolder();
 };

@@ -20,6 +20,7 @@ TViewerMenus::TViewerMenus(TMainForm& form, TStorySession& session)
     CreateNavigation();
     CreateView();
     CreateSystem();
+    UpdateActions();
 }
 
 QAction* TViewerMenus::AddItem(QMenu* menu, const char* caption, const QKeySequence& shortcut) {
@@ -112,7 +113,6 @@ void TViewerMenus::CreateSystem() {
                 FSession.SetReaderVersion(v);
         });
     }
-    V4->setChecked(true);
 }
 
 void TViewerMenus::Connect(TStoryView& story) {
@@ -143,6 +143,7 @@ void TViewerMenus::ConnectReader() {
 }
 
 void TViewerMenus::UpdateActions() {
+    VersionGroup->actions().at(FSession.ReaderVersion() - 1)->setChecked(true);
     if (!FStory)
         return;
     const bool open = FSession.CurrentFile() != nullptr;
@@ -157,7 +158,6 @@ void TViewerMenus::UpdateActions() {
     FullScreen1->setChecked(FForm.isFullScreen());
     LeaveFullScreen1->setEnabled(FForm.isFullScreen());
     Recent1->menuAction()->setEnabled(!Recent1->actions().isEmpty());
-    VersionGroup->actions().at(FSession.ReaderVersion() - 1)->setChecked(true);
     UpdateReadingAids();
 }
 

@@ -36,7 +36,6 @@ void TViewerMenus::CreateReadingAids() {
         item->setCheckable(true);
         ReadingColoursGroup->addAction(item);
     }
-    StoryColours1->setChecked(true);
 
     // No choice releases a key with Ctrl held, so Ctrl+Shift+U is free; it
     // reads aloud in other readers too.
