@@ -5,6 +5,7 @@
 #include "StartTiming.h"
 #include "StoryGenerator.h"
 
+#include "MainFormProbe.h"
 #include "ui/Dialogs.h"
 #include "ui/ErrorGuard.h"
 #include "ui/MainForm.h"
@@ -33,7 +34,7 @@ TMainForm& Form() {
             std::vector<std::string>{StoryPath("story-100k-pages.qkn")});
         GForm->show();
         // The first resize draws the page.
-        for (int i = 0; i < 100 && GForm->RepaintCount() == 0; ++i)
+        for (int i = 0; i < 100 && TMainFormProbe::Story(*GForm).Show().RepaintCount() == 0; ++i)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         GForm->CurrentFile()->GotoMarker(TStoryGenerator::PageName(MiddlePage));
         GForm->FitImageToPage();
@@ -58,7 +59,7 @@ void Stroke(TMainForm& form, Qt::Key key, const QString& text) {
 void KeyRelease(benchmark::State& state) {
     TMainForm& form = Form();
     const int marker = form.CurrentFile()->CurrentMarker();
-    const int repaints = form.RepaintCount();
+    const int repaints = TMainFormProbe::Story(form).Show().RepaintCount();
     TPairedTimes times({"repaint", "fit_repaint", "key_release"});
     for (auto _ : state) {
         const double t0 = ThreadSeconds();
@@ -76,7 +77,7 @@ void KeyRelease(benchmark::State& state) {
     times.Report(state, false);
     if (form.CurrentFile()->CurrentMarker() != marker)
         state.SkipWithError("the key left the page");
-    if (form.RepaintCount() - repaints != 3 * state.iterations())
+    if (TMainFormProbe::Story(form).Show().RepaintCount() - repaints != 3 * state.iterations())
         state.SkipWithError("not every key release repainted the page");
 }
 

@@ -4,6 +4,7 @@
 #include "StoryGenerator.h"
 #include "qt/BitmapCanvas.h"
 
+#include "MainFormProbe.h"
 #include "ui/ErrorGuard.h"
 #include "ui/MainForm.h"
 #include "ui/PageView.h"
@@ -40,7 +41,7 @@ TMainForm& Form() {
         GForm = std::make_unique<TMainForm>(std::vector<std::string>{path});
         GForm->resize(1280, 900);
         GForm->show();
-        for (int i = 0; i < 100 && GForm->RepaintCount() == 0; ++i)
+        for (int i = 0; i < 100 && TMainFormProbe::Story(*GForm).Show().RepaintCount() == 0; ++i)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     }
     return *GForm;
@@ -55,14 +56,14 @@ void Zoom(benchmark::State& state) {
         return;
     }
     TPairedTimes times({"frame", "zoom_in_400", "repaint_400", "zoom_out_300"});
-    const int repaints = form.RepaintCount();
+    const int repaints = TMainFormProbe::Story(form).Show().RepaintCount();
     for (auto _ : state) {
         const double t0 = ThreadSeconds();
-        form.SetZoom(400);
+        TMainFormProbe::Story(form).SetZoom(400);
         const double t1 = ThreadSeconds();
         form.RepaintPage();
         const double t2 = ThreadSeconds();
-        form.SetZoom(300);
+        TMainFormProbe::Story(form).SetZoom(300);
         const double t3 = ThreadSeconds();
         times.Add(0, Frame);
         times.Add(1, t1 - t0);
@@ -70,7 +71,7 @@ void Zoom(benchmark::State& state) {
         times.Add(3, t3 - t2);
     }
     times.Report(state, false);
-    if (form.RepaintCount() - repaints != 3 * state.iterations())
+    if (TMainFormProbe::Story(form).Show().RepaintCount() - repaints != 3 * state.iterations())
         state.SkipWithError("not every zoom repainted the page");
     const TBitmapCanvas& canvas = form.Image1->Canvas();
     if (canvas.DevicePixelRatio() < 3)

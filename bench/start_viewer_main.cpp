@@ -2,6 +2,7 @@
 // the first paint of its page, once drawn, is reported and ends the run.
 #include "FirstPaint.h"
 
+#include "MainFormProbe.h"
 #include "ui/MainForm.h"
 #include "ui/Viewer.h"
 
@@ -16,7 +17,7 @@ bool IsDrawnPage(QObject* object) {
     if (!widget || object->objectName() != QLatin1String("Image1"))
         return false;
     const auto* form = dynamic_cast<const TMainForm*>(widget->window());
-    return form && form->RepaintCount() > 0;
+    return form && TMainFormProbe::Story(*form).Show().RepaintCount() > 0;
 }
 
 // Runs inside the application object's constructor, before the window exists.

@@ -1,10 +1,47 @@
 #include "ui/KeyReleases.h"
 
-TKeyReleases::TKeyReleases(QObject* parent) : QObject(parent) {
+#include "ui/ErrorGuard.h"
+#include "ui/StoryView.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QWidget>
+
+TKeyReleases::TKeyReleases(QWidget& window, TStoryView& story)
+    : QObject(&story), FWindow(window), FStory(story) {
     FTimer.setSingleShot(true);
     FTimer.setTimerType(Qt::PreciseTimer);
     FTimer.setInterval(PairWait);
     connect(&FTimer, &QTimer::timeout, this, [this] { Deliver(); });
+    qApp->installEventFilter(this);
+}
+
+TKeyReleases::~TKeyReleases() {
+    qApp->removeEventFilter(this);
+}
+
+bool TKeyReleases::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    // Keys held while another window takes over are released there.
+    if (type == QEvent::ActivationChange && watched == &FWindow && !FWindow.isActiveWindow())
+        Clear();
+    if ((type != QEvent::KeyPress && type != QEvent::KeyRelease) || !watched->isWidgetType() ||
+        static_cast<QWidget*>(watched)->window() != &FWindow)
+        return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    // Windows reports a held key's release once; Qt repeats it, flagged or not.
+    if (key->isAutoRepeat())
+        return false;
+    const std::uint16_t code = VirtualKeyOf(key->key(), key->modifiers());
+    if (code == 0)
+        return false;
+    if (type == QEvent::KeyPress) {
+        Press(code, key->timestamp());
+        return false;
+    }
+    Release(code, ShiftStateOf(key->key(), key->modifiers()), key->timestamp());
+    // Handled once, by the window, rather than again by every parent.
+    return true;
 }
 
 bool TKeyReleases::WithinGap(unsigned long release, unsigned long press) {
@@ -72,6 +109,5 @@ void TKeyReleases::Deliver() {
 }
 
 void TKeyReleases::Act(std::uint16_t code, TShiftState shift) {
-    if (OnRelease)
-        OnRelease(code, shift);
+    Guard([&] { FStory.ReleaseKey(code, shift); });
 }

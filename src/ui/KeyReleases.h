@@ -4,16 +4,20 @@
 // reported. The X server repeats a held key as release and press pairs, and
 // Qt marks only some of them as auto-repeat, so the pairs are told apart by
 // their times: a release and a press of the same key within a few
-// milliseconds of each other, faster than anyone types.
+// milliseconds of each other, faster than anyone types. It watches the keys
+// of one window, whichever of its widgets has the focus, and hands each
+// release that counts to the story view.
 
 #include "ui/KeyMap.h"
 
 #include <QObject>
 #include <QTimer>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <set>
+
+class QWidget;
+class TStoryView;
 
 class TKeyReleases : public QObject {
 public:
@@ -23,10 +27,9 @@ public:
     // How long a timed release waits for the press of its pair.
     static constexpr int PairWait = 20;
 
-    explicit TKeyReleases(QObject* parent = nullptr);
-
-    // Called for each release that counts.
-    std::function<void(std::uint16_t code, TShiftState shift)> OnRelease;
+    // Watches the window's key events from now on, for the story view.
+    TKeyReleases(QWidget& window, TStoryView& story);
+    ~TKeyReleases() override;
 
     // Event times in milliseconds; 0 is an event without a time (sent by the
     // program itself), which is never taken as half of a pair.
@@ -37,6 +40,9 @@ public:
     void Release(std::uint16_t code, TShiftState shift, unsigned long time);
     // Another window took over: the keys held go up there.
     void Clear();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // A key event: its key, the modifiers of a release, its time.
@@ -49,6 +55,8 @@ private:
     void Deliver();
     void Act(std::uint16_t code, TShiftState shift);
 
+    QWidget& FWindow;
+    TStoryView& FStory;
     std::set<std::uint16_t> FPressed;
     // Keys whose hold already chose once, when a pair's press came only after
     // its release had waited long enough to count.

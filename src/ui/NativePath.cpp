@@ -46,3 +46,8 @@ std::string NativePath(const QUrl& url) {
 QString DisplayPath(const std::string& nativePath) {
     return QFile::decodeName(QByteArray::fromStdString(nativePath));
 }
+
+QString DisplayFileName(const std::string& nativePath) {
+    const QString path = DisplayPath(nativePath);
+    return path.mid(path.lastIndexOf(u'/') + 1);
+}

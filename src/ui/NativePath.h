@@ -18,3 +18,6 @@ std::string NativePath(const QUrl& url);
 
 // A native path decoded for display.
 QString DisplayPath(const std::string& nativePath);
+
+// The name part of a native path, decoded for display.
+QString DisplayFileName(const std::string& nativePath);

@@ -2,17 +2,20 @@
 
 #include "document/QKNFile.h"
 #include "ui/AnsiText.h"
+#include "ui/ErrorGuard.h"
 #include "ui/KeyMap.h"
 #include "ui/PageAccessible.h"
 #include "ui/PageView.h"
+#include "ui/ReadingAids.h"
+#include "ui/StoryView.h"
 
 #include <QScrollBar>
 #include <QTextBoundaryFinder>
 #include <algorithm>
 #include <cmath>
 
-TPageAccess::TPageAccess(TImage* image, TScrollBox* box)
-    : QObject(image), FImage(image), FBox(box), FReaderOn(QAccessible::isActive()) {
+TPageAccess::TPageAccess(TImage* image, TScrollBox* box, TStoryView& story)
+    : QObject(image), FImage(image), FBox(box), FStory(story), FReaderOn(QAccessible::isActive()) {
     QAccessible::installActivationObserver(this);
 }
 
@@ -24,13 +27,17 @@ TPageAccess::~TPageAccess() {
     }
 }
 
+const TQKNFile* TPageAccess::Document() const {
+    return FStory.Session().CurrentFile();
+}
+
 const TPageLayout* TPageAccess::Layout() const {
-    const TQKNFile* doc = Document ? Document() : nullptr;
+    const TQKNFile* doc = Document();
     return doc ? &doc->Layout() : nullptr;
 }
 
 QString TPageAccess::Name() const {
-    const TQKNFile* doc = Document ? Document() : nullptr;
+    const TQKNFile* doc = Document();
     if (!doc)
         return QStringLiteral("No story open");
     const std::string& title = doc->Layout().Title;
@@ -47,7 +54,7 @@ void TPageAccess::Forget() {
 }
 
 void TPageAccess::PageShown() {
-    const TQKNFile* doc = Document ? Document() : nullptr;
+    const TQKNFile* doc = Document();
     TShown now;
     now.Marker = doc ? doc->CurrentMarker() : -1;
     now.Name = Name();
@@ -64,8 +71,7 @@ void TPageAccess::PageShown() {
     FCaret = 0;
     DropChoices();
     Announce(oldText);
-    if (OnNewPage)
-        OnNewPage();
+    FStory.Aids().NewPageShown();
 }
 
 // A screen reader following the focus reads the new page from its name on;
@@ -305,12 +311,7 @@ void TPageAccess::PressChoice(int index) {
     // Copied: the choice redraws the page, which replaces the labels.
     const TChoiceLabel chosen = *label;
     QMetaObject::invokeMethod(
-        this,
-        [this, chosen] {
-            if (OnChoose)
-                OnChoose(chosen);
-        },
-        Qt::QueuedConnection);
+        this, [this, chosen] { Guard([&] { FStory.Choose(chosen); }); }, Qt::QueuedConnection);
 }
 
 QAccessibleInterface* TPageAccess::ChoiceInterface(int index) {

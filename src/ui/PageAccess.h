@@ -3,7 +3,8 @@
 // exactly as drawn with a reading caret in them, where each character stands
 // on the screen, and its choices, which can be pressed. Screen readers ask
 // the accessible interfaces (PageAccessible.h); those ask this, and this asks
-// the document. A new page is announced once, after its first drawing.
+// the story view's document. A new page is announced once, after its first
+// drawing, and handed to the reading aids.
 
 #include "document/PageText.h"
 
@@ -21,6 +22,7 @@
 class TImage;
 class TQKNFile;
 class TScrollBox;
+class TStoryView;
 
 // The keys that choose a label's key character ("F", "PgUp"), empty for none;
 // and how a choice's key is told: "key F", or "no key".
@@ -29,23 +31,16 @@ QString ChoiceKeyText(char key);
 
 class TPageAccess : public QObject, public QAccessible::ActivationObserver {
 public:
-    TPageAccess(TImage* image, TScrollBox* box);
+    // The story view shows the story whose page this is, and makes the
+    // choices pressed here.
+    TPageAccess(TImage* image, TScrollBox* box, TStoryView& story);
     ~TPageAccess() override;
-
-    // The story on show, or null.
-    std::function<const TQKNFile*()> Document;
-    // Chooses the label as its key's release or a click does. Called from
-    // the event loop, never from inside a screen reader's request.
-    std::function<void(const TChoiceLabel&)> OnChoose;
 
     // Where the page's events go: to the bridges of the platform, or to a
     // test that listens in.
     std::function<void(QAccessibleEvent&)> Notify = [](QAccessibleEvent& event) {
         QAccessible::updateAccessibility(&event);
     };
-
-    // Once for every new page, after its announcement (reading aloud).
-    std::function<void()> OnNewPage;
 
     // After every drawing of the page. Another page, another story or other
     // words announce themselves once; a drawing of the same page does not.
@@ -97,6 +92,8 @@ private:
         QString Text;
         bool operator==(const TShown&) const = default;
     };
+    // The story on show, or null.
+    const TQKNFile* Document() const;
     const TPageLayout* Layout() const;
     const TChoiceLabel* Label(int index) const;
     QRect ToScreen(const TRect& pageRect) const;
@@ -107,6 +104,7 @@ private:
 
     TImage* FImage;
     TScrollBox* FBox;
+    TStoryView& FStory;
     TShown FShown;
     bool FKnown = false; // FShown holds a page announced
     QString FText;

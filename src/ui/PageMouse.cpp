@@ -1,9 +1,14 @@
 #include "ui/PageMouse.h"
 
+#include "ui/ErrorGuard.h"
+#include "ui/PageView.h"
+#include "ui/StoryView.h"
+
 #include <QCursor>
 #include <QMouseEvent>
 #include <QWheelEvent>
 #include <QWidget>
+#include <cmath>
 #include <utility>
 
 const TChoiceLabel* ChoiceLabelAt(const TPageLayout& layout, int x, int y) {
@@ -22,11 +27,20 @@ bool SameLabel(const TChoiceLabel& a, const TChoiceLabel& b) {
 }
 } // namespace
 
-TPageMouse::TPageMouse(QWidget* page, QWidget* viewport)
-    : QObject(page), FPage(page), FViewport(viewport) {
+TPageMouse::TPageMouse(TImage* page, QWidget* viewport, TStoryView& story)
+    : QObject(page), FPage(page), FViewport(viewport), FStory(story) {
     page->setMouseTracking(true);
     page->installEventFilter(this);
     viewport->installEventFilter(this);
+}
+
+const TChoiceLabel* TPageMouse::LabelAt(QPoint at) const {
+    const TQKNFile* doc = FStory.Session().CurrentFile();
+    if (!doc)
+        return nullptr;
+    const double zoom = FPage->Zoom();
+    return ChoiceLabelAt(doc->Layout(), static_cast<int>(std::floor(at.x() / zoom)),
+                         static_cast<int>(std::floor(at.y() / zoom)));
 }
 
 bool TPageMouse::eventFilter(QObject* watched, QEvent* event) {
@@ -52,8 +66,9 @@ bool TPageMouse::eventFilter(QObject* watched, QEvent* event) {
         FWheelAngle += wheel->angleDelta().y();
         const int steps = FWheelAngle / 120;
         FWheelAngle -= steps * 120;
-        if (steps != 0 && OnZoom)
-            OnZoom(steps, wheel->position().toPoint());
+        const QPoint at = wheel->position().toPoint();
+        if (steps != 0)
+            Guard([&] { FStory.ZoomBy(steps, at); });
         return true;
     }
     default:
@@ -65,18 +80,15 @@ bool TPageMouse::MouseButton(QEvent* event, bool press) {
     auto* mouse = static_cast<QMouseEvent*>(event);
     const Qt::MouseButton button = mouse->button();
     if (button == Qt::BackButton || button == Qt::ForwardButton) {
-        if (press) {
-            const auto& action = button == Qt::BackButton ? OnBack : OnForward;
-            if (action)
-                action();
-        }
+        if (press)
+            Guard([&] { button == Qt::BackButton ? FStory.Back() : FStory.Forward(); });
         return true;
     }
     if (button != Qt::LeftButton || mouse->modifiers() != Qt::NoModifier)
         return false;
     // Positions of events on the viewport are not page positions.
     const QPoint pos = FPage->mapFromGlobal(mouse->globalPosition().toPoint());
-    const TChoiceLabel* label = LabelAt ? LabelAt(pos) : nullptr;
+    const TChoiceLabel* label = LabelAt(pos);
     if (press) {
         FPressed.reset();
         if (label)
@@ -88,14 +100,13 @@ bool TPageMouse::MouseButton(QEvent* event, bool press) {
         return false;
     // Copied: choosing redraws the page, which replaces the labels.
     const TChoiceLabel chosen = *label;
-    if (OnChoose)
-        OnChoose(chosen);
+    Guard([&] { FStory.Choose(chosen); });
     UpdateCursor(pos);
     return true;
 }
 
 void TPageMouse::UpdateCursor(QPoint pos) {
-    const bool overLabel = LabelAt && LabelAt(pos);
+    const bool overLabel = LabelAt(pos) != nullptr;
     if (overLabel)
         FPage->setCursor(Qt::PointingHandCursor);
     else

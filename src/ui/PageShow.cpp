@@ -28,7 +28,8 @@ private:
 
 } // namespace
 
-TPageShow::TPageShow(QWidget* parent, TStorySession& session) : QObject(parent), FSession(session) {
+TPageShow::TPageShow(QWidget* parent, TStorySession& session, TStoryView& story)
+    : QObject(parent), FSession(session) {
     FBox = new TScrollBox(parent);
     FBox->setObjectName(QStringLiteral("ScrollBox1"));
     FBox->setAccessibleName(QStringLiteral("Page view"));
@@ -36,9 +37,8 @@ TPageShow::TPageShow(QWidget* parent, TStorySession& session) : QObject(parent),
     InstallPageAccessible();
     FImage = new TImage;
     // Before anyone can ask the image for its interface.
-    FAccess = new TPageAccess(FImage, FBox);
+    FAccess = new TPageAccess(FImage, FBox, story);
     FImage->Access = FAccess;
-    FAccess->Document = [this]() -> const TQKNFile* { return FSession.CurrentFile(); };
     FImage->setObjectName(QStringLiteral("Image1"));
     FImage->setAccessibleName(QStringLiteral("Story page"));
     FImage->setGeometry(0, 0, 684, 422);

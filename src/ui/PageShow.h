@@ -14,11 +14,13 @@ class QWidget;
 class TImage;
 class TPageAccess;
 class TScrollBox;
+class TStoryView;
 
 class TPageShow : public QObject {
 public:
     // Makes the scroll box and the page image; the caller places the box.
-    TPageShow(QWidget* parent, TStorySession& session);
+    // What screen readers learn of the page goes to the story view.
+    TPageShow(QWidget* parent, TStorySession& session, TStoryView& story);
 
     TScrollBox* Box() const { return FBox; }
     TImage* Image() const { return FImage; }

@@ -19,6 +19,7 @@ public:
     explicit TReadAloud(std::unique_ptr<TSpeaker> speaker);
 
     TSpeaker& Speaker() { return *FSpeaker; }
+    const TSpeaker& Speaker() const { return *FSpeaker; }
     // Another speaker from now on (tests); its callbacks are the caller's.
     void SetSpeaker(std::unique_ptr<TSpeaker> speaker);
 

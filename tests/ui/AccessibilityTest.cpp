@@ -98,7 +98,7 @@ TEST_F(AccessibilityTest, AChoiceStandsWhereItsLabelIsDrawnAtEveryZoom) {
     Open(ChoiceStory());
     for (const int percent : {100, 200, 50}) {
         SCOPED_TRACE(percent);
-        Form->SetZoom(percent);
+        View().SetZoom(percent);
         const TChoiceLabel label = Form->CurrentFile()->Layout().Labels.at(0);
         const double zoom = percent / 100.0;
         const QRect drawn(Form->Image1->mapToGlobal(
@@ -135,9 +135,9 @@ TEST_F(AccessibilityTest, EveryWayToAnotherPageIsAnnouncedOnceAndNothingElseIs) 
     ExpectAnnounced("key back");
     Page()->child(0)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     ExpectAnnounced("press");
-    Form->Back1->trigger();
+    Menus().Back1->trigger();
     ExpectAnnounced("Back");
-    Form->Forward1->trigger();
+    Menus().Forward1->trigger();
     ExpectAnnounced("Forward");
     Form->Begin1->trigger();
     ExpectAnnounced("Begin");
@@ -148,7 +148,7 @@ TEST_F(AccessibilityTest, EveryWayToAnotherPageIsAnnouncedOnceAndNothingElseIs) 
     Form->Goto1->trigger();
     ExpectAnnounced("Goto");
     std::ofstream(Path, std::ios::binary) << ChoiceStory(" and lilies");
-    Form->ReloadStory();
+    View().Reload();
     ExpectAnnounced("a reload with other words");
     EXPECT_EQ(Words(), "Roses grow here and lilies.\nBack?\nReturn  [R]");
 
@@ -156,13 +156,13 @@ TEST_F(AccessibilityTest, EveryWayToAnotherPageIsAnnouncedOnceAndNothingElseIs) 
     ExpectAnnounced("Begin again");
     QTest::keyClick(Form->Image1, Qt::Key_W);
     ExpectSilence("a choice that stays on the page");
-    Form->ZoomIn1->trigger();
-    Form->ActualSize1->trigger();
+    Menus().ZoomIn1->trigger();
+    Menus().ActualSize1->trigger();
     ExpectSilence("zoom");
     Form->resize(Form->width() + 40, Form->height() + 30);
     QTest::qWait(50);
     ExpectSilence("resize");
-    Form->ReloadStory();
+    View().Reload();
     ExpectSilence("a reload of the same page");
 }
 
@@ -174,9 +174,9 @@ TEST_F(AccessibilityTest, ClosingAndOpeningAreAnnouncedToo) {
     EXPECT_EQ(Page()->childCount(), 0);
     Form->Close1->trigger();
     ExpectSilence("closed again");
-    Form->OpenFile(Path);
+    View().OpenFile(Path);
     ExpectAnnounced("open");
-    Form->OpenFile(Path); // the same page of the same story, opened anew
+    View().OpenFile(Path); // the same page of the same story, opened anew
     ExpectAnnounced("open again");
 }
 
@@ -243,7 +243,7 @@ TEST_F(AccessibilityTest, TheCaretKeysMoveTheReadingCaretAndTheViewFollows) {
 // their keys; and the zoom, a copy, a story that no longer loads.
 TEST_F(AccessibilityTest, ANotificationTellsEachNewPageAndWhatElseHappens) {
     Open(ChoiceStory());
-    TAnnouncer* announcer = Form->Announcer;
+    TAnnouncer* announcer = &View().Aids().Announcer();
     const int before = announcer->Count();
     QTest::keyClick(Form->Image1, Qt::Key_O);
     EXPECT_EQ(announcer->Count(), before + 1);
@@ -258,12 +258,12 @@ TEST_F(AccessibilityTest, ANotificationTellsEachNewPageAndWhatElseHappens) {
     QTest::keyClick(Form->Image1, Qt::Key_W); // the same page: nothing new
     EXPECT_EQ(announcer->Count(), before + 2);
 
-    Form->ZoomIn1->trigger();
+    Menus().ZoomIn1->trigger();
     EXPECT_TRUE(announcer->accessibleName().startsWith("Zoom "));
-    Form->CopyPageText1->trigger();
+    Menus().CopyPageText1->trigger();
     EXPECT_EQ(announcer->accessibleName(), "Copied the page's words");
     std::ofstream(Path, std::ios::binary) << "not a story";
-    Form->ReloadStory();
+    View().Reload();
     EXPECT_EQ(announcer->accessibleName(), "Reload problem");
     EXPECT_TRUE(announcer->accessibleDescription().contains("error:"));
     Form->Close1->trigger();
@@ -278,7 +278,7 @@ TEST_F(AccessibilityTest, TheCaretReadsTheStoryReadAgainOnTheSamePage) {
     QAccessibleTextInterface* text = Page()->textInterface();
     const QRect before = text->characterRect(12);
     std::ofstream(Path, std::ios::binary) << ChoiceStory();
-    Form->ReloadStory();
+    View().Reload();
     ExpectSilence("the same page read again");
     EXPECT_EQ(text->characterRect(12), before);
     QTest::keyClick(Form->Image1, Qt::Key_Down);

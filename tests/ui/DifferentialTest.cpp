@@ -141,7 +141,7 @@ protected:
 
     void ShowPage(int page) {
         Form->CurrentFile()->GotoMarker(Form->CurrentFile()->MarkerName(page));
-        Guard([this] { Form->ShowPage(TSessionStep::NewPage); });
+        Guard([this] { View().ShowPage(TSessionStep::NewPage); });
     }
 
     // The window's verdict on a key released on `page`, and the errors it showed.

@@ -66,10 +66,10 @@ TEST_F(DrawingStateTest, ShowingTheSamePageAgainChangesNothing) {
     ASSERT_EQ(Recorder.Errors().size(), 1u);
     const TTextState left = Form->CurrentFile()->TextState();
     const std::vector<std::function<void()>> shows = {
-        [this] { Form->SetZoom(150); },
-        [this] { Form->SetReadingColours(TReadingColours::DarkOnWhite); },
-        [this] { Form->ReloadStory(); },
-        [this] { Form->SetZoom(100); },
+        [this] { View().SetZoom(150); },
+        [this] { View().Aids().SetReadingColours(TReadingColours::DarkOnWhite); },
+        [this] { View().Reload(); },
+        [this] { View().SetZoom(100); },
     };
     for (const auto& show : shows) {
         Guard(show);

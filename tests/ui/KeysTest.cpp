@@ -123,7 +123,7 @@ TEST_F(UiTest, ReleasedKeysSelectChoicesOfTheCurrentPage) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.Name);
         Form->Begin1->trigger();
-        const int before = Form->RepaintCount();
+        const int before = View().Show().RepaintCount();
         // Sent as single events: QTest would also press and release the
         // modifier keys themselves.
         QKeyEvent press(QEvent::KeyPress, row.Key, row.Modifiers);
@@ -131,7 +131,7 @@ TEST_F(UiTest, ReleasedKeysSelectChoicesOfTheCurrentPage) {
         QApplication::sendEvent(Form.get(), &press);
         QApplication::sendEvent(Form.get(), &release);
         EXPECT_EQ(Marker(), row.Page);
-        EXPECT_EQ(Form->RepaintCount() - before, row.Repaints ? 1 : 0);
+        EXPECT_EQ(View().Show().RepaintCount() - before, row.Repaints ? 1 : 0);
     }
     EXPECT_TRUE(Recorder.Messages.empty());
 }
@@ -144,21 +144,21 @@ TEST_F(UiTest, KeysReachTheWindowWhicheverChildHasTheFocus) {
     QTest::keyClick(Form->ScrollBox1->viewport(), Qt::Key_B);
     EXPECT_EQ(Marker(), "Start");
     // One release is one key, however many widgets it passes on its way up.
-    const int before = Form->RepaintCount();
+    const int before = View().Show().RepaintCount();
     QTest::keyClick(Form->Image1, Qt::Key_Q);
-    EXPECT_EQ(Form->RepaintCount(), before + 1);
+    EXPECT_EQ(View().Show().RepaintCount(), before + 1);
 }
 
 TEST_F(UiTest, AutoRepeatReleasesAreIgnored) {
     Start({Write("keys.qkn", KeyStory())});
-    const int before = Form->RepaintCount();
+    const int before = View().Show().RepaintCount();
     QTest::keyPress(Form->ScrollBox1, Qt::Key_F);
     for (int i = 0; i < 3; ++i) {
         QKeyEvent repeat(QEvent::KeyRelease, Qt::Key_F, Qt::NoModifier, QString(), true);
         QApplication::sendEvent(Form->ScrollBox1, &repeat);
     }
     EXPECT_EQ(Marker(), "Start");
-    EXPECT_EQ(Form->RepaintCount(), before);
+    EXPECT_EQ(View().Show().RepaintCount(), before);
     QTest::keyRelease(Form->ScrollBox1, Qt::Key_F);
     EXPECT_EQ(Marker(), "Forest");
 }
@@ -166,17 +166,17 @@ TEST_F(UiTest, AutoRepeatReleasesAreIgnored) {
 TEST_F(UiTest, AReleaseWhosePressWentElsewhereIsIgnored) {
     // Enter closes a message box as it goes down; it comes up in the window.
     Start({Write("keys.qkn", KeyStory())});
-    const int before = Form->RepaintCount();
+    const int before = View().Show().RepaintCount();
     QTest::keyRelease(Form.get(), Qt::Key_Return);
     QTest::keyRelease(Form.get(), Qt::Key_F);
     EXPECT_EQ(Marker(), "Start");
-    EXPECT_EQ(Form->RepaintCount(), before);
+    EXPECT_EQ(View().Show().RepaintCount(), before);
 }
 
 TEST_F(UiTest, KeysWithoutAStoryDoNothing) {
     Start();
     QTest::keyClick(Form.get(), Qt::Key_F);
-    EXPECT_EQ(Form->RepaintCount(), 0);
+    EXPECT_EQ(View().Show().RepaintCount(), 0);
     EXPECT_TRUE(Recorder.Messages.empty());
 }
 

@@ -91,14 +91,14 @@ TEST_F(LivePreviewTest, ASavedStoryIsShownAgainOnTheSamePageOrTheFirst) {
 
 TEST_F(LivePreviewTest, ABurstOfWritesGivesOneReload) {
     Open(PreviewStory("Old", {"One", "Two"}));
-    const int before = Form->RepaintCount();
+    const int before = View().Show().RepaintCount();
     for (int i = 0; i < 5; ++i) {
         Overwrite(Path, PreviewStory("Step " + std::to_string(i), {"One", "Two"}));
         QTest::qWait(20);
     }
     ASSERT_TRUE(WaitForTitle("Step 4"));
     Settle();
-    EXPECT_EQ(Form->RepaintCount(), before + 1);
+    EXPECT_EQ(View().Show().RepaintCount(), before + 1);
 }
 
 // Saving half-done work is what authors do: the story on show stays, and the
@@ -125,10 +125,10 @@ TEST_F(LivePreviewTest, ASaveThatDoesNotLoadKeepsTheStoryAndTheBarSaysWhereAndWh
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.Name);
-        Form->ReloadBar->Clear();
+        View().ReloadBar()->Clear();
         Overwrite(Path, row.Bytes);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return Form->ReloadBar->isVisible(); }, 3000));
-        EXPECT_EQ(Form->ReloadBar->Text(), row.Says);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return View().ReloadBar()->isVisible(); }, 3000));
+        EXPECT_EQ(View().ReloadBar()->Text(), row.Says);
         EXPECT_EQ(Caption(), QString::fromLatin1(AppTitle) + " Old");
         EXPECT_EQ(Marker(), "Two");
         // Keys still work on the story on show.
@@ -139,7 +139,7 @@ TEST_F(LivePreviewTest, ASaveThatDoesNotLoadKeepsTheStoryAndTheBarSaysWhereAndWh
     Overwrite(Path, PreviewStory("Fixed", {"One", "Two"}));
     ASSERT_TRUE(WaitForTitle("Fixed"));
     EXPECT_EQ(Marker(), "Two");
-    EXPECT_FALSE(Form->ReloadBar->isVisible());
+    EXPECT_FALSE(View().ReloadBar()->isVisible());
     EXPECT_TRUE(Recorder.Messages.empty());
 }
 
@@ -148,12 +148,12 @@ TEST_F(LivePreviewTest, AStoryDeletedAndWrittenAgainLeavesNoBoxBehind) {
     for (const char* title : {"Back", "Again"}) {
         SCOPED_TRACE(title);
         ASSERT_TRUE(QFile::remove(QString::fromStdString(Path)));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return Form->ReloadBar->isVisible(); }, 3000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return View().ReloadBar()->isVisible(); }, 3000));
         EXPECT_TRUE(
-            Form->ReloadBar->Text().startsWith(QString::fromStdString(Path) + ":1: error:"));
+            View().ReloadBar()->Text().startsWith(QString::fromStdString(Path) + ":1: error:"));
         Replace(Path, PreviewStory(title, {"One", "Two"}));
         ASSERT_TRUE(WaitForTitle(title));
-        EXPECT_FALSE(Form->ReloadBar->isVisible());
+        EXPECT_FALSE(View().ReloadBar()->isVisible());
         EXPECT_EQ(Marker(), "Two");
     }
     EXPECT_TRUE(Recorder.Messages.empty());
@@ -166,16 +166,16 @@ TEST_F(LivePreviewTest, AStoryDeletedAndWrittenAgainLeavesNoBoxBehind) {
 // make Back show a page the reader never saw.
 TEST_F(LivePreviewTest, BackAfterAReloadReturnsToThePageSeen) {
     Open(PreviewStory("Old", {"One", "Two"}));
-    ASSERT_TRUE(Form->Back1->isEnabled());
+    ASSERT_TRUE(Menus().Back1->isEnabled());
     Overwrite(Path, PreviewStory("Inserted", {"Zero", "One", "Two"}));
     ASSERT_TRUE(WaitForTitle("Inserted"));
-    Form->Back1->trigger();
+    Menus().Back1->trigger();
     EXPECT_EQ(Marker(), "One");
     // A page that is gone leaves the history.
     Overwrite(Path, PreviewStory("Shrunk", {"Zero", "Two"}));
     ASSERT_TRUE(WaitForTitle("Shrunk"));
     EXPECT_EQ(Marker(), "Zero");
-    EXPECT_FALSE(Form->Back1->isEnabled());
+    EXPECT_FALSE(Menus().Back1->isEnabled());
 }
 
 TEST_F(LivePreviewTest, AClosedStoryIsNoLongerWatched) {
@@ -210,7 +210,7 @@ TEST_F(LivePreviewTest, TheWatchFollowsTheName) {
 
     // The story's folder removed and made again, the story written anew.
     const std::string inFolder = Write("c/story.qkn", PreviewStory("Old", {"One"}));
-    Form->OpenFile(inFolder);
+    View().OpenFile(inFolder);
     ASSERT_TRUE(WaitForTitle("Old"));
     fs::remove_all(Dir.Path() + "/c");
     Write("c/story.qkn", PreviewStory("Made again", {"One"}));
@@ -220,7 +220,7 @@ TEST_F(LivePreviewTest, TheWatchFollowsTheName) {
 
     // A name Qt cannot spell.
     const std::string odd = Write("st\xFFory.qkn", PreviewStory("Odd", {"One"}));
-    Form->OpenFile(odd);
+    View().OpenFile(odd);
     ASSERT_TRUE(WaitForTitle("Odd"));
     Overwrite(odd, PreviewStory("Odd saved", {"One"}));
     EXPECT_TRUE(WaitForTitle("Odd saved"));
@@ -249,9 +249,10 @@ TEST_F(LivePreviewTest, SavesThatFailInTurnNeverOpenABox) {
     for (int save = 0; save < 12; ++save) {
         Overwrite(Path, bad[save % 2]);
         ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return Form->ReloadBar->isVisible() && Form->ReloadBar->Text() != last; }, 3000))
+            [&] { return View().ReloadBar()->isVisible() && View().ReloadBar()->Text() != last; },
+            3000))
             << save;
-        last = Form->ReloadBar->Text();
+        last = View().ReloadBar()->Text();
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     }
     EXPECT_EQ(boxes, 0);

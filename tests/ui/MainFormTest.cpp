@@ -71,24 +71,32 @@ TEST_F(UiTest, MenusHaveTheirCaptionsShortcutsAndSeparators) {
         QList<QKeySequence> Shortcuts;
     };
     const Addition additions[] = {
-        {Form->File1, 5, Form->Recent1->menuAction(), "Recent &Stories", {}},
-        {Form->Info1, 3, Form->Keys1, "&Keys", {QKeySequence(Qt::Key_F1)}},
+        {Form->File1, 5, Menus().Recent1->menuAction(), "Recent &Stories", {}},
+        {Form->Info1, 3, Menus().Keys1, "&Keys", {QKeySequence(Qt::Key_F1)}},
         {Form->Info1,
          4,
-         Form->CopyPageText1,
+         Menus().CopyPageText1,
          "Copy Page &Text",
          {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C)}},
-        {Form->Navigation, 4, Form->Back1, "Bac&k", {QKeySequence(Qt::ALT | Qt::Key_Left)}},
-        {Form->Navigation, 5, Form->Forward1, "&Forward", {QKeySequence(Qt::ALT | Qt::Key_Right)}},
-        {Form->Navigation, 6, Form->Resume1, "&Resume", {QKeySequence(Qt::CTRL | Qt::Key_R)}},
-        {Form->View1,
+        {Form->Navigation, 4, Menus().Back1, "Bac&k", {QKeySequence(Qt::ALT | Qt::Key_Left)}},
+        {Form->Navigation,
+         5,
+         Menus().Forward1,
+         "&Forward",
+         {QKeySequence(Qt::ALT | Qt::Key_Right)}},
+        {Form->Navigation, 6, Menus().Resume1, "&Resume", {QKeySequence(Qt::CTRL | Qt::Key_R)}},
+        {Menus().View1,
          0,
-         Form->ZoomIn1,
+         Menus().ZoomIn1,
          "Zoom &In",
          {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)}},
-        {Form->View1, 1, Form->ZoomOut1, "Zoom &Out", {QKeySequence(Qt::CTRL | Qt::Key_Minus)}},
-        {Form->View1, 2, Form->ActualSize1, "&Actual Size", {QKeySequence(Qt::CTRL | Qt::Key_0)}},
-        {Form->View1, 4, Form->FullScreen1, "&Full Screen", {QKeySequence(Qt::Key_F11)}},
+        {Menus().View1, 1, Menus().ZoomOut1, "Zoom &Out", {QKeySequence(Qt::CTRL | Qt::Key_Minus)}},
+        {Menus().View1,
+         2,
+         Menus().ActualSize1,
+         "&Actual Size",
+         {QKeySequence(Qt::CTRL | Qt::Key_0)}},
+        {Menus().View1, 4, Menus().FullScreen1, "&Full Screen", {QKeySequence(Qt::Key_F11)}},
     };
     for (const Addition& a : additions) {
         SCOPED_TRACE(a.Caption);
@@ -98,7 +106,7 @@ TEST_F(UiTest, MenusHaveTheirCaptionsShortcutsAndSeparators) {
         EXPECT_EQ(a.Item->shortcuts(), a.Shortcuts);
     }
     const std::pair<QMenu*, qsizetype> separators[] = {
-        {Form->File1, 4}, {Form->Info1, 2}, {Form->Navigation, 3}, {Form->View1, 3}};
+        {Form->File1, 4}, {Form->Info1, 2}, {Form->Navigation, 3}, {Menus().View1, 3}};
     for (const auto& [menu, index] : separators)
         EXPECT_TRUE(menu->actions().value(index) && menu->actions()[index]->isSeparator())
             << menu->title().toStdString() << " " << index;
@@ -115,11 +123,11 @@ TEST_F(UiTest, VersionItemsFormOneRadioGroupStartingOnVersion4) {
         return on;
     };
     EXPECT_EQ(checked(), QList<QAction*>({Form->V4}));
-    EXPECT_EQ(Form->SelectedVersion(), 4);
+    EXPECT_EQ(View().Session().ReaderVersion(), 4);
     for (int v : {3, 4, 1, 1, 2, 4}) {
         items[v - 1]->trigger();
         EXPECT_EQ(checked(), QList<QAction*>({items[v - 1]}));
-        EXPECT_EQ(Form->SelectedVersion(), v);
+        EXPECT_EQ(View().Session().ReaderVersion(), v);
     }
 }
 
@@ -195,11 +203,11 @@ TEST_F(UiTest, OpenReplacesTheStoryAndRemembersTheDialogsFile) {
 
     // Cancel changes nothing.
     const TQKNFile* before = Form->CurrentFile();
-    const int repaints = Form->RepaintCount();
+    const int repaints = View().Show().RepaintCount();
     Form->Open1->trigger();
     EXPECT_EQ(Form->CurrentFile(), before);
     EXPECT_EQ(Caption(), "QKN-Viewer V4.0 Two");
-    EXPECT_EQ(Form->RepaintCount(), repaints);
+    EXPECT_EQ(View().Show().RepaintCount(), repaints);
 }
 
 TEST_F(UiTest, AFailedOpenLeavesTheWindowAsCloseDoes) {

@@ -42,7 +42,7 @@ TEST_F(UiTest, AClickOnALabelGoesWhereItsKeyGoesAtEveryZoom) {
     Start({Write("ways.qkn", ChoiceStory())});
     for (int percent : {100, 200, 50, 300}) {
         SCOPED_TRACE(percent);
-        Form->SetZoom(percent);
+        View().SetZoom(percent);
         const double zoom = percent / 100.0;
         const auto labels = Form->CurrentFile()->Layout().Labels;
         ASSERT_EQ(labels.size(), 4u);
@@ -62,12 +62,12 @@ TEST_F(UiTest, AClickOnALabelGoesWhereItsKeyGoesAtEveryZoom) {
             Centre(labels[3], zoom),
             QPoint(static_cast<int>(first.Rect.Right * zoom) + 1, Centre(first, zoom).y()),
         };
-        const int repaints = Form->RepaintCount();
+        const int repaints = View().Show().RepaintCount();
         for (const QPoint& miss : misses) {
             QTest::mouseClick(Form->Image1, Qt::LeftButton, Qt::NoModifier, miss);
             EXPECT_EQ(Marker(), "Start");
         }
-        EXPECT_EQ(Form->RepaintCount(), repaints);
+        EXPECT_EQ(View().Show().RepaintCount(), repaints);
     }
     EXPECT_TRUE(Recorder.Messages.empty());
 }
@@ -100,7 +100,7 @@ TEST_F(UiTest, ThePointerIsAHandOverLabelsThatCanBeChosen) {
     Start({Write("ways.qkn", ChoiceStory())});
     for (int percent : {100, 200}) {
         SCOPED_TRACE(percent);
-        Form->SetZoom(percent);
+        View().SetZoom(percent);
         const double zoom = percent / 100.0;
         const auto labels = Form->CurrentFile()->Layout().Labels;
         struct Row {

@@ -59,7 +59,7 @@ TEST_F(UiTest, BeginAndGotoDoNothingWithoutAStory) {
     Form->Begin1->trigger();
     Form->Goto1->trigger();
     EXPECT_EQ(Recorder.ModalRuns, 0);
-    EXPECT_EQ(Form->RepaintCount(), 0);
+    EXPECT_EQ(View().Show().RepaintCount(), 0);
     EXPECT_TRUE(Recorder.Messages.empty());
 }
 
@@ -68,20 +68,20 @@ TEST_F(UiTest, BeginReturnsToTheFirstPage) {
     QTest::keyClick(Form.get(), Qt::Key_H);
     EXPECT_EQ(Marker(), "Hall");
     for (int i = 0; i < 2; ++i) { // also when already there
-        const int before = Form->RepaintCount();
+        const int before = View().Show().RepaintCount();
         Form->Begin1->trigger();
         EXPECT_EQ(Marker(), "Start");
-        EXPECT_EQ(Form->RepaintCount(), before + 1);
+        EXPECT_EQ(View().Show().RepaintCount(), before + 1);
     }
 }
 
 TEST_F(UiTest, BeginOnAStoryWithoutMarkersReportsTheIndexError) {
     Start({Write("none.qkn", Crlf({"QKN", "<BODY>", "text", "<END>"}))});
     Recorder.Messages.clear(); // the first fit already fails without a page
-    const int before = Form->RepaintCount();
+    const int before = View().Show().RepaintCount();
     Form->Begin1->trigger();
     EXPECT_EQ(Recorder.Errors(), std::vector<QString>({"Index out of Range"}));
-    EXPECT_EQ(Form->RepaintCount(), before);
+    EXPECT_EQ(View().Show().RepaintCount(), before);
 }
 
 TEST_F(UiTest, GotoListsEveryMarkerAndJumpsToThePickedOne) {
@@ -96,13 +96,13 @@ TEST_F(UiTest, GotoListsEveryMarkerAndJumpsToThePickedOne) {
         nav.Select(4);
         QTest::mouseClick(nav.Button1, Qt::LeftButton);
     };
-    const int before = Form->RepaintCount();
+    const int before = View().Show().RepaintCount();
     Form->Goto1->trigger();
     EXPECT_EQ(shown, QStringList({"Start", "Hall", "Cellar", "Hall", QString::fromUtf8("Küche")}));
     EXPECT_EQ(label, "Current: Hall");
     EXPECT_EQ(Marker(), "K\xFC"
                         "che");
-    EXPECT_EQ(Form->RepaintCount(), before + 1);
+    EXPECT_EQ(View().Show().RepaintCount(), before + 1);
 
     // Either entry of a name that occurs twice reaches its first marker.
     Recorder.OnModal = [](TNavForm& nav) {
@@ -127,10 +127,10 @@ TEST_F(UiTest, GotoCancelledOrClosedKeepsThePageButRedraws) {
             way(nav);
             EXPECT_NE(nav.result(), mrOk);
         };
-        const int before = Form->RepaintCount();
+        const int before = View().Show().RepaintCount();
         Form->Goto1->trigger();
         EXPECT_EQ(Marker(), "Start");
-        EXPECT_EQ(Form->RepaintCount(), before + 1);
+        EXPECT_EQ(View().Show().RepaintCount(), before + 1);
     }
     EXPECT_TRUE(Recorder.Messages.empty());
 }
@@ -138,11 +138,11 @@ TEST_F(UiTest, GotoCancelledOrClosedKeepsThePageButRedraws) {
 TEST_F(UiTest, GotoOkWithoutASelectionReportsTheListError) {
     Start({Write("nav.qkn", NavStory())});
     Recorder.OnModal = [](TNavForm& nav) { nav.Button1->click(); };
-    const int before = Form->RepaintCount();
+    const int before = View().Show().RepaintCount();
     Form->Goto1->trigger();
     EXPECT_EQ(Recorder.Errors(), std::vector<QString>({"List index out of bounds (-1)"}));
     EXPECT_EQ(Marker(), "Start");
-    EXPECT_EQ(Form->RepaintCount(), before);
+    EXPECT_EQ(View().Show().RepaintCount(), before);
 }
 
 TEST_F(UiTest, CtrlGOpensTheNavigator) {

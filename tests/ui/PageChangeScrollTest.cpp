@@ -76,24 +76,24 @@ TEST_F(UiTest, HistoryAndReloadShowANewPageFromItsTopLeftToo) {
     QTest::keyClick(Form->ScrollBox1, Qt::Key_N);
     ASSERT_EQ(Marker(), "Two");
     scrollAway();
-    Form->Back1->trigger();
+    Menus().Back1->trigger();
     EXPECT_EQ(Marker(), "One");
     EXPECT_TRUE(atTopLeft());
     scrollAway();
-    Form->Forward1->trigger();
+    Menus().Forward1->trigger();
     EXPECT_EQ(Marker(), "Two");
     EXPECT_TRUE(atTopLeft());
 
     scrollAway();
     const int place = down.value();
-    Form->ReloadStory();
+    View().Reload();
     EXPECT_EQ(Marker(), "Two");
     EXPECT_EQ(down.value(), place);
     // Written again without the page on show: the first page, from its top.
     std::string shorter = TallStory();
     shorter.replace(shorter.find("$$Two"), 5, "$$Six");
     Write("tall.qkn", shorter);
-    Form->ReloadStory();
+    View().Reload();
     EXPECT_EQ(Marker(), "One");
     EXPECT_TRUE(atTopLeft());
     EXPECT_TRUE(Recorder.Messages.empty());

@@ -76,15 +76,16 @@ TEST_F(UiTest, AKeyReleaseDrawsThePageOnceAtAnyZoom) {
     QScrollBar& down = *Form->ScrollBox1->verticalScrollBar();
     for (const int percent : {100, 200, 400}) {
         SCOPED_TRACE(percent);
-        Form->SetZoom(percent);
+        View().SetZoom(percent);
         for (const Qt::Key key : {Qt::Key_T, Qt::Key_A, Qt::Key_S}) {
             QCoreApplication::processEvents();
             // Scrolled away, so that the new page's top left must be drawn.
             across.setValue(across.maximum());
             down.setValue(down.maximum());
-            const int before = Form->DrawCount();
+            const int before = View().Show().DrawCount();
             QTest::keyClick(Form->ScrollBox1, key);
-            EXPECT_EQ(Form->DrawCount() - before, 1) << QKeySequence(key).toString().toStdString();
+            EXPECT_EQ(View().Show().DrawCount() - before, 1)
+                << QKeySequence(key).toString().toStdString();
         }
     }
     EXPECT_TRUE(Recorder.Messages.empty());
@@ -96,7 +97,7 @@ TEST_F(UiTest, APageThatFitsGetsNoScrollBarAtAnyZoom) {
     const QScrollBar& down = *Form->ScrollBox1->verticalScrollBar();
     for (const int percent : ZoomSteps) {
         SCOPED_TRACE(percent);
-        Form->SetZoom(percent);
+        View().SetZoom(percent);
         QCoreApplication::processEvents();
         // Tall enough for the short page at every step up to 200 %.
         if (percent <= 200) {
@@ -107,11 +108,11 @@ TEST_F(UiTest, APageThatFitsGetsNoScrollBarAtAnyZoom) {
         }
     }
     // The closed page too.
-    Form->SetZoom(100);
+    View().SetZoom(100);
     Form->Close1->trigger();
     for (const int percent : {110, 125, 175, 300}) {
         SCOPED_TRACE(percent);
-        Form->SetZoom(percent);
+        View().SetZoom(percent);
         QCoreApplication::processEvents();
         EXPECT_EQ(across.maximum(), 0);
         EXPECT_EQ(down.maximum(), 0);
@@ -124,7 +125,7 @@ TEST_F(UiTest, KeyboardZoomKeepsTheStartOfTheLinesInView) {
     const QScrollBar& across = *Form->ScrollBox1->horizontalScrollBar();
     const QScrollBar& down = *Form->ScrollBox1->verticalScrollBar();
     for (int step = 0; step < 3; ++step) {
-        Form->ZoomIn1->trigger();
+        Menus().ZoomIn1->trigger();
         EXPECT_EQ(across.value(), 0);
         EXPECT_EQ(down.value(), 0);
     }
@@ -133,19 +134,19 @@ TEST_F(UiTest, KeyboardZoomKeepsTheStartOfTheLinesInView) {
     QScrollBar& h = *Form->ScrollBox1->horizontalScrollBar();
     h.setValue(h.maximum() / 2);
     const QWidget& view = *Form->ScrollBox1->viewport();
-    const double centre = (h.value() + view.width() / 2) / (Form->ZoomPercent() / 100.0);
-    Form->ZoomIn1->trigger();
-    EXPECT_NEAR((h.value() + view.width() / 2) / (Form->ZoomPercent() / 100.0), centre, 2);
+    const double centre = (h.value() + view.width() / 2) / (View().ZoomPercent() / 100.0);
+    Menus().ZoomIn1->trigger();
+    EXPECT_NEAR((h.value() + view.width() / 2) / (View().ZoomPercent() / 100.0), centre, 2);
 }
 
 TEST_F(UiTest, TheCaptionShowsAZoomOtherThanActualSize) {
     Start({Write("s.qkn", ShortAndTallStory())});
     const QString caption = Caption();
-    Form->SetZoom(150);
+    View().SetZoom(150);
     EXPECT_EQ(Caption(), caption + " (150 %)");
     Form->Close1->trigger();
     EXPECT_EQ(Caption(), QString::fromLatin1(AppTitle) + " (150 %)");
-    Form->ActualSize1->trigger();
+    Menus().ActualSize1->trigger();
     EXPECT_EQ(Caption(), QString::fromLatin1(AppTitle));
 }
 
@@ -153,11 +154,11 @@ TEST_F(UiTest, EscapeLeavesFullScreenAndIsAKeyOtherwise) {
     Start({Write("s.qkn", ShortAndTallStory())});
     QTest::keyClick(Form.get(), Qt::Key_Escape);
     EXPECT_FALSE(Form->isFullScreen());
-    Form->FullScreen1->trigger();
+    Menus().FullScreen1->trigger();
     ASSERT_TRUE(Form->windowState() & Qt::WindowFullScreen);
     QTest::keyClick(Form->ScrollBox1, Qt::Key_Escape);
     EXPECT_FALSE(Form->windowState() & Qt::WindowFullScreen);
-    EXPECT_FALSE(Form->FullScreen1->isChecked());
+    EXPECT_FALSE(Menus().FullScreen1->isChecked());
     EXPECT_EQ(Marker(), "Short");
     EXPECT_TRUE(Recorder.Messages.empty());
 }

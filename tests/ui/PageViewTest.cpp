@@ -2,8 +2,8 @@
 #include "RecordingCanvas.h"
 #include "UiTestSupport.h"
 #include "document/QKNFile.h"
-#include "qt/BitmapCanvas.h"
 #include "platform/FillCanvas.h"
+#include "qt/BitmapCanvas.h"
 
 #include <QImage>
 #include <QScrollBar>
@@ -51,8 +51,8 @@ TEST_F(UiTest, TheWindowStartsWithItsDesignSizes) {
     EXPECT_EQ(Form->Image1->geometry(), QRect(0, 0, 684, 422));
     EXPECT_FALSE(Form->Image1->HasPicture());
     EXPECT_FALSE(Form->ScrollBox1->widgetResizable());
-    EXPECT_EQ(Form->ViewWidth(), 684);
-    EXPECT_EQ(Form->ViewHeight(), 422);
+    EXPECT_EQ(View().Show().ViewWidth(), 684);
+    EXPECT_EQ(View().Show().ViewHeight(), 422);
 }
 
 TEST_F(UiTest, FitSizesImageAndBitmapToViewOrPage) {
@@ -82,8 +82,8 @@ TEST_F(UiTest, FitSizesImageAndBitmapToViewOrPage) {
         QScrollArea& box = *Form->ScrollBox1;
         const QSize visible = box.viewport()->size();
         // What the window worked out before Qt placed its bars agrees with Qt.
-        EXPECT_EQ(Form->ViewHeight(), visible.height());
-        EXPECT_EQ(Form->ViewWidth(), box.width() - 4);
+        EXPECT_EQ(View().Show().ViewHeight(), visible.height());
+        EXPECT_EQ(View().Show().ViewWidth(), box.width() - 4);
 
         // The view's size, or the page's where it needs more; the view width
         // counts the room of a vertical bar, so a tall page scrolls sideways too.
@@ -118,9 +118,9 @@ TEST_F(UiTest, ResizeRepaintsOnlyWhenTheViewGrew) {
     Start({Write("p.qkn", Lines(3, "short"))});
     ASSERT_TRUE(Form->CurrentFile());
     // The first size notification with a story open draws it.
-    EXPECT_EQ(Form->RepaintCount(), 1);
-    EXPECT_EQ(Form->LastViewWidth(), Form->ViewWidth());
-    EXPECT_EQ(Form->LastViewHeight(), Form->ViewHeight());
+    EXPECT_EQ(View().Show().RepaintCount(), 1);
+    EXPECT_EQ(View().Show().LastViewWidth, View().Show().ViewWidth());
+    EXPECT_EQ(View().Show().LastViewHeight, View().Show().ViewHeight());
 
     const QSize size = Form->size();
     struct Step {
@@ -133,32 +133,33 @@ TEST_F(UiTest, ResizeRepaintsOnlyWhenTheViewGrew) {
         {size - QSize(6, 3), true},
     };
     for (const Step& step : steps) {
-        const int before = Form->RepaintCount();
+        const int before = View().Show().RepaintCount();
         Form->resize(step.Size);
         QCoreApplication::processEvents();
-        EXPECT_EQ(Form->RepaintCount() - before, step.Repaints ? 1 : 0)
+        EXPECT_EQ(View().Show().RepaintCount() - before, step.Repaints ? 1 : 0)
             << step.Size.width() << "x" << step.Size.height();
-        EXPECT_EQ(Form->Image1->size(), QSize(Form->ViewWidth(), Form->ViewHeight()));
+        EXPECT_EQ(Form->Image1->size(),
+                  QSize(View().Show().ViewWidth(), View().Show().ViewHeight()));
     }
 }
 
 TEST_F(UiTest, ResizeWithoutAStoryRemembersNothing) {
     Start({Write("p.qkn", Lines(3, "short"))});
-    const int lastW = Form->LastViewWidth();
+    const int lastW = View().Show().LastViewWidth;
     Form->Close1->trigger();
     const QSize image = Form->Image1->size();
     Form->resize(Form->size() + QSize(30, 30));
     QCoreApplication::processEvents();
-    EXPECT_EQ(Form->LastViewWidth(), lastW);
+    EXPECT_EQ(View().Show().LastViewWidth, lastW);
     EXPECT_EQ(Form->Image1->size(), image);
 
     // The next resize with a story compares with the values from before.
-    const int repaints = Form->RepaintCount();
+    const int repaints = View().Show().RepaintCount();
     OpenThroughMenu(Write("q.qkn", Lines(3, "short")));
-    EXPECT_EQ(Form->RepaintCount(), repaints + 1); // Open draws
+    EXPECT_EQ(View().Show().RepaintCount(), repaints + 1); // Open draws
     Form->resize(Form->size() - QSize(1, 1));
     QCoreApplication::processEvents();
-    EXPECT_EQ(Form->RepaintCount(), repaints + 2); // still larger than remembered
+    EXPECT_EQ(View().Show().RepaintCount(), repaints + 2); // still larger than remembered
 }
 
 TEST_F(UiTest, ClosingBlackensTheBitmapAndKeepsItsSize) {
@@ -201,7 +202,7 @@ TEST_F(UiTest, ZoomedInViewShowsTheWholePageDrawingWhereverItScrolls) {
     const std::string path = Write("wide.qkn", story);
     Start({path});
     ASSERT_TRUE(Form->CurrentFile());
-    Form->SetZoom(400);
+    View().SetZoom(400);
     QCoreApplication::processEvents();
     const QImage page = WholePage(*Form, path);
     QScrollBar* h = Form->ScrollBox1->horizontalScrollBar();

@@ -63,7 +63,7 @@ protected:
         Start({Write("gate.qkn", GateStory())});
         auto speaker = std::make_unique<TRecordingSpeaker>(Log, available);
         Speaker = speaker.get();
-        Form->UseSpeaker(std::move(speaker));
+        View().Aids().UseSpeaker(std::move(speaker));
         Log = {};
     }
 };
@@ -72,14 +72,14 @@ protected:
 
 TEST_F(ReadAloudTest, ReadsTheWordsThenEachChoiceWithItsKeyAndEachNewPageInTurn) {
     Open();
-    ASSERT_TRUE(Form->ReadAloud1->isEnabled());
-    Form->ReadAloud1->trigger();
-    EXPECT_TRUE(Form->ReadAloud1->isChecked());
+    ASSERT_TRUE(Menus().ReadAloud1->isEnabled());
+    Menus().ReadAloud1->trigger();
+    EXPECT_TRUE(Menus().ReadAloud1->isChecked());
     ASSERT_EQ(Log.Said, std::vector<QString>{GateSpoken});
 
     // A redrawing of the same page says nothing again.
-    Form->ZoomIn1->trigger();
-    Form->ActualSize1->trigger();
+    Menus().ZoomIn1->trigger();
+    Menus().ActualSize1->trigger();
     QTest::keyClick(Form->Image1, Qt::Key_W);
     EXPECT_EQ(Log.Said.size(), 1u);
 
@@ -89,12 +89,12 @@ TEST_F(ReadAloudTest, ReadsTheWordsThenEachChoiceWithItsKeyAndEachNewPageInTurn)
     EXPECT_EQ(Log.Stops, stops + 1);
     ASSERT_EQ(Log.Said.size(), 2u);
     EXPECT_EQ(Log.Said.back(), "Roses grow here.");
-    Form->Back1->trigger();
+    Menus().Back1->trigger();
     EXPECT_EQ(Log.Said.back(), GateSpoken);
 
     // Switched off, it falls silent and stays so.
-    Form->ReadAloud1->trigger();
-    EXPECT_FALSE(Form->ReadAloud1->isChecked());
+    Menus().ReadAloud1->trigger();
+    EXPECT_FALSE(Menus().ReadAloud1->isChecked());
     EXPECT_EQ(Log.Stops, stops + 3);
     QTest::keyClick(Form->Image1, Qt::Key_O);
     EXPECT_EQ(Log.Said.size(), 3u);
@@ -102,7 +102,7 @@ TEST_F(ReadAloudTest, ReadsTheWordsThenEachChoiceWithItsKeyAndEachNewPageInTurn)
 
 TEST_F(ReadAloudTest, ClosingTheStoryStopsTheReading) {
     Open();
-    Form->ReadAloud1->trigger();
+    Menus().ReadAloud1->trigger();
     const int stops = Log.Stops;
     Form->Close1->trigger();
     EXPECT_GT(Log.Stops, stops);
@@ -111,8 +111,8 @@ TEST_F(ReadAloudTest, ClosingTheStoryStopsTheReading) {
 
 TEST_F(ReadAloudTest, WithoutAnEngineTheItemsAreDisabledAndSayWhy) {
     Open(false);
-    for (QAction* item :
-         {Form->ReadAloud1, Form->ReadingVoice1->menuAction(), Form->ReadingSpeed1->menuAction()}) {
+    for (QAction* item : {Menus().ReadAloud1, Menus().ReadingVoice1->menuAction(),
+                          Menus().ReadingSpeed1->menuAction()}) {
         EXPECT_FALSE(item->isEnabled());
         EXPECT_EQ(item->toolTip(), "No speech engine: install speech-dispatcher");
     }
@@ -120,31 +120,31 @@ TEST_F(ReadAloudTest, WithoutAnEngineTheItemsAreDisabledAndSayWhy) {
     EXPECT_TRUE(Log.Said.empty());
     // The engine comes up late: the items follow; it goes away: reading stops.
     Speaker->Become(true);
-    EXPECT_TRUE(Form->ReadAloud1->isEnabled());
-    EXPECT_EQ(Form->ReadAloud1->toolTip(),
+    EXPECT_TRUE(Menus().ReadAloud1->isEnabled());
+    EXPECT_EQ(Menus().ReadAloud1->toolTip(),
               "Reads the page's words, then its choices with their keys");
-    EXPECT_EQ(Form->ReadingVoice1->actions().size(), 2);
+    EXPECT_EQ(Menus().ReadingVoice1->actions().size(), 2);
     QTest::keyClick(Form.get(), Qt::Key_U, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(Log.Said, std::vector<QString>{GateSpoken});
     Speaker->Become(false);
-    EXPECT_FALSE(Form->ReadAloud1->isChecked());
-    EXPECT_FALSE(Form->ReadAloud1->isEnabled());
+    EXPECT_FALSE(Menus().ReadAloud1->isChecked());
+    EXPECT_FALSE(Menus().ReadAloud1->isEnabled());
 }
 
 // The system's speaker, switched off for the tests, is one without an engine.
 TEST_F(UiTest, TheSystemSpeakerSwitchedOffDisablesReadingAloudWithItsReason) {
     Start();
-    EXPECT_FALSE(Form->ReadAloud1->isEnabled());
-    EXPECT_TRUE(Form->ReadAloud1->toolTip().contains("QKN_VIEWER_NO_SPEECH"));
+    EXPECT_FALSE(Menus().ReadAloud1->isEnabled());
+    EXPECT_TRUE(Menus().ReadAloud1->toolTip().contains("QKN_VIEWER_NO_SPEECH"));
 }
 
 TEST_F(SettingsTest, TheReadingSpeedAndVoiceAreRemembered) {
     const std::string story = Write("gate.qkn", GateStory());
     TRecordingSpeaker::TLog log;
     Start({story});
-    Form->UseSpeaker(std::make_unique<TRecordingSpeaker>(log));
-    Form->ReadingSpeed1->actions().back()->trigger(); // the fastest
-    Form->ReadingVoice1->actions().back()->trigger();
+    View().Aids().UseSpeaker(std::make_unique<TRecordingSpeaker>(log));
+    Menus().ReadingSpeed1->actions().back()->trigger(); // the fastest
+    Menus().ReadingVoice1->actions().back()->trigger();
     EXPECT_EQ(log.Voice, "bass");
     const double fastest = log.Rate;
     EXPECT_GT(fastest, 0.5);
@@ -153,8 +153,8 @@ TEST_F(SettingsTest, TheReadingSpeedAndVoiceAreRemembered) {
 
     TRecordingSpeaker::TLog again;
     Start({story});
-    Form->UseSpeaker(std::make_unique<TRecordingSpeaker>(again));
+    View().Aids().UseSpeaker(std::make_unique<TRecordingSpeaker>(again));
     EXPECT_EQ(again.Rate, fastest);
     EXPECT_EQ(again.Voice, "bass");
-    EXPECT_TRUE(Form->ReadingSpeed1->actions().back()->isChecked());
+    EXPECT_TRUE(Menus().ReadingSpeed1->actions().back()->isChecked());
 }

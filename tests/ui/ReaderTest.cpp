@@ -162,7 +162,7 @@ TEST(RecentStoriesTest, NewestFirstWithoutDuplicatesAtMostTen) {
 TEST_F(UiTest, BackAndForwardRetraceKeysBeginAndGoto) {
     Start({Write("walk.qkn", WalkStory())});
     auto page = [&] { return Marker(); };
-    EXPECT_FALSE(Form->Back1->isEnabled());
+    EXPECT_FALSE(Menus().Back1->isEnabled());
     Release(Form.get(), Qt::Key_F);
     Release(Form.get(), Qt::Key_H);
     ASSERT_EQ(page(), "Hall");
@@ -178,23 +178,23 @@ TEST_F(UiTest, BackAndForwardRetraceKeysBeginAndGoto) {
     Release(Form.get(), Qt::Key_Q);
     const char* backs[] = {"Start", "Hall", "Forest", "Start", "Start"};
     for (const char* expected : backs) {
-        Form->Back1->trigger();
+        Menus().Back1->trigger();
         EXPECT_EQ(page(), expected);
     }
-    EXPECT_FALSE(Form->Back1->isEnabled());
+    EXPECT_FALSE(Menus().Back1->isEnabled());
     // Alt+Right and the mouse's back button work the menu's way.
     Release(Form.get(), Qt::Key_Right, Qt::AltModifier);
     EXPECT_EQ(page(), "Forest");
     QTest::mouseClick(Form->Image1, Qt::BackButton);
     EXPECT_EQ(page(), "Start");
     QTest::mouseClick(Form->Image1, Qt::ForwardButton);
-    Form->Forward1->trigger();
+    Menus().Forward1->trigger();
     EXPECT_EQ(page(), "Hall");
     // A new move after going back drops the pages ahead.
-    Form->Back1->trigger();
+    Menus().Back1->trigger();
     Release(Form.get(), Qt::Key_H);
     EXPECT_EQ(page(), "Hall");
-    EXPECT_FALSE(Form->Forward1->isEnabled());
+    EXPECT_FALSE(Menus().Forward1->isEnabled());
     EXPECT_TRUE(Recorder.Messages.empty());
 }
 
@@ -203,12 +203,12 @@ TEST_F(UiTest, AnotherStoryStartsANewHistory) {
     Start({walk});
     Release(Form.get(), Qt::Key_F);
     OpenThroughMenu(Write("other.qkn", WalkStory()));
-    EXPECT_FALSE(Form->Back1->isEnabled());
-    Form->Back1->trigger();
+    EXPECT_FALSE(Menus().Back1->isEnabled());
+    Menus().Back1->trigger();
     EXPECT_EQ(Marker(), "Start");
     Form->Close1->trigger();
-    EXPECT_FALSE(Form->Back1->isEnabled());
-    Form->Back1->trigger(); // no story: nothing to do, no error
+    EXPECT_FALSE(Menus().Back1->isEnabled());
+    Menus().Back1->trigger(); // no story: nothing to do, no error
     EXPECT_TRUE(Recorder.Messages.empty());
 }
 
@@ -218,11 +218,12 @@ TEST_F(UiTest, AtActualSizeTheZoomLeavesEveryPixelAsItWas) {
     QApplication::processEvents();
     const QSize size = Form->Image1->size();
     const QByteArray before = PageBytes(*Form->Image1);
-    for (QAction* step : {Form->ZoomIn1, Form->ZoomIn1, Form->ZoomOut1, Form->ActualSize1}) {
+    for (QAction* step :
+         {Menus().ZoomIn1, Menus().ZoomIn1, Menus().ZoomOut1, Menus().ActualSize1}) {
         step->trigger();
         QApplication::processEvents();
     }
-    EXPECT_EQ(Form->ZoomPercent(), 100);
+    EXPECT_EQ(View().ZoomPercent(), 100);
     EXPECT_EQ(Form->Image1->size(), size);
     EXPECT_EQ(PageBytes(*Form->Image1), before);
 }
@@ -234,7 +235,7 @@ TEST_F(UiTest, ZoomDrawsThePageAgainAtTheZoomedDensity) {
     };
     for (const Row row : {Row{200}, Row{400}, Row{50}, Row{150}}) {
         SCOPED_TRACE(row.Percent);
-        Form->SetZoom(row.Percent);
+        View().SetZoom(row.Percent);
         const double zoom = row.Percent / 100.0;
         TBitmapCanvas& c = Form->Image1->Canvas();
         // Page pixels stay page pixels; the store has zoom times as many,
@@ -252,15 +253,15 @@ TEST_F(UiTest, ZoomDrawsThePageAgainAtTheZoomedDensity) {
             EXPECT_LT(bitmap * zoom - image, zoom);
         }
         // The image still covers the view.
-        EXPECT_GE(Form->Image1->width(), Form->ViewWidth() - 1);
+        EXPECT_GE(Form->Image1->width(), View().Show().ViewWidth() - 1);
     }
     // Clamped at both ends; the items say so.
-    Form->SetZoom(1000);
-    EXPECT_EQ(Form->ZoomPercent(), MaxZoom);
-    EXPECT_FALSE(Form->ZoomIn1->isEnabled());
-    Form->SetZoom(1);
-    EXPECT_EQ(Form->ZoomPercent(), MinZoom);
-    EXPECT_FALSE(Form->ZoomOut1->isEnabled());
+    View().SetZoom(1000);
+    EXPECT_EQ(View().ZoomPercent(), MaxZoom);
+    EXPECT_FALSE(Menus().ZoomIn1->isEnabled());
+    View().SetZoom(1);
+    EXPECT_EQ(View().ZoomPercent(), MinZoom);
+    EXPECT_FALSE(Menus().ZoomOut1->isEnabled());
     EXPECT_TRUE(Recorder.Messages.empty());
 }
 
@@ -281,7 +282,7 @@ TEST_F(UiTest, ZoomKeepsThePartOfThePageInView) {
     const double before = centre();
     for (int percent : {200, 400, 75, 100}) {
         SCOPED_TRACE(percent);
-        Form->SetZoom(percent);
+        View().SetZoom(percent);
         EXPECT_NEAR(centre(), before, 2.0);
     }
 }
@@ -296,27 +297,27 @@ TEST_F(UiTest, CtrlWheelZoomsAndPlainWheelScrolls) {
         QApplication::sendEvent(view, &event);
     };
     wheel(120, Qt::ControlModifier);
-    EXPECT_EQ(Form->ZoomPercent(), ZoomStepIn(100));
+    EXPECT_EQ(View().ZoomPercent(), ZoomStepIn(100));
     wheel(-240, Qt::ControlModifier);
-    EXPECT_EQ(Form->ZoomPercent(), ZoomStepOut(ZoomStepOut(ZoomStepIn(100))));
-    const int zoom = Form->ZoomPercent();
+    EXPECT_EQ(View().ZoomPercent(), ZoomStepOut(ZoomStepOut(ZoomStepIn(100))));
+    const int zoom = View().ZoomPercent();
     wheel(120, Qt::NoModifier);
-    EXPECT_EQ(Form->ZoomPercent(), zoom);
+    EXPECT_EQ(View().ZoomPercent(), zoom);
 }
 
 TEST_F(UiTest, FullScreenTogglesWithTheItem) {
     Start();
-    Form->FullScreen1->trigger();
+    Menus().FullScreen1->trigger();
     EXPECT_TRUE(Form->windowState() & Qt::WindowFullScreen);
-    EXPECT_TRUE(Form->FullScreen1->isChecked());
-    Form->FullScreen1->trigger();
+    EXPECT_TRUE(Menus().FullScreen1->isChecked());
+    Menus().FullScreen1->trigger();
     EXPECT_FALSE(Form->windowState() & Qt::WindowFullScreen);
-    EXPECT_FALSE(Form->FullScreen1->isChecked());
+    EXPECT_FALSE(Menus().FullScreen1->isChecked());
 }
 
 TEST_F(UiTest, TheEmptyViewSaysWhatToDo) {
     Start();
-    TEmptyHint* hint = Form->EmptyHint;
+    TEmptyHint* hint = View().EmptyHint();
     ASSERT_TRUE(hint);
     EXPECT_TRUE(hint->isVisible());
     EXPECT_EQ(hint->text(), QString::fromLatin1(EmptyHintText));
@@ -351,7 +352,7 @@ TEST_F(UiTest, TheKeysTableNamesEveryShortcutOfTheMenus) {
     EXPECT_EQ(form.Table->rowCount(), KeyHelpCount);
     Release(Form.get(), Qt::Key_F1);
     EXPECT_EQ(Recorder.ModalRuns, 1);
-    Form->Keys1->trigger();
+    Menus().Keys1->trigger();
     EXPECT_EQ(Recorder.ModalRuns, 2);
 }
 
@@ -394,28 +395,28 @@ TEST_F(UiTest, CopyPageTextTakesTheWordsAsDrawnAndCtrlCStillCloses) {
     EXPECT_TRUE(Form->CurrentFile());
     QTest::keyClick(Form.get(), Qt::Key_C, Qt::ControlModifier);
     EXPECT_FALSE(Form->CurrentFile());
-    EXPECT_FALSE(Form->CopyPageText1->isEnabled());
+    EXPECT_FALSE(Menus().CopyPageText1->isEnabled());
 }
 
 TEST_F(SettingsTest, TheWindowComesBackAsItWasLeft) {
     const std::string walk = Write("walk.qkn", WalkStory());
     Start();
-    EXPECT_FALSE(Form->Recent1->menuAction()->isEnabled());
+    EXPECT_FALSE(Menus().Recent1->menuAction()->isEnabled());
     Recorder.OpenAnswers.push_back(Q(walk));
     Form->Open1->trigger();
     Release(Form.get(), Qt::Key_F);
     Release(Form.get(), Qt::Key_H);
-    Form->SetZoom(150);
+    View().SetZoom(150);
     Form->resize(640, 400);
     Quit();
 
     Start();
-    EXPECT_EQ(Form->ZoomPercent(), 150);
+    EXPECT_EQ(View().ZoomPercent(), 150);
     EXPECT_EQ(Form->size(), QSize(640, 400));
     EXPECT_EQ(Recorder.OpenStarts.size(), 1u);
     Form->Open1->trigger(); // cancelled; it starts where the last one chose
     EXPECT_EQ(Recorder.OpenStarts.back(), QString::fromStdString(Dir.Path()) + "/*.qkn");
-    const QList<QAction*> recent = Form->Recent1->actions();
+    const QList<QAction*> recent = Menus().Recent1->actions();
     ASSERT_EQ(recent.size(), 1);
     EXPECT_TRUE(recent.front()->text().endsWith("walk.qkn"));
     recent.front()->trigger();
@@ -427,7 +428,7 @@ TEST_F(SettingsTest, TheWindowComesBackAsItWasLeft) {
     EXPECT_EQ(Marker(), "Hall");
     EXPECT_TRUE(Recorder.Messages.empty());
     // Resume counts as a move.
-    Form->Back1->trigger();
+    Menus().Back1->trigger();
     EXPECT_EQ(Marker(), "Start");
 }
 
@@ -437,13 +438,13 @@ TEST_F(SettingsTest, AGoneRecentStoryIsDroppedWithAMessage) {
     Start({gone});
     OpenThroughMenu(kept);
     std::remove(gone.c_str());
-    ASSERT_EQ(Form->Recent1->actions().size(), 2);
-    Form->Recent1->actions().back()->trigger();
+    ASSERT_EQ(Menus().Recent1->actions().size(), 2);
+    Menus().Recent1->actions().back()->trigger();
     QApplication::processEvents();
     ASSERT_EQ(Recorder.Errors().size(), 1u);
     EXPECT_TRUE(Recorder.Errors().front().contains("gone.qkn"));
-    ASSERT_EQ(Form->Recent1->actions().size(), 1);
-    EXPECT_TRUE(Form->Recent1->actions().front()->text().endsWith("kept.qkn"));
+    ASSERT_EQ(Menus().Recent1->actions().size(), 1);
+    EXPECT_TRUE(Menus().Recent1->actions().front()->text().endsWith("kept.qkn"));
     EXPECT_EQ(Marker(), "Start"); // the open story stays
 }
 
@@ -453,19 +454,19 @@ TEST_F(SettingsTest, NothingIsReadOrWrittenWhenSwitchedOff) {
         TEnvVar off("QKN_VIEWER_NO_SETTINGS", "1");
         Start({walk});
         Release(Form.get(), Qt::Key_F);
-        Form->SetZoom(200);
+        View().SetZoom(200);
         Quit();
         EXPECT_TRUE(SettingsFiles().isEmpty());
     }
     // Remembered now, then ignored when switched off again.
     Start({walk});
-    Form->SetZoom(200);
+    View().SetZoom(200);
     Quit();
     EXPECT_FALSE(SettingsFiles().isEmpty());
     TEnvVar off("QKN_VIEWER_NO_SETTINGS", "1");
     Start();
-    EXPECT_EQ(Form->ZoomPercent(), 100);
-    EXPECT_TRUE(Form->Recent1->actions().isEmpty());
+    EXPECT_EQ(View().ZoomPercent(), 100);
+    EXPECT_TRUE(Menus().Recent1->actions().isEmpty());
 }
 
 TEST_F(SettingsTest, AZoomChosenWhileThePageCannotBeDrawnIsKept) {
@@ -477,11 +478,11 @@ TEST_F(SettingsTest, AZoomChosenWhileThePageCannotBeDrawnIsKept) {
     Recorder.Messages.clear();
     // As the menu and the wheel run it. The page shows as it was drawn, so
     // its error, reported when it was drawn, is not reported again.
-    Guard([&] { Form->SetZoom(150); });
+    Guard([&] { View().SetZoom(150); });
     EXPECT_TRUE(Recorder.Errors().empty());
     Quit();
     Start();
-    EXPECT_EQ(Form->ZoomPercent(), 150);
+    EXPECT_EQ(View().ZoomPercent(), 150);
 }
 
 // The open dialog is Qt's, which keeps its state in a file of Qt's own: the
@@ -535,7 +536,7 @@ TEST_F(UiTest, ZoomWithoutAStoryKeepsTheClosedPageBlackOverTheView) {
     const QSize size = Form->Image1->size();
     for (int percent : {200, 50, 100}) {
         SCOPED_TRACE(percent);
-        Form->SetZoom(percent);
+        View().SetZoom(percent);
         EXPECT_EQ(Form->Image1->size(), size);
         const QByteArray bytes = PageBytes(*Form->Image1);
         ASSERT_FALSE(bytes.isEmpty());

@@ -45,15 +45,15 @@ int PixelsOf(const QImage& page, TColor colour) {
 TEST_F(UiTest, AtActualSizeTheWindowShowsWhatTheRenderDraws) {
     Start({Forest});
     QApplication::processEvents();
-    ASSERT_EQ(Form->ZoomPercent(), 100);
+    ASSERT_EQ(View().ZoomPercent(), 100);
     const QImage window = Shown(*Form->Image1);
     const QImage render = Rendered(Dir, window.size());
     ASSERT_EQ(render.size(), window.size());
     EXPECT_TRUE(render == window);
     // After a round through the other colours the page is the same again.
-    Form->SetReadingColours(TReadingColours::DarkOnWhite);
-    Form->SetReadingColours(TReadingColours::LightOnBlack);
-    Form->SetReadingColours(TReadingColours::Story);
+    View().Aids().SetReadingColours(TReadingColours::DarkOnWhite);
+    View().Aids().SetReadingColours(TReadingColours::LightOnBlack);
+    View().Aids().SetReadingColours(TReadingColours::Story);
     EXPECT_TRUE(Shown(*Form->Image1) == window);
 }
 
@@ -64,7 +64,7 @@ TEST_F(UiTest, ReadingColoursBringEveryTextToContrastOnTheirPage) {
     const struct {
         QAction* Item;
         TColor Background;
-    } schemes[] = {{Form->LightOnBlack1, clBlack}, {Form->DarkOnWhite1, clWhite}};
+    } schemes[] = {{Menus().LightOnBlack1, clBlack}, {Menus().DarkOnWhite1, clWhite}};
     for (const auto& scheme : schemes) {
         SCOPED_TRACE(scheme.Item->text().toStdString());
         scheme.Item->trigger();
@@ -83,18 +83,18 @@ TEST_F(UiTest, ReadingColoursBringEveryTextToContrastOnTheirPage) {
     }
     // The document's fonts keep the story's colours: only the pixels change.
     EXPECT_EQ(Form->CurrentFile()->TextFont().Color, TColor(0xE0E0E0));
-    Form->StoryColours1->trigger();
+    Menus().StoryColours1->trigger();
     EXPECT_TRUE(Shown(*Form->Image1) == story);
 }
 
 TEST_F(SettingsTest, TheReadingColoursAreRemembered) {
     Start({Forest});
-    EXPECT_TRUE(Form->StoryColours1->isChecked());
-    Form->DarkOnWhite1->trigger();
+    EXPECT_TRUE(Menus().StoryColours1->isChecked());
+    Menus().DarkOnWhite1->trigger();
     Form->close();
     Form.reset();
     Start({Forest});
     QApplication::processEvents();
-    EXPECT_TRUE(Form->DarkOnWhite1->isChecked());
+    EXPECT_TRUE(Menus().DarkOnWhite1->isChecked());
     EXPECT_EQ(Shown(*Form->Image1).pixel(2, 2) & 0xFFFFFF, 0xFFFFFFu);
 }

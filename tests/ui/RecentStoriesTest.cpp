@@ -17,7 +17,7 @@ class RecentStoriesFileTest : public SettingsTest {
 protected:
     // As the menu's entry does it.
     void OpenFromRecent(int index) {
-        Form->Recent1->actions().at(index)->trigger();
+        Menus().Recent1->actions().at(index)->trigger();
         QApplication::processEvents();
     }
 };
@@ -34,14 +34,14 @@ TEST_F(RecentStoriesFileTest, NamesThatAreNotUtf8KeepTheirOwnEntriesAndPages) {
     } stories[] = {{"st\xFEory.qkn", Qt::Key_F, "Forest"}, {"st\xFFory.qkn", Qt::Key_H, "Hall"}};
     Start();
     for (const auto& s : stories) {
-        Form->OpenFile(Write(s.Name, WalkStory()));
+        View().OpenFile(Write(s.Name, WalkStory()));
         QTest::keyClick(Form.get(), s.Key);
         ASSERT_EQ(Marker(), s.Page);
     }
     Quit();
 
     Start();
-    ASSERT_EQ(Form->Recent1->actions().size(), 2);
+    ASSERT_EQ(Menus().Recent1->actions().size(), 2);
     // Newest first; the one opened stays first.
     for (int i = 0; i < 2; ++i) {
         const auto& s = stories[1 - i];
@@ -49,11 +49,11 @@ TEST_F(RecentStoriesFileTest, NamesThatAreNotUtf8KeepTheirOwnEntriesAndPages) {
         OpenFromRecent(i);
         ASSERT_TRUE(Form->CurrentFile());
         EXPECT_TRUE(Form->CurrentFile()->FileName().ends_with(std::string("/") + s.Name));
-        Form->Resume1->trigger();
+        Menus().Resume1->trigger();
         EXPECT_EQ(Marker(), s.Page);
     }
     EXPECT_TRUE(Recorder.Messages.empty());
-    EXPECT_EQ(Form->Recent1->actions().size(), 2);
+    EXPECT_EQ(Menus().Recent1->actions().size(), 2);
 }
 
 TEST_F(RecentStoriesFileTest, OnlyTheTenNewestOfAHugeListAreRead) {
@@ -67,7 +67,7 @@ TEST_F(RecentStoriesFileTest, OnlyTheTenNewestOfAHugeListAreRead) {
     ASSERT_EQ(Remembered("Files/Recent").toStringList().size(), 100000);
     ASSERT_LE(QFileInfo(Q(SettingsFile())).size(), 1024 * 1024);
     Start();
-    const QList<QAction*> items = Form->Recent1->actions();
+    const QList<QAction*> items = Menus().Recent1->actions();
     ASSERT_EQ(items.size(), 10);
     EXPECT_EQ(items.front()->text(), "&1 /0");
     EXPECT_EQ(items.back()->text(), "1&0 /9");
@@ -87,11 +87,11 @@ TEST_F(RecentStoriesFileTest, WhatOlderVersionsKeptStillCounts) {
     Remember("Files/Recent", QStringList{path, "/gone/story.qkn"});
     Remember("LastPage/" + QString::fromLatin1(QUrl::toPercentEncoding(path)), QByteArray("Hall"));
     Start();
-    ASSERT_EQ(Form->Recent1->actions().size(), 2);
-    EXPECT_EQ(Form->Recent1->actions().front()->text(), "&1 " + path);
+    ASSERT_EQ(Menus().Recent1->actions().size(), 2);
+    EXPECT_EQ(Menus().Recent1->actions().front()->text(), "&1 " + path);
     OpenFromRecent(0);
     ASSERT_TRUE(Form->CurrentFile());
-    Form->Resume1->trigger();
+    Menus().Resume1->trigger();
     EXPECT_EQ(Marker(), "Hall");
     EXPECT_TRUE(Recorder.Messages.empty());
 }

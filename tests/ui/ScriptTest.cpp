@@ -45,7 +45,7 @@ TEST_F(ScriptTest, LinkedFileOpensFromTheStorysFolder) {
     Start();
     Form->V3->trigger();
     OpenThroughMenu(Write("first.qkn", ScriptStory()));
-    const int before = Form->RepaintCount();
+    const int before = View().Show().RepaintCount();
     Press(Qt::Key_O);
     ASSERT_TRUE(Form->CurrentFile());
     EXPECT_STREQ(Form->CurrentFile()->ClassName(), "TQKNFileV3");
@@ -53,7 +53,7 @@ TEST_F(ScriptTest, LinkedFileOpensFromTheStorysFolder) {
     EXPECT_EQ(Caption(), "QKN-Viewer V4.0 Second");
     EXPECT_EQ(Form->CurrentFileName(), "second.qkn");
     // Drawn before and after the fit.
-    EXPECT_EQ(Form->RepaintCount(), before + 2);
+    EXPECT_EQ(View().Show().RepaintCount(), before + 2);
     EXPECT_TRUE(Recorder.Messages.empty());
 }
 
@@ -62,11 +62,11 @@ TEST_F(ScriptTest, CloseAndEnd) {
     Start();
     Form->V3->trigger();
     OpenThroughMenu(Write("first.qkn", ScriptStory()));
-    int before = Form->RepaintCount();
+    int before = View().Show().RepaintCount();
     Press(Qt::Key_C);
     EXPECT_FALSE(Form->CurrentFile());
     EXPECT_EQ(Caption(), "QKN-Viewer V4.0");
-    EXPECT_EQ(Form->RepaintCount(), before);
+    EXPECT_EQ(View().Show().RepaintCount(), before);
 
     OpenThroughMenu(Dir.Path() + "/first.qkn");
     Press(Qt::Key_E);
@@ -103,14 +103,14 @@ TEST_F(ScriptTest, FailuresOnTheVersion3Path) {
         Start();
         Form->V3->trigger();
         OpenThroughMenu(Write("first.qkn", ScriptStory()));
-        const int before = Form->RepaintCount();
+        const int before = View().Show().RepaintCount();
         Press(row.Key);
         ASSERT_EQ(Recorder.Errors(), std::vector<QString>({row.Error}));
         ASSERT_TRUE(Form->CurrentFile());
         EXPECT_EQ(Marker(), row.Page);
         EXPECT_EQ(Form->CurrentFile()->ScriptAction(), row.Action);
         EXPECT_EQ(Caption(), "QKN-Viewer V4.0 First");
-        EXPECT_EQ(Form->RepaintCount(), before);
+        EXPECT_EQ(View().Show().RepaintCount(), before);
     }
     // The failed open stays pending: a key that matches nothing tries it again,
     // but not the Enter that closed the box, whose press the box took.
@@ -166,7 +166,7 @@ TEST_F(ScriptTest, WhichStoriesActOnDirectives) {
         OpenThroughMenu(path);
         ASSERT_TRUE(Form->CurrentFile());
         items[c.SelectedAt - 1]->trigger();
-        const int before = Form->RepaintCount();
+        const int before = View().Show().RepaintCount();
         Press(c.Key);
         ASSERT_TRUE(Form->CurrentFile());
         EXPECT_EQ(Marker(), c.Page);
@@ -174,10 +174,10 @@ TEST_F(ScriptTest, WhichStoriesActOnDirectives) {
         if (c.Corrupt) {
             EXPECT_EQ(Recorder.Errors(),
                       std::vector<QString>({"System Error! QKN-File (V3.0) is corrupt!"}));
-            EXPECT_EQ(Form->RepaintCount(), before);
+            EXPECT_EQ(View().Show().RepaintCount(), before);
         } else {
             EXPECT_TRUE(Recorder.Messages.empty());
-            EXPECT_EQ(Form->RepaintCount(), before + 1);
+            EXPECT_EQ(View().Show().RepaintCount(), before + 1);
         }
     }
 }

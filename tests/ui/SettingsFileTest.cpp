@@ -97,7 +97,7 @@ protected:
         if (meanwhile)
             meanwhile();
         QTest::keyClick(Form.get(), Qt::Key_F);
-        Form->SetZoom(200);
+        View().SetZoom(200);
         Quit();
         EXPECT_FALSE(guard.Freed()) << "the window waited on a pipe";
         return err.ViewerLines();
@@ -163,7 +163,7 @@ TEST_F(SettingsFileTest, ALinkToARegularFileIsReadAndWrittenThrough) {
     fs::create_symlink(real, link);
     fs::create_symlink(link, SettingsFile());
     int startZoom = 0;
-    EXPECT_TRUE(ReadAWhile([&] { startZoom = Form->ZoomPercent(); }).empty());
+    EXPECT_TRUE(ReadAWhile([&] { startZoom = View().ZoomPercent(); }).empty());
     EXPECT_EQ(startZoom, 150);
     EXPECT_EQ(fs::read_symlink(SettingsFile()), link);
     EXPECT_EQ(fs::read_symlink(link), real);
@@ -184,7 +184,8 @@ TEST_F(SettingsFileTest, AFileOverOneMegabyteIsLeftAsItIs) {
         MakeSettingsFolder();
         folder.Write("qkn-viewer/qkn-viewer.conf", text);
         int startZoom = 0;
-        const std::vector<std::string> lines = ReadAWhile([&] { startZoom = Form->ZoomPercent(); });
+        const std::vector<std::string> lines =
+            ReadAWhile([&] { startZoom = View().ZoomPercent(); });
         EXPECT_EQ(startZoom, row.Read ? 150 : 100);
         if (row.Read) {
             EXPECT_TRUE(lines.empty());
@@ -199,7 +200,7 @@ TEST_F(SettingsFileTest, AFileOverOneMegabyteIsLeftAsItIs) {
 // A crash loses only the last moments.
 TEST_F(SettingsFileTest, ChangesReachTheFileSoonWithoutQuitting) {
     Start();
-    Form->SetZoom(200);
+    View().SetZoom(200);
     for (int i = 0; i < 100 && Remembered("View/Zoom").toInt() != 200; ++i)
         QTest::qWait(100);
     EXPECT_EQ(Remembered("View/Zoom").toInt(), 200);

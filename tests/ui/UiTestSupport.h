@@ -2,6 +2,7 @@
 // Helpers for the window tests: dialogs that record instead of blocking, and
 // a fixture that writes stories to a temporary folder and opens the window.
 
+#include "MainFormProbe.h"
 #include "StoryText.h"
 #include "ui/Dialogs.h"
 #include "ui/ErrorGuard.h"
@@ -101,5 +102,9 @@ protected:
         Form->Open1->trigger();
     }
     std::string Marker() const { return Form->CurrentFile()->CurrentMarkerName(); }
+    // What the window owns beyond its classic components.
+    TStoryView& View() const { return TMainFormProbe::Story(*Form); }
+    TViewerMenus& Menus() const { return TMainFormProbe::Menus(*Form); }
+    TViewerSettings& Settings() const { return TMainFormProbe::Settings(*Form); }
     QString Caption() const { return Form->windowTitle(); }
 };

@@ -1,0 +1,64 @@
+// The information boxes and the navigator: the classic window's dialogs.
+#include "platform/SysUtils.h"
+#include "ui/AnsiText.h"
+#include "ui/ErrorGuard.h"
+#include "ui/MainForm.h"
+#include "ui/NavForm.h"
+#include "ui/StoryView.h"
+
+#include <QLabel>
+#include <algorithm>
+
+QString TMainForm::FileInfoText() const {
+    const TDataHeader& header = CurrentFile()->DataHeader();
+    return QStringLiteral("Fileinfo: ") + CurrentFileName() + u'\r' + u'\r' +
+           QStringLiteral("Author: ") + FromAnsi(header.Author) + u'\r' +
+           QStringLiteral("Version: ") + QString::fromStdString(FloatToStr(header.Version)) +
+           u'\r' + QStringLiteral("Filemode: ") + QString::fromStdString(IntToStr(header.FileMode));
+}
+
+void TMainForm::Fileinfo1Click() {
+    if (!CurrentFile())
+        return;
+    Dialogs().ShowMessage(this, TMessageKind::Information, QStringLiteral("File Info"),
+                          FileInfoText());
+}
+
+QString TMainForm::ProgramInfoText() {
+    const QStringList lines = {
+        QString::fromLatin1(AppTitle),
+        QStringLiteral("by the qkn-viewer developers"),
+        QString(),
+        QStringLiteral("Bases on QKN-Technology"),
+        QStringLiteral("You may use and pass on this program freely,"),
+        QStringLiteral("as long as it stays unchanged and free of charge."),
+        QString(),
+        QStringLiteral("Enjoy your stories! The qkn-viewer developers"),
+    };
+    return lines.join(u'\r');
+}
+
+void TMainForm::Programinfo1Click() {
+    Dialogs().ShowMessage(this, TMessageKind::Information, QStringLiteral("Programinformation"),
+                          ProgramInfoText());
+}
+
+void TMainForm::Goto1Click() {
+    if (!CurrentFile())
+        return;
+    std::vector<std::string> names;
+    names.reserve(std::size_t(std::max(0, CurrentFile()->MarkerCount())));
+    for (int i = 0; i < CurrentFile()->MarkerCount(); ++i)
+        names.push_back(CurrentFile()->MarkerName(i));
+    NavForm->SetItems(std::move(names));
+    TNavForm::SetCaption(NavForm->Label1, QStringLiteral("Current: ") +
+                                              FromAnsi(CurrentFile()->CurrentMarkerName()));
+    const int result = Dialogs().ShowModal(*NavForm);
+    // The reader comes back to the page, whichever way the navigator closed.
+    FStory->BackToThePage();
+    if (result != mrOk) {
+        FStory->Follow(FSession.Stay());
+        return;
+    }
+    FStory->Follow(FSession.Goto(NavForm->Item(NavForm->ItemIndex())));
+}

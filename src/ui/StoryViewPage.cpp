@@ -1,0 +1,102 @@
+// How the reader moves through the story: a key, a chosen label, Begin, Back,
+// Forward and Resume, each shown the one way, and the view's own changes.
+#include "session/StorySession.h"
+#include "ui/EmptyHint.h"
+#include "ui/MainForm.h"
+#include "ui/PageMouse.h"
+#include "ui/PageShow.h"
+#include "ui/Settings.h"
+#include "ui/StoryView.h"
+#include "ui/ViewerMenus.h"
+
+#include <QScopeGuard>
+
+// A new page is shown from its top left, whatever part of the old one was in
+// view. A linked story that fails to load leaves no story.
+void TStoryView::ReleaseKey(std::uint16_t key, TShiftState shift) {
+    const bool open = FSession.CurrentFile() != nullptr;
+    TSessionStep step = TSessionStep::Nothing;
+    try {
+        step = FSession.ReleaseKey(key, shift);
+    } catch (...) {
+        if (open && !FSession.CurrentFile())
+            ShowNoDocument();
+        throw;
+    }
+    Follow(step);
+}
+
+void TStoryView::Choose(const TChoiceLabel& label) {
+    ReleaseKey(static_cast<unsigned char>(label.Key), 0);
+}
+
+void TStoryView::Begin() {
+    Follow(FSession.Begin());
+}
+
+void TStoryView::Back() {
+    Follow(FSession.Back());
+}
+
+void TStoryView::Forward() {
+    Follow(FSession.Forward());
+}
+
+void TStoryView::Resume() {
+    Follow(FSession.Resume());
+}
+
+void TStoryView::ShowPage(TSessionStep step) {
+    if (step == TSessionStep::NewPage)
+        FSession.Stay();
+    Follow(step);
+}
+
+// After every step of the session, also one whose drawing failed halfway:
+// the pointer shows whether a choice is under it now, without waiting for
+// the mouse, and what depends on the page follows it. Screen readers have
+// learnt of the page already.
+void TStoryView::Follow(TSessionStep step) {
+    switch (step) {
+    case TSessionStep::Nothing:
+        return;
+    case TSessionStep::Closed:
+        ShowNoDocument();
+        return;
+    case TSessionStep::Ended:
+        FWindow.close();
+        return;
+    case TSessionStep::Linked:
+        StoryOpened(FSession.CurrentFile()->FileName());
+        ShowDocumentCaption();
+        break;
+    default:
+        break;
+    }
+    const auto shown = qScopeGuard([this] { PageShown(); });
+    FShow->Show(step);
+}
+
+void TStoryView::PageShown() noexcept {
+    try {
+        if (const std::optional<std::string> page = FSession.ReadingPosition())
+            FSettings.SetLastMarker(FStoryPath, *page);
+        UpdateState();
+        FMouse->Refresh();
+        UpdateCaption();
+    } catch (...) {
+    }
+}
+
+void TStoryView::Resized() {
+    const auto shown = qScopeGuard([this] {
+        if (FSession.CurrentFile())
+            PageShown();
+    });
+    FShow->Resized();
+}
+
+void TStoryView::Repaint() {
+    const auto shown = qScopeGuard([this] { PageShown(); });
+    FShow->Repaint();
+}
