@@ -30,20 +30,21 @@ QAction* TViewerMenus::AddItem(QMenu* menu, const char* caption, const QKeySeque
 }
 
 QAction* TViewerMenus::AddItem(QMenu* menu, const char* caption, const QKeySequence& shortcut,
-                               void (TMainForm::*handler)()) {
+                               void (*handler)(TMainForm&)) {
     QAction* item = AddItem(menu, caption, shortcut);
-    connect(item, &QAction::triggered, &FForm,
-            [this, handler] { Guard([&] { (FForm.*handler)(); }); });
+    connect(item, &QAction::triggered, &FForm, [this, handler] { Guard([&] { handler(FForm); }); });
     return item;
 }
 
 void TViewerMenus::CreateFileAndInfo() {
     File1 = MainMenu1->addMenu(QStringLiteral("&File"));
-    Open1 = AddItem(File1, "&Open", QKeySequence(Qt::CTRL | Qt::Key_O), &TMainForm::Open1Click);
+    Open1 = AddItem(File1, "&Open", QKeySequence(Qt::CTRL | Qt::Key_O),
+                    [](TMainForm& f) { f.Open1Click(); });
     N1 = File1->addSeparator();
-    Close1 = AddItem(File1, "&Close", QKeySequence(Qt::CTRL | Qt::Key_C), &TMainForm::Close1Click);
+    Close1 = AddItem(File1, "&Close", QKeySequence(Qt::CTRL | Qt::Key_C),
+                     [](TMainForm& f) { f.Close1Click(); });
     Quit1 = AddItem(File1, "&Quit", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_X),
-                    &TMainForm::Quit1Click);
+                    [](TMainForm& f) { f.Quit1Click(); });
     // The keys every desktop application closes and quits with, beside the
     // classic ones; the menu still shows the classic ones.
     Close1->setShortcuts({Close1->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_W)});
@@ -52,10 +53,10 @@ void TViewerMenus::CreateFileAndInfo() {
     Recent1 = File1->addMenu(QStringLiteral("Recent &Stories"));
 
     Info1 = MainMenu1->addMenu(QStringLiteral("Info"));
-    Fileinfo1 =
-        AddItem(Info1, "&Fileinfo", QKeySequence(Qt::CTRL | Qt::Key_I), &TMainForm::Fileinfo1Click);
+    Fileinfo1 = AddItem(Info1, "&Fileinfo", QKeySequence(Qt::CTRL | Qt::Key_I),
+                        [](TMainForm& f) { f.Fileinfo1Click(); });
     Programinfo1 = AddItem(Info1, "&Programinfo", QKeySequence(Qt::CTRL | Qt::Key_A),
-                           &TMainForm::Programinfo1Click);
+                           [](TMainForm& f) { f.Programinfo1Click(); });
     Info1->addSeparator();
     Keys1 = AddItem(Info1, "&Keys", QKeySequence(Qt::Key_F1));
     CopyPageText1 =
@@ -64,11 +65,11 @@ void TViewerMenus::CreateFileAndInfo() {
 
 void TViewerMenus::CreateNavigation() {
     Navigation = MainMenu1->addMenu(QStringLiteral("&Navigation"));
-    Begin1 =
-        AddItem(Navigation, "&Begin", QKeySequence(Qt::CTRL | Qt::Key_B), &TMainForm::Begin1Click);
+    Begin1 = AddItem(Navigation, "&Begin", QKeySequence(Qt::CTRL | Qt::Key_B),
+                     [](TMainForm& f) { f.Begin1Click(); });
     N2 = Navigation->addSeparator();
-    Goto1 =
-        AddItem(Navigation, "&Goto...", QKeySequence(Qt::CTRL | Qt::Key_G), &TMainForm::Goto1Click);
+    Goto1 = AddItem(Navigation, "&Goto...", QKeySequence(Qt::CTRL | Qt::Key_G),
+                    [](TMainForm& f) { f.Goto1Click(); });
     Navigation->addSeparator();
     Back1 = AddItem(Navigation, "Bac&k", QKeySequence(Qt::ALT | Qt::Key_Left));
     Forward1 = AddItem(Navigation, "&Forward", QKeySequence(Qt::ALT | Qt::Key_Right));
@@ -98,10 +99,10 @@ void TViewerMenus::CreateSystem() {
     System1 = MainMenu1->addMenu(QStringLiteral("&System"));
     VersionGroup = new QActionGroup(this);
     VersionGroup->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive);
-    V1 = AddItem(System1, "Version &1.0", {}, &TMainForm::V1Click);
-    V2 = AddItem(System1, "Version &2.0", {}, &TMainForm::V2Click);
-    V3 = AddItem(System1, "Version &3.0", {}, &TMainForm::V3Click);
-    V4 = AddItem(System1, "Version 4.0", {}, &TMainForm::V4Click);
+    V1 = AddItem(System1, "Version &1.0", {}, [](TMainForm& f) { f.V1Click(); });
+    V2 = AddItem(System1, "Version &2.0", {}, [](TMainForm& f) { f.V2Click(); });
+    V3 = AddItem(System1, "Version &3.0", {}, [](TMainForm& f) { f.V3Click(); });
+    V4 = AddItem(System1, "Version 4.0", {}, [](TMainForm& f) { f.V4Click(); });
     int version = 0;
     for (QAction* item : {V1, V2, V3, V4}) {
         item->setCheckable(true);
@@ -123,19 +124,19 @@ void TViewerMenus::Connect(TStoryView& story) {
 }
 
 void TViewerMenus::ConnectReader() {
-    const auto to = [this](QAction* item, void (TStoryView::*work)()) {
-        connect(item, &QAction::triggered, this,
-                [this, work] { Guard([&] { (FStory->*work)(); }); });
+    // Each item runs its work on the story view inside the error guard.
+    const auto to = [this](QAction* item, void (*work)(TStoryView&)) {
+        connect(item, &QAction::triggered, this, [this, work] { Guard([&] { work(*FStory); }); });
     };
-    to(Keys1, &TStoryView::ShowKeys);
-    to(CopyPageText1, &TStoryView::CopyPageText);
-    to(Back1, &TStoryView::Back);
-    to(Forward1, &TStoryView::Forward);
-    to(Resume1, &TStoryView::Resume);
-    to(ZoomIn1, &TStoryView::ZoomIn);
-    to(ZoomOut1, &TStoryView::ZoomOut);
-    to(ActualSize1, &TStoryView::ActualSize);
-    to(FullScreen1, &TStoryView::ToggleFullScreen);
+    to(Keys1, [](TStoryView& s) { s.ShowKeys(); });
+    to(CopyPageText1, [](TStoryView& s) { s.CopyPageText(); });
+    to(Back1, [](TStoryView& s) { s.Back(); });
+    to(Forward1, [](TStoryView& s) { s.Forward(); });
+    to(Resume1, [](TStoryView& s) { s.Resume(); });
+    to(ZoomIn1, [](TStoryView& s) { s.ZoomIn(); });
+    to(ZoomOut1, [](TStoryView& s) { s.ZoomOut(); });
+    to(ActualSize1, [](TStoryView& s) { s.ActualSize(); });
+    to(FullScreen1, [](TStoryView& s) { s.ToggleFullScreen(); });
     connect(LeaveFullScreen1, &QAction::triggered, this, [this] {
         if (FForm.isFullScreen())
             Guard([this] { FStory->ToggleFullScreen(); });

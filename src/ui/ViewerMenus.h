@@ -74,7 +74,7 @@ public:
 
 private:
     QAction* AddItem(QMenu* menu, const char* caption, const QKeySequence& shortcut,
-                     void (TMainForm::*handler)());
+                     void (*handler)(TMainForm&));
     QAction* AddItem(QMenu* menu, const char* caption, const QKeySequence& shortcut);
     void CreateFileAndInfo();
     void CreateNavigation();
