@@ -1,5 +1,7 @@
 #include "app/CheckEntryStates.h"
 
+#include "app/CheckText.h"
+
 #include <algorithm>
 
 namespace {
@@ -123,5 +125,5 @@ const std::vector<int>& TEntryStates::Predecessors(int page) {
 }
 
 std::string TEntryStates::Name(int page) const {
-    return QuotedExcerpt(FDoc.Markers()[static_cast<std::size_t>(page)].Name, '"');
+    return Quoted(FDoc.Markers()[static_cast<std::size_t>(page)].Name);
 }

@@ -14,15 +14,19 @@ std::string LinkedStoryPath(const std::string& name, const std::string& storyDir
     return path;
 }
 
-std::string LinkedStoryProblem(const TQKNFile& doc, const std::string& name) {
+TLinkProblem LinkedStoryLoadProblem(const TQKNFile& doc, const std::string& name) {
     try {
         const std::string path = LinkedStoryPath(name, ExtractFilePath(doc.FileName()));
         if (doc.Traits().CarriesOutScripts)
             CreateQKNFile(static_cast<int>(doc.GetVersion()), nullptr, path);
     } catch (const Exception& e) {
-        return e.Message();
+        return {e.Message(), e.Kind()};
     } catch (const std::bad_alloc&) {
-        return "Out of memory";
+        return {"Out of memory"};
     }
     return {};
+}
+
+std::string LinkedStoryProblem(const TQKNFile& doc, const std::string& name) {
+    return LinkedStoryLoadProblem(doc, name).Message;
 }

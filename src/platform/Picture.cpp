@@ -61,7 +61,7 @@ void CheckSize(const std::string& fileName, long long width, long long height, l
 // The open picture file; closed however the reading ends.
 class TPictureFile {
 public:
-    explicit TPictureFile(const std::string& fileName) : FName(fileName) {
+    explicit TPictureFile(const std::string& fileName) {
         if (!FileExists(fileName))
             throw EInvalidGraphic("Cannot open picture file " + QuotedName(fileName) +
                                   ": no such file");
@@ -96,7 +96,6 @@ public:
     }
 
 private:
-    std::string FName;
     int FFd = -1;
     long long FSize = 0;
 };

@@ -267,10 +267,12 @@ std::string ExtractFilePath(std::string_view path) {
 }
 
 std::string FolderOf(std::string_view path) {
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string_view::npos)
+    std::string folder = ExtractFilePath(path);
+    if (folder.empty())
         return ".";
-    return slash == 0 ? "/" : std::string(path.substr(0, slash));
+    if (folder.size() > 1) // the root keeps its slash
+        folder.pop_back();
+    return folder;
 }
 
 std::string QuotedName(std::string_view name) {

@@ -7,10 +7,7 @@
 
 TReaderStep::TDrawing TReaderStep::Draw(int marker, const TTextState& entry) {
     TQKNFile& doc = *FSession.CurrentFile();
-    if (marker >= 0 && marker < doc.MarkerCount())
-        FSession.Enter(marker, entry);
-    else
-        doc.SetTextState(entry), FSession.Stay();
+    FSession.Enter(marker, entry);
     TDrawing d;
     try {
         FSession.DrawPage();
@@ -47,14 +44,8 @@ int TReaderStep::Shows(const TLead& lead) const {
 
 TLinkProblem LinkedStoryFault(const TQKNFile& doc, const std::string& name) {
     // Readers that never open it meet a missing file at most.
-    if (!doc.Traits().CarriesOutScripts) {
-        try {
-            LinkedStoryPath(name, ExtractFilePath(doc.FileName()));
-        } catch (const Exception& e) {
-            return {e.Message(), e.Kind()};
-        }
-        return {};
-    }
+    if (!doc.Traits().CarriesOutScripts)
+        return LinkedStoryLoadProblem(doc, name);
     TNullCanvas canvas;
     TStorySession reader(&canvas);
     try {

@@ -180,10 +180,7 @@ TSessionStep TStorySession::Begin() {
 }
 
 TSessionStep TStorySession::Goto(const std::string& marker) {
-    if (!FFile)
-        return TSessionStep::Nothing;
-    FFile->GotoMarker(marker);
-    return Moved();
+    return FFile ? ShowMarker(marker) : TSessionStep::Nothing;
 }
 
 TSessionStep TStorySession::Enter(int marker, const TTextState& entry) {
@@ -239,16 +236,20 @@ void TStorySession::ViewGrew() {
         FDue = std::max(FDue, 1);
 }
 
+// The document's measure leaves the drawing state as it was.
 TPageSize TStorySession::PageExtent() {
-    const TStateKeeper keep(*FFile, FFile->TextState());
     return FFile->PageExtent();
 }
 
-void TStorySession::DrawPage() {
+void TStorySession::ClearCanvas() {
     if (FCanvas) {
         FCanvas->Brush.Style = TBrushStyle::bsClear;
         FillCanvas(*FCanvas, clBlack);
     }
+}
+
+void TStorySession::DrawPage() {
+    ClearCanvas();
     if (!FFile)
         return;
     // A page made current behind the session's back is a new page too.
@@ -260,10 +261,7 @@ void TStorySession::DrawPage() {
 
 void TStorySession::DrawAgain() noexcept {
     try {
-        if (FCanvas) {
-            FCanvas->Brush.Style = TBrushStyle::bsClear;
-            FillCanvas(*FCanvas, clBlack);
-        }
+        ClearCanvas();
         if (FFile && FLast)
             DrawSame(true);
     } catch (...) {

@@ -141,6 +141,8 @@ private:
     void Adopted();
     TSessionStep Moved();
     TSessionStep ShowMarker(const std::string& marker);
+    // Black, with a clear brush for the text the page draws.
+    void ClearCanvas();
     void DrawNew();
     void DrawSame(bool silent);
 
