@@ -319,7 +319,7 @@ TOptions ParseCommandLine(const std::vector<std::string>& args) {
     o.PlatformNamed = platformNamed;
     if (p.isSet(help) || p.isSet(version)) {
         o.Mode = p.isSet(help) ? TRunMode::Help : TRunMode::Version;
-        o.Message = p.isSet(help) ? HelpText(p) : "qkn-viewer 4.0 (QKN-Viewer V4.0)\n";
+        o.Message = p.isSet(help) ? HelpText(p) : "qkn-viewer " QKN_VERSION " (QKN-Viewer V4.0)\n";
         return o;
     }
     std::string why;

@@ -114,7 +114,8 @@ TEST(Dump, HelpAndVersionNeedNoDisplay) {
     EXPECT_NE(help.Out.find("--dump"), std::string::npos);
     const TRunResult version = RunViewer({"--version"});
     EXPECT_EQ(version.ExitCode, 0);
-    EXPECT_NE(version.Out.find("4.0"), std::string::npos);
+    // The same release number as the package and the manual page carry.
+    EXPECT_EQ(version.Out, "qkn-viewer " QKN_VERSION " (QKN-Viewer V4.0)\n");
 }
 
 // Scripts compare the dump byte for byte: control characters are escaped with

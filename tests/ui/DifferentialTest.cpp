@@ -40,8 +40,14 @@ struct TOutcome {
 
 std::string Show(const TOutcome& o) {
     static const char* const kinds[] = {"stay", "page", "end", "close", "open", "error"};
-    return std::string(kinds[o.Kind]) + (o.Page >= 0 ? " " + std::to_string(o.Page) : "") +
-           (o.Text.empty() ? "" : " \"" + o.Text + "\"");
+    // Appended piece by piece: GCC 12 warns (-Wrestrict, wrongly) on the
+    // operator+ chain in Release builds.
+    std::string shown = kinds[o.Kind];
+    if (o.Page >= 0)
+        shown.append(" ").append(std::to_string(o.Page));
+    if (!o.Text.empty())
+        shown.append(" \"").append(o.Text).append("\"");
+    return shown;
 }
 
 std::string Utf8(const std::string& ansi) {
