@@ -213,6 +213,12 @@ void TViewerSettings::SetRecentStories(const std::vector<std::string>& paths) {
     SetValue(SettingsKey::Recent, RecentValue(paths));
 }
 
+// Two windows' lists are merged by when their stories were read.
+void TViewerSettings::StoryOpened(const std::string& storyPath) {
+    SetRecentStories(WithRecentStory(RecentStories(), storyPath));
+    MarkRead(storyPath, ResumePageFrom(Value(ResumeKey(storyPath))).Marker);
+}
+
 std::string TViewerSettings::LastMarker(const std::string& storyPath) const {
     return ResumePageFrom(Value(ResumeKey(storyPath))).Marker.toStdString();
 }
@@ -225,6 +231,9 @@ void TViewerSettings::SetLastMarker(const std::string& storyPath, const std::str
     if (FValues.contains(key) && known.Marker == QByteArray::fromStdString(marker) &&
         known.Used >= FStartedAt)
         return;
-    SetValue(key,
-             ResumeValue({QByteArray::fromStdString(marker), QDateTime::currentMSecsSinceEpoch()}));
+    MarkRead(storyPath, QByteArray::fromStdString(marker));
+}
+
+void TViewerSettings::MarkRead(const std::string& storyPath, const QByteArray& marker) {
+    SetValue(ResumeKey(storyPath), ResumeValue({marker, QDateTime::currentMSecsSinceEpoch()}));
 }

@@ -65,6 +65,9 @@ public:
     // Native paths, newest first, at most MaxRecentStories.
     std::vector<std::string> RecentStories() const;
     void SetRecentStories(const std::vector<std::string>& paths);
+    // Puts the story (its canonical native path) first in the list, and
+    // marks it as read now.
+    void StoryOpened(const std::string& storyPath);
     // The marker name (Windows-1252) of the page last shown of a story, by
     // its canonical native path; empty when unknown. Setting it marks the
     // story as read now.
@@ -82,6 +85,7 @@ private:
 
     QVariant Value(const QString& key) const { return FValues.value(key); }
     void SetValue(const QString& key, const QVariant& value);
+    void MarkRead(const std::string& storyPath, const QByteArray& marker);
     void Write();
     void StopSaving(const QString& path, const std::string& problem);
     void SaveQuietly() noexcept;
