@@ -1,12 +1,15 @@
 #include "ui/Settings.h"
 
 #include "ui/SettingsFile.h"
+#include "ui/SettingsMerge.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
-#include <QSettings>
+#include <QFileInfo>
+#include <QLockFile>
 #include <QTimer>
 #include <algorithm>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,9 +17,11 @@
 
 namespace {
 
-const QString RecentKey = QStringLiteral("Files/Recent");
 // Soon enough that a crash loses little, seldom enough while pages turn.
 constexpr int SaveDelayMs = 2000;
+// Another window writes in milliseconds; a lock held longer is stale, or
+// left by a run that hangs, and must not hang this one.
+constexpr int LockWaitMs = 1000;
 
 bool SettingsSwitchedOff() {
     const char* value = std::getenv("QKN_VIEWER_NO_SETTINGS");
@@ -26,49 +31,6 @@ bool SettingsSwitchedOff() {
 void Complain(const QString& path, const std::string& problem, const char* consequence) {
     std::fprintf(stderr, "qkn-viewer: %s: %s; %s\n", QFile::encodeName(path).constData(),
                  problem.c_str(), consequence);
-}
-
-// Paths hold slashes, which QSettings would read as groups. A name in UTF-8
-// gets the key it had when paths were kept as text.
-QString StoryKey(const std::string& storyPath) {
-    return QStringLiteral("LastPage/") +
-           QString::fromLatin1(QByteArray::fromStdString(storyPath).toPercentEncoding());
-}
-
-// Entries of old were text; now they are the system's bytes. Anything else,
-// and what no path can be, is passed over.
-std::string RecentEntry(const QVariant& item) {
-    QByteArray path;
-    if (item.typeId() == QMetaType::QByteArray)
-        path = item.toByteArray();
-    else if (item.typeId() == QMetaType::QString)
-        path = QFile::encodeName(item.toString());
-    if (!path.startsWith('/') || path.contains('\0') || path.size() >= PATH_MAX)
-        return {};
-    return path.toStdString();
-}
-
-// QSettings gives back a list of one as that one entry.
-std::vector<std::string> RecentFrom(const QVariant& value) {
-    const int type = value.typeId();
-    const bool many = type == QMetaType::QVariantList || type == QMetaType::QStringList;
-    const QVariantList items = many ? value.toList() : QVariantList{value};
-    std::vector<std::string> recent;
-    for (const QVariant& item : items) {
-        const std::string path = RecentEntry(item);
-        if (!path.empty() && std::find(recent.begin(), recent.end(), path) == recent.end())
-            recent.push_back(path);
-        if (recent.size() == MaxRecentStories)
-            break;
-    }
-    return recent;
-}
-
-QVariant RecentValue(const std::vector<std::string>& paths) {
-    QVariantList list;
-    for (const std::string& path : paths)
-        list.append(QByteArray::fromStdString(path));
-    return list;
 }
 
 } // namespace
@@ -99,30 +61,26 @@ TViewerSettings::TViewerSettings() {
     if (SettingsSwitchedOff())
         return;
     FPath = SettingsFilePath();
-    const std::string problem = SettingsFileProblem(FPath);
-    if (!problem.empty()) {
-        Complain(FPath, problem, "settings are neither read nor written this time");
+    TSettingsRead read = ReadSettingsFile(FPath);
+    if (!read.Problem.empty()) {
+        Complain(FPath, read.Problem, "settings are neither read nor written this time");
         return;
     }
-    Load();
+    FValues = FBase = std::move(read.Values);
     FState = TState::On;
+    FStartedAt = QDateTime::currentMSecsSinceEpoch();
     FSaveSoon = std::make_unique<QTimer>();
     FSaveSoon->setSingleShot(true);
     FSaveSoon->setInterval(SaveDelayMs);
     QObject::connect(FSaveSoon.get(), &QTimer::timeout, [this] { SaveQuietly(); });
+    // A file grown too large is brought within bounds at once.
+    FRewrite = read.Oversized;
+    if (FRewrite)
+        FSaveSoon->start();
 }
 
 TViewerSettings::~TViewerSettings() {
     SaveQuietly();
-}
-
-void TViewerSettings::Load() {
-    const QSettings file(FPath, QSettings::NativeFormat);
-    for (const QString& key : file.allKeys())
-        FValues.insert(key, file.value(key));
-    // Only the newest entries count, however many the file holds.
-    if (FValues.contains(RecentKey))
-        FValues.insert(RecentKey, RecentValue(RecentFrom(FValues.value(RecentKey))));
 }
 
 void TViewerSettings::SetValue(const QString& key, const QVariant& value) {
@@ -139,25 +97,41 @@ void TViewerSettings::SetValue(const QString& key, const QVariant& value) {
 void TViewerSettings::Save() {
     if (FSaveSoon)
         FSaveSoon->stop();
-    if (FState != TState::On || FChanged.isEmpty())
+    if (FState != TState::On || (FChanged.isEmpty() && !FRewrite))
         return;
-    // QSettings writes only in sync() below, so what is looked at here is
-    // what gets written.
-    const std::string problem = SettingsFileProblem(FPath);
-    if (!problem.empty()) {
-        FState = TState::Unsaved;
-        Complain(FPath, problem, "settings are not written this time");
+    // The lock keeps out other runs of this version, and of older ones,
+    // which QSettings' own writer made take the same lock file.
+    QDir().mkpath(QFileInfo(FPath).absolutePath());
+    QLockFile lock(FPath + QStringLiteral(".lock"));
+    if (!lock.tryLock(LockWaitMs)) {
+        if (lock.error() == QLockFile::LockFailedError)
+            StopSaving(lock.fileName(), "still taken after " + std::to_string(LockWaitMs) + " ms");
+        else
+            StopSaving(lock.fileName(), "cannot be made");
         return;
     }
-    QSettings file(FPath, QSettings::NativeFormat);
-    for (const QString& key : std::as_const(FChanged))
-        file.setValue(key, FValues.value(key));
+    Write();
+}
+
+// What is looked at here is what gets written, under the lock.
+void TViewerSettings::Write() {
+    const TSettingsRead file = ReadSettingsFile(FPath);
+    if (!file.Problem.empty())
+        return StopSaving(FPath, file.Problem);
+    TSettingsValues merged = Merged(FBase, FValues, FChanged, file.Values);
+    QByteArray text;
+    if (const std::string problem = SettingsText(merged, text); !problem.empty())
+        return StopSaving(FPath, problem);
+    if (!ReplaceSettingsFile(FPath, text))
+        return StopSaving(FPath, "cannot be written");
+    FValues = FBase = merged;
     FChanged.clear();
-    file.sync();
-    if (file.status() == QSettings::AccessError) {
-        FState = TState::Unsaved;
-        Complain(FPath, "cannot be written", "settings are not written this time");
-    }
+    FRewrite = false;
+}
+
+void TViewerSettings::StopSaving(const QString& path, const std::string& problem) {
+    FState = TState::Unsaved;
+    Complain(path, problem, "settings are not written this time");
 }
 
 void TViewerSettings::SaveQuietly() noexcept {
@@ -169,80 +143,97 @@ void TViewerSettings::SaveQuietly() noexcept {
 }
 
 QByteArray TViewerSettings::Geometry() const {
-    return Value(QStringLiteral("Window/Geometry")).toByteArray();
+    return Value(SettingsKey::Geometry).toByteArray();
 }
 
 void TViewerSettings::SetGeometry(const QByteArray& geometry) {
-    SetValue(QStringLiteral("Window/Geometry"), geometry);
+    SetValue(SettingsKey::Geometry, geometry);
 }
 
 int TViewerSettings::Zoom() const {
-    const QVariant zoom = Value(QStringLiteral("View/Zoom"));
+    const QVariant zoom = Value(SettingsKey::Zoom);
     return zoom.isValid() ? zoom.toInt() : 100;
 }
 
 void TViewerSettings::SetZoom(int percent) {
-    SetValue(QStringLiteral("View/Zoom"), percent);
+    SetValue(SettingsKey::Zoom, percent);
 }
 
 // Stored as 0 (the story's own), 1 (light on black) or 2 (dark on white).
 TReadingColours TViewerSettings::ReadingColours() const {
     bool ok = false;
-    const int scheme = Value(QStringLiteral("View/ReadingColours")).toInt(&ok);
+    const int scheme = Value(SettingsKey::ReadingColours).toInt(&ok);
     return ok && scheme >= 0 && scheme <= 2 ? static_cast<TReadingColours>(scheme)
                                             : TReadingColours::Story;
 }
 
 void TViewerSettings::SetReadingColours(TReadingColours scheme) {
-    SetValue(QStringLiteral("View/ReadingColours"), static_cast<int>(scheme));
+    SetValue(SettingsKey::ReadingColours, static_cast<int>(scheme));
 }
 
 double TViewerSettings::SpeechRate() const {
     bool ok = false;
-    const double rate = Value(QStringLiteral("Speech/Rate")).toDouble(&ok);
+    const double rate = Value(SettingsKey::SpeechRate).toDouble(&ok);
     return ok && rate >= -1 && rate <= 1 ? rate : 0;
 }
 
 void TViewerSettings::SetSpeechRate(double rate) {
-    SetValue(QStringLiteral("Speech/Rate"), rate);
+    SetValue(SettingsKey::SpeechRate, rate);
 }
 
 QString TViewerSettings::SpeechVoice() const {
-    return Value(QStringLiteral("Speech/Voice")).toString();
+    return Value(SettingsKey::SpeechVoice).toString();
 }
 
 void TViewerSettings::SetSpeechVoice(const QString& voice) {
-    SetValue(QStringLiteral("Speech/Voice"), voice);
+    SetValue(SettingsKey::SpeechVoice, voice);
 }
 
 QString TViewerSettings::OpenFolder() const {
-    return Value(QStringLiteral("Files/OpenFolder")).toString();
+    return Value(SettingsKey::OpenFolder).toString();
 }
 
 void TViewerSettings::SetOpenFolder(const QString& folder) {
-    SetValue(QStringLiteral("Files/OpenFolder"), folder);
+    SetValue(SettingsKey::OpenFolder, folder);
 }
 
 QByteArray TViewerSettings::OpenDialogState() const {
-    return Value(QStringLiteral("Files/OpenDialogState")).toByteArray();
+    return Value(SettingsKey::OpenDialogState).toByteArray();
 }
 
 void TViewerSettings::SetOpenDialogState(const QByteArray& state) {
-    SetValue(QStringLiteral("Files/OpenDialogState"), state);
+    SetValue(SettingsKey::OpenDialogState, state);
 }
 
 std::vector<std::string> TViewerSettings::RecentStories() const {
-    return RecentFrom(Value(RecentKey));
+    return RecentFrom(Value(SettingsKey::Recent));
 }
 
 void TViewerSettings::SetRecentStories(const std::vector<std::string>& paths) {
-    SetValue(RecentKey, RecentValue(paths));
+    SetValue(SettingsKey::Recent, RecentValue(paths));
+}
+
+// Two windows' lists are merged by when their stories were read.
+void TViewerSettings::StoryOpened(const std::string& storyPath) {
+    SetRecentStories(WithRecentStory(RecentStories(), storyPath));
+    MarkRead(storyPath, ResumePageFrom(Value(ResumeKey(storyPath))).Marker);
 }
 
 std::string TViewerSettings::LastMarker(const std::string& storyPath) const {
-    return Value(StoryKey(storyPath)).toByteArray().toStdString();
+    return ResumePageFrom(Value(ResumeKey(storyPath))).Marker.toStdString();
 }
 
+// The same page shown again counts once a run: the first time makes the
+// story one read last.
 void TViewerSettings::SetLastMarker(const std::string& storyPath, const std::string& marker) {
-    SetValue(StoryKey(storyPath), QByteArray::fromStdString(marker));
+    const QString key = ResumeKey(storyPath);
+    const TResumePage known = ResumePageFrom(Value(key));
+    if (FValues.contains(key) && known.Marker == QByteArray::fromStdString(marker) &&
+        known.Used >= FStartedAt)
+        return;
+    MarkRead(storyPath, QByteArray::fromStdString(marker));
+}
+
+void TViewerSettings::MarkRead(const std::string& storyPath, const QByteArray& marker) {
+    SetValue(ResumeKey(storyPath), ResumeValue({marker, QDateTime::currentMSecsSinceEpoch()}));
 }

@@ -1,18 +1,20 @@
 #pragma once
 // What the viewer remembers between runs, in the one file it writes: the
 // window, the zoom, the open dialog's folder, the recent stories and the last
-// page of each story. With QKN_VIEWER_NO_SETTINGS=1 in the environment nothing
-// is read or written (tests, kiosks), and the same holds for a run whose
-// settings file is not a regular file or is too large.
+// page of the stories read last. With QKN_VIEWER_NO_SETTINGS=1 in the
+// environment nothing is read or written (tests, kiosks), and the same holds
+// for a run whose settings file is not a regular file or is too large.
 //
 // Changes are kept here and written in one step, soon after they are made
 // and at the end: only that step looks at the file's place again right
 // before writing, so nothing is ever written through a link to a device, a
-// pipe or a folder.
+// pipe or a folder. It holds the file's lock meanwhile, waiting a moment at
+// most, and takes in what other windows wrote since this one read.
 
 #include "platform/ReadingColours.h"
+#include "ui/SettingsValues.h"
+
 #include <QByteArray>
-#include <QHash>
 #include <QSet>
 #include <QString>
 #include <QVariant>
@@ -20,10 +22,7 @@
 #include <string>
 #include <vector>
 
-class QSettings;
 class QTimer;
-
-inline constexpr int MaxRecentStories = 10;
 
 // The list with the path first, no duplicates, at most MaxRecentStories long.
 std::vector<std::string> WithRecentStory(std::vector<std::string> recent, const std::string& path);
@@ -66,14 +65,19 @@ public:
     // Native paths, newest first, at most MaxRecentStories.
     std::vector<std::string> RecentStories() const;
     void SetRecentStories(const std::vector<std::string>& paths);
+    // Puts the story (its canonical native path) first in the list, and
+    // marks it as read now.
+    void StoryOpened(const std::string& storyPath);
     // The marker name (Windows-1252) of the page last shown of a story, by
-    // its canonical native path; empty when unknown.
+    // its canonical native path; empty when unknown. Setting it marks the
+    // story as read now.
     std::string LastMarker(const std::string& storyPath) const;
     void SetLastMarker(const std::string& storyPath, const std::string& marker);
 
-    // Writes the changes not yet written, unless the settings file's place
-    // holds anything but a regular file by now; then nothing is written for
-    // the rest of the run, and stderr says so once.
+    // Writes the changes not yet written, with what another run wrote since.
+    // When the settings file's place holds anything but a regular file by
+    // now, or its lock stays taken, nothing is written for the rest of the
+    // run, and stderr says so once.
     void Save();
 
 private:
@@ -81,12 +85,20 @@ private:
 
     QVariant Value(const QString& key) const { return FValues.value(key); }
     void SetValue(const QString& key, const QVariant& value);
-    void Load();
+    void MarkRead(const std::string& storyPath, const QByteArray& marker);
+    void Write();
+    void StopSaving(const QString& path, const std::string& problem);
     void SaveQuietly() noexcept;
 
     TState FState = TState::Off;
     QString FPath;
-    QHash<QString, QVariant> FValues;
+    // What this run holds, and what the file held when it was last read or
+    // written.
+    TSettingsValues FValues;
+    TSettingsValues FBase;
     QSet<QString> FChanged;
+    // The file is to be written even without changes.
+    bool FRewrite = false;
+    qint64 FStartedAt = 0;
     std::unique_ptr<QTimer> FSaveSoon;
 };

@@ -2,10 +2,14 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QSettings>
+#include <QTemporaryDir>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,6 +33,32 @@ QString Parent(const QString& path) {
 
 std::string ErrorText(int error) {
     return error == ENOENT || error == ELOOP ? NotRegular : std::strerror(error);
+}
+
+std::string TooLarge() {
+    return "larger than " + std::to_string(MaxSettingsFileSize) + " bytes";
+}
+
+// QSettings' own text for the values, written where nobody else looks.
+std::optional<QByteArray> IniText(const TSettingsValues& values) {
+    if (values.isEmpty())
+        return QByteArray("");
+    const QTemporaryDir folder;
+    if (!folder.isValid())
+        return std::nullopt;
+    const QString name = folder.filePath(QStringLiteral("qkn-viewer.conf"));
+    {
+        QSettings file(name, QSettings::IniFormat);
+        for (auto it = values.cbegin(); it != values.cend(); ++it)
+            file.setValue(it.key(), it.value());
+        file.sync();
+        if (file.status() != QSettings::NoError)
+            return std::nullopt;
+    }
+    QFile written(name);
+    if (!written.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return written.readAll();
 }
 
 } // namespace
@@ -58,7 +88,48 @@ std::string SettingsFileProblem(const QString& path) {
     ::close(fd);
     if (statted != 0 || !S_ISREG(st.st_mode))
         return NotRegular;
-    if (st.st_size > MaxSettingsFileSize)
-        return "larger than " + std::to_string(MaxSettingsFileSize) + " bytes";
+    if (st.st_size > MaxOversizedFileSize)
+        return TooLarge();
     return {};
+}
+
+TSettingsRead ReadSettingsFile(const QString& path) {
+    TSettingsRead read;
+    read.Problem = SettingsFileProblem(path);
+    if (!read.Problem.empty())
+        return read;
+    const QSettings file(path, QSettings::NativeFormat);
+    for (const QString& key : file.allKeys())
+        read.Values.insert(key, file.value(key));
+    read.Values = Normalized(std::move(read.Values));
+    read.Oversized = QFileInfo(path).size() > MaxSettingsFileSize;
+    if (read.Oversized && !OnlyViewerKeys(read.Values)) {
+        read.Problem = TooLarge();
+        read.Values.clear();
+    }
+    return read;
+}
+
+std::string SettingsText(TSettingsValues& values, QByteArray& text) {
+    KeepNewestResumePages(values, MaxResumePages);
+    for (;;) {
+        const std::optional<QByteArray> ini = IniText(values);
+        if (!ini)
+            return "cannot be written";
+        if (ini->size() <= MaxSettingsFileSize) {
+            text = *ini;
+            return {};
+        }
+        const qsizetype pages = ResumePageCount(values);
+        if (pages == 0)
+            return "would be " + TooLarge();
+        // In proportion, which the pages' share of the text makes a guess.
+        KeepNewestResumePages(
+            values, std::min<qsizetype>(pages - 1, pages * MaxSettingsFileSize / ini->size()));
+    }
+}
+
+bool ReplaceSettingsFile(const QString& path, const QByteArray& text) {
+    QSaveFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(text) == text.size() && file.commit();
 }

@@ -104,7 +104,7 @@ void TStoryView::StoryOpened(const std::string& fileName) {
     FShow->Access()->Forget();
     FStoryPath = CanonicalStoryPath(fileName);
     FSession.SetResumePage(FSettings.LastMarker(FStoryPath));
-    FSettings.SetRecentStories(WithRecentStory(FSettings.RecentStories(), FStoryPath));
+    FSettings.StoryOpened(FStoryPath);
     FMenus.FillRecent(FSettings.RecentStories());
     UpdateState();
 }

@@ -170,11 +170,14 @@ TEST_F(SettingsFileTest, ALinkToARegularFileIsReadAndWrittenThrough) {
     EXPECT_EQ(QSettings(Q(real), QSettings::IniFormat).value("View/Zoom").toInt(), 200);
 }
 
+// Someone else's keys fill it: read up to the limit, never written past it.
 TEST_F(SettingsFileTest, AFileOverOneMegabyteIsLeftAsItIs) {
     const struct {
         std::size_t Size;
         bool Read;
-    } rows[] = {{1024 * 1024, true}, {1024 * 1024 + 1, false}};
+        const char* Problem;
+    } rows[] = {{1024 * 1024, true, "would be larger than 1048576 bytes"},
+                {1024 * 1024 + 1, false, "larger than 1048576 bytes"}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.Size);
         const TTempDir folder;
@@ -187,13 +190,8 @@ TEST_F(SettingsFileTest, AFileOverOneMegabyteIsLeftAsItIs) {
         const std::vector<std::string> lines =
             ReadAWhile([&] { startZoom = View().ZoomPercent(); });
         EXPECT_EQ(startZoom, row.Read ? 150 : 100);
-        if (row.Read) {
-            EXPECT_TRUE(lines.empty());
-            EXPECT_EQ(Remembered("View/Zoom").toInt(), 200);
-        } else {
-            EXPECT_EQ(ReadFile(SettingsFile()), text);
-            ExpectOneLine(lines, "larger than 1048576 bytes");
-        }
+        EXPECT_EQ(ReadFile(SettingsFile()), text);
+        ExpectOneLine(lines, row.Problem);
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "EnvVar.h"
 #include "UiTestSupport.h"
+#include "ui/Settings.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -46,6 +47,13 @@ inline std::string WalkStory() {
         "\xA7&",
         "<END>",
     });
+}
+
+// What the window does with its settings when a story opens on a page.
+inline void ReadStory(TViewerSettings& settings, const std::string& path,
+                      const std::string& marker) {
+    settings.StoryOpened(path);
+    settings.SetLastMarker(path, marker);
 }
 
 // Points the settings at a temporary folder and switches them on.
