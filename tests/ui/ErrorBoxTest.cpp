@@ -389,3 +389,29 @@ TEST_F(BoxCountTest, AWindowDraggedLargerInTenStepsShowsOneBox) {
     EXPECT_EQ(BoxesAfterSettling(), 1u);
     EXPECT_EQ(Form->CurrentFile()->CurrentMarkerName(), "A");
 }
+
+// Begin and a key draw the page anew, each in a box of its own; the zoom
+// draws the drawing on show again, whose error was shown already.
+TEST_F(BoxCountTest, EachReaderActionOnAStoppedPageShowsItsBoxOnce) {
+    Start("start.qkn", StoppedPageStory());
+    ASSERT_TRUE(Closer.WaitFor(1));
+    Settle();
+    TViewerMenus& menus = TMainFormProbe::Menus(*Form);
+    const struct {
+        const char* Name;
+        std::function<void()> Act;
+        std::size_t Boxes;
+    } rows[] = {
+        {"Begin", [&] { Form->Begin1->trigger(); }, 1},
+        {"a key", [&] { Stroke(Qt::Key_X); }, 1},
+        {"zoom in", [&] { menus.ZoomIn1->trigger(); }, 0},
+        {"actual size", [&] { menus.ActualSize1->trigger(); }, 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Name);
+        Closer.Boxes.clear();
+        row.Act();
+        EXPECT_EQ(BoxesAfterSettling(), row.Boxes);
+        EXPECT_EQ(Form->CurrentFile()->CurrentMarkerName(), "A");
+    }
+}
