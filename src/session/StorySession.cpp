@@ -287,6 +287,7 @@ void TStorySession::DrawNew() {
         FFile->DrawPage();
     } catch (...) {
         FLast->Failed = true;
+        FLast->FailedLine = FFile->DrawingLine();
         FLast->End = FFile->TextState();
         throw;
     }
@@ -302,4 +303,25 @@ void TStorySession::DrawSame(bool silent) {
         if (!silent)
             throw;
     }
+}
+
+bool TStorySession::DrawingStopped() const {
+    return FFile && FLast && FLast->Failed && FLast->Marker == FFile->CurrentMarker();
+}
+
+std::vector<TChoiceReading> TStorySession::ChoicesNotDrawn() const {
+    std::vector<TChoiceReading> choices;
+    if (!DrawingStopped())
+        return choices;
+    const auto [first, last] = FFile->SwitchesOfMarker(FLast->Marker);
+    for (int b = first; b < last; ++b) {
+        // A block fails before it draws any of its labels.
+        const TQKNSwitch& block = *FFile->Switches()[static_cast<std::size_t>(b)];
+        if (block.FLine < FLast->FailedLine)
+            continue;
+        for (int i = 0; i < block.ChoiceCount(); ++i)
+            choices.push_back({std::string(TrimView(block.ChoiceTextView(i))),
+                               static_cast<char>(block.ChoiceKey(i))});
+    }
+    return choices;
 }

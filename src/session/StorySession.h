@@ -5,6 +5,7 @@
 // drawing state each drawing of a page starts from. Plain C++: it draws on
 // the canvas it is given and knows nothing of windows.
 
+#include "document/PageText.h"
 #include "document/QKNFile.h"
 #include "session/History.h"
 #include "session/KeyNames.h"
@@ -13,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 // What an operation of the session leaves for its front end to show.
 enum class TSessionStep {
@@ -31,6 +33,8 @@ struct TPageDrawing {
     TTextState Start;
     TTextState End;
     bool Failed = false;
+    // The line it failed on; nothing from there on was drawn.
+    int FailedLine = -1;
 };
 
 // Frees the session's story unless the session borrowed it.
@@ -133,6 +137,13 @@ public:
     // How many new drawings a front end owes the session: 0 means the next
     // DrawPage shows the same drawing again.
     int DrawingsDue() const { return FDue; }
+    // The last drawing of the page on show failed halfway: the page is drawn
+    // only down to the line that failed.
+    bool DrawingStopped() const;
+    // The choices of the page on show below the line its drawing stopped at:
+    // not drawn, yet their keys choose them as ever. Empty while the page is
+    // drawn to its end.
+    std::vector<TChoiceReading> ChoicesNotDrawn() const;
 
 private:
     using TFilePtr = std::unique_ptr<TQKNFile, TStoryOwner>;

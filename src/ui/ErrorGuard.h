@@ -27,6 +27,15 @@ template <class F> void Guard(F&& action) noexcept {
     }
 }
 
+// For work that repeats an action whose box is on the screen or just was:
+// its errors are that action's, shown once.
+template <class F> void Quietly(F&& action) noexcept {
+    try {
+        std::forward<F>(action)();
+    } catch (...) {
+    }
+}
+
 // The last line of defence: nothing thrown inside an event handler escapes
 // the event loop.
 class TViewerApplication : public QApplication {

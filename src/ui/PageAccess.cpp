@@ -49,6 +49,16 @@ QString TPageAccess::Name() const {
     return FromAnsi(doc->MarkerName(marker));
 }
 
+QString TPageAccess::Description() const {
+    if (!FStory.Session().DrawingStopped())
+        return {};
+    QString text =
+        QStringLiteral("The page stopped drawing at an error; the rest of it is not shown.");
+    if (!FStory.Session().ChoicesNotDrawn().empty())
+        text += QStringLiteral(" Its choices still work by their keys.");
+    return text;
+}
+
 void TPageAccess::Forget() {
     FKnown = false;
 }
@@ -79,6 +89,8 @@ void TPageAccess::PageShown() {
 void TPageAccess::Announce(const QString& oldText) {
     QAccessibleEvent name(FImage, QAccessible::NameChanged);
     Notify(name);
+    QAccessibleEvent description(FImage, QAccessible::DescriptionChanged);
+    Notify(description);
     QAccessibleTextUpdateEvent text(FImage, 0, oldText, FText);
     Notify(text);
     if (FImage->hasFocus()) {
@@ -257,16 +269,27 @@ const TChoiceLabel* TPageAccess::Label(int index) const {
     return &layout->Labels[static_cast<std::size_t>(index)];
 }
 
+std::optional<TPageAccess::TChoice> TPageAccess::Choice(int index) const {
+    if (const TChoiceLabel* label = Label(index))
+        return TChoice{FromAnsi(ChoiceWords(*Layout(), *label)), label->Key, label};
+    const int drawn = Layout() ? static_cast<int>(Layout()->Labels.size()) : 0;
+    const std::vector<TChoiceReading> rest = FStory.Session().ChoicesNotDrawn();
+    if (index < drawn || index >= drawn + static_cast<int>(rest.size()))
+        return std::nullopt;
+    const TChoiceReading& choice = rest[static_cast<std::size_t>(index - drawn)];
+    return TChoice{FromAnsi(choice.Text), choice.Key, nullptr};
+}
+
 int TPageAccess::ChoiceCount() const {
     const TPageLayout* layout = Layout();
-    return layout ? static_cast<int>(layout->Labels.size()) : 0;
+    if (!layout)
+        return 0;
+    return static_cast<int>(layout->Labels.size() + FStory.Session().ChoicesNotDrawn().size());
 }
 
 QString TPageAccess::ChoiceName(int index) const {
-    const TChoiceLabel* label = Label(index);
-    if (!label)
-        return {};
-    return FromAnsi(ChoiceWords(*Layout(), *label));
+    const std::optional<TChoice> choice = Choice(index);
+    return choice ? choice->Words : QString();
 }
 
 QString ChoiceKeys(char key) {
@@ -279,37 +302,44 @@ QString ChoiceKeyText(char key) {
 }
 
 QString TPageAccess::ChoiceDescription(int index) const {
-    const TChoiceLabel* label = Label(index);
-    return ChoiceKeyText(label ? label->Key : 0);
+    const std::optional<TChoice> choice = Choice(index);
+    return ChoiceKeyText(choice ? choice->Key : 0);
 }
 
+// A choice the drawing never reached has no place on the page.
 QRect TPageAccess::ChoiceRect(int index) const {
     const TChoiceLabel* label = Label(index);
     return label ? ToScreen(label->Rect) : QRect();
 }
 
+// Nor is there anywhere to scroll to for it: it is as much in view as the page.
 bool TPageAccess::ChoiceInView(int index) const {
+    if (!Label(index))
+        return true;
     const QRect r = ChoiceRect(index);
     const QWidget* view = FBox->viewport();
     return r.intersects(QRect(view->mapToGlobal(QPoint(0, 0)), view->size()));
 }
 
 QString TPageAccess::ChoiceKeyNames(int index) const {
-    const TChoiceLabel* label = Label(index);
-    return ChoiceKeys(label ? label->Key : 0);
+    const std::optional<TChoice> choice = Choice(index);
+    return ChoiceKeys(choice ? choice->Key : 0);
 }
 
 bool TPageAccess::ChoiceDisabled(int index) const {
-    const TChoiceLabel* label = Label(index);
-    return !label || label->Key == 0;
+    const std::optional<TChoice> choice = Choice(index);
+    return !choice || choice->Key == 0;
 }
 
 void TPageAccess::PressChoice(int index) {
-    const TChoiceLabel* label = Label(index);
-    if (!label)
+    const std::optional<TChoice> choice = Choice(index);
+    if (!choice)
         return;
     // Copied: the choice redraws the page, which replaces the labels.
-    const TChoiceLabel chosen = *label;
+    TChoiceLabel chosen;
+    if (choice->Label)
+        chosen = *choice->Label;
+    chosen.Key = choice->Key;
     QMetaObject::invokeMethod(
         this, [this, chosen] { Guard([&] { FStory.Choose(chosen); }); }, Qt::QueuedConnection);
 }

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,9 @@ public:
     void Forget();
 
     QString Name() const;
+    // Empty, unless the page stopped drawing at an error: then it says so,
+    // and that the choices below still work by their keys.
+    QString Description() const;
     const QString& Text() const { return FText; }
     int Caret() const { return FCaret; }
     // Moves the reading caret; the view follows it.
@@ -92,10 +96,19 @@ private:
         QString Text;
         bool operator==(const TShown&) const = default;
     };
+    // A choice as a screen reader learns it: its own words and key, and its
+    // label where the drawing reached it (else null).
+    struct TChoice {
+        QString Words;
+        char Key = 0;
+        const TChoiceLabel* Label = nullptr;
+    };
     // The story on show, or null.
     const TQKNFile* Document() const;
     const TPageLayout* Layout() const;
     const TChoiceLabel* Label(int index) const;
+    // The labels drawn, then the choices below a line the drawing stopped at.
+    std::optional<TChoice> Choice(int index) const;
     QRect ToScreen(const TRect& pageRect) const;
     void DropChoices();
     void Announce(const QString& oldText);

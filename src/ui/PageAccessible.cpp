@@ -50,6 +50,8 @@ QString TPageAccessible::text(QAccessible::Text t) const {
     TPageAccess* access = Access();
     if (t == QAccessible::Name && access)
         return access->Name();
+    if (t == QAccessible::Description && access && !access->Description().isEmpty())
+        return access->Description();
     return QAccessibleWidget::text(t);
 }
 

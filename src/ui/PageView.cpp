@@ -155,13 +155,14 @@ bool TScrollBox::NeedsHorizontalBar(QSize content) const {
     return needH;
 }
 
-void TScrollBox::resizeEvent(QResizeEvent* event) {
-    QScrollArea::resizeEvent(event);
-    if (FResizePending)
-        return;
-    FResizePending = true;
-    // Queued on this object: dropped if the box goes first.
-    QMetaObject::invokeMethod(this, &TScrollBox::ReportResize, Qt::QueuedConnection);
+bool TScrollBox::event(QEvent* event) {
+    const bool handled = QScrollArea::event(event);
+    if (event->type() == QEvent::Resize && !FResizePending) {
+        FResizePending = true;
+        // Queued on this object: dropped if the box goes first.
+        QMetaObject::invokeMethod(this, &TScrollBox::ReportResize, Qt::QueuedConnection);
+    }
+    return handled;
 }
 
 void TScrollBox::ReportResize() {
@@ -171,10 +172,12 @@ void TScrollBox::ReportResize() {
         return;
     }
     FReporting = true;
+    bool again = false;
     do {
         FReportAgain = false;
         if (OnResize)
-            OnResize();
+            OnResize(again);
+        again = true;
     } while (FReportAgain);
     FReporting = false;
 }

@@ -67,17 +67,20 @@ private:
     QRect FWindow;
 };
 
-// The scroll box around the page. It reports its resizes once the resize
-// event has returned, a burst of them as one, and knows the visible area
-// before Qt has placed its scroll bars.
+// The scroll box around the page. It reports the changes of its own size
+// once the resize event has returned, a burst of them as one, and knows the
+// visible area before Qt has placed its scroll bars.
 class TScrollBox : public QScrollArea {
 public:
     explicit TScrollBox(QWidget* parent = nullptr);
 
-    // Called from the event loop after one or more size changes. The work it
-    // does may fail and show a modal box, which must never run inside the
-    // resize event itself: a nested event loop there tears the layout pass down.
-    std::function<void()> OnResize;
+    // Called from the event loop after one or more size changes of the box,
+    // the window's resizes. The work it does may fail and show a modal box,
+    // which must never run inside the resize event itself: a nested event
+    // loop there tears the layout pass down. `again` is true for sizes that
+    // came while the report before was still running (its error box open):
+    // they belong to the same resize, which has shown its box already.
+    std::function<void(bool again)> OnResize;
     // True while a size change waits to be reported.
     bool ResizePending() const { return FResizePending; }
     // Shows the top left of the contents.
@@ -96,7 +99,10 @@ public:
     QRect ContentsInView() const;
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
+    // The box's own resizes. The viewport's, which the scroll bars bring as
+    // they come and go, are not the window's: the fit that brought them
+    // already covered the view with the page.
+    bool event(QEvent* event) override;
 
 private:
     bool NeedsHorizontalBar(QSize content) const;

@@ -30,7 +30,12 @@ TStoryView::TStoryView(TMainForm& window, TStorySession& session, TViewerSetting
     CreateClient();
     TImage* image = FShow->Image();
     QWidget* viewport = FShow->Box()->viewport();
-    FShow->Box()->OnResize = [this] { Guard([this] { Resized(); }); };
+    FShow->Box()->OnResize = [this](bool again) {
+        if (again)
+            Quietly([this] { Resized(); });
+        else
+            Guard([this] { Resized(); });
+    };
     FMouse = new TPageMouse(image, viewport, *this);
     FEmptyHint = new TEmptyHint(viewport);
     image->SetZoom(ClampZoom(settings.Zoom()) / 100.0);

@@ -294,3 +294,51 @@ TEST_F(AccessibilityTest, AChoiceWithoutAKeyIsShownUnavailable) {
     EXPECT_TRUE(Page()->child(1)->state().disabled);
     EXPECT_EQ(Page()->child(1)->text(QAccessible::Description), "no key");
 }
+
+// The drawing stops at a picture that is not there, between the page's two
+// choice blocks: the second was never drawn, yet its keys work, so a screen
+// reader hears its choices too, and why the page ends early. The page on the
+// screen stays as drawn.
+TEST_F(AccessibilityTest, APageThatStoppedDrawingStillOffersTheChoicesItsKeysMake) {
+    Open(Crlf({"QKN V4,0", "<BODY>", "$$Start", "\xA7SELECT What now?", "\xA7POS Drawn ?= Start #d",
+               "\xA7&", "Before the picture.", "\xA7IMAGE <nope.bmp> [1/1]", "\xA7SELECT Then?",
+               "\xA7POS Open the gate ?= Garden #o", "\xA7POS Stay ?= . #s", "\xA7&", "$$Garden",
+               "Roses.", "<END>"}));
+    ASSERT_EQ(Recorder.Errors().size(), 1u);
+    const QImage drawn = Form->Image1->grab().toImage();
+    const int draws = View().Show().DrawCount();
+    QAccessibleInterface* page = Page();
+    EXPECT_EQ(page->text(QAccessible::Description),
+              "The page stopped drawing at an error; the rest of it is not shown. Its choices "
+              "still work by their keys.");
+    EXPECT_EQ(Words(), "What now?\nDrawn  [D]\nBefore the picture.");
+    const struct {
+        const char* Name;
+        const char* Description;
+        bool Placed;
+        bool Disabled;
+    } rows[] = {{"Drawn", "key D", true, false},
+                {"Open the gate", "key O", false, false},
+                {"Stay", "no key", false, true}};
+    ASSERT_EQ(page->childCount(), 3);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(rows[i].Name);
+        QAccessibleInterface* choice = page->child(i);
+        ASSERT_TRUE(choice);
+        EXPECT_EQ(choice->role(), QAccessible::Button);
+        EXPECT_EQ(choice->text(QAccessible::Name), rows[i].Name);
+        EXPECT_EQ(choice->text(QAccessible::Description), rows[i].Description);
+        EXPECT_EQ(!choice->rect().isEmpty(), rows[i].Placed);
+        EXPECT_EQ(choice->state().disabled, rows[i].Disabled);
+        EXPECT_FALSE(choice->state().offscreen);
+        EXPECT_EQ(page->indexOfChild(choice), i);
+    }
+    EXPECT_EQ(Form->Image1->grab().toImage(), drawn);
+    EXPECT_EQ(View().Show().DrawCount(), draws);
+
+    page->child(1)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QApplication::processEvents();
+    EXPECT_EQ(Marker(), "Garden");
+    EXPECT_TRUE(Page()->text(QAccessible::Description).isEmpty());
+    EXPECT_EQ(Page()->childCount(), 0);
+}

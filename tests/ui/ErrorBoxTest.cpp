@@ -1,11 +1,14 @@
 // Errors shown in the real message box, which runs an event loop of its own:
 // the window must come through every such box alive, with its story open.
+#include "EnvVar.h"
 #include "UiTestSupport.h"
 
 #include <QAbstractButton>
 #include <QFont>
 #include <QMessageBox>
 #include <QScreen>
+#include <QScrollBar>
+#include <QSettings>
 #include <QTimer>
 #include <algorithm>
 #include <functional>
@@ -29,6 +32,9 @@ public:
     QWidget* Window = nullptr;
     // Done while the first box is open, which is closed a moment later.
     std::function<void()> WhileFirstBoxOpen;
+    // While true, an open box stays open: a reader dragging the window's
+    // corner cannot press OK before letting go.
+    std::function<bool()> KeepOpen;
     // The most boxes open at once.
     int MostOpen = 0;
 
@@ -55,6 +61,8 @@ private:
             std::exchange(WhileFirstBoxOpen, nullptr)();
             return;
         }
+        if (KeepOpen && KeepOpen())
+            return;
         Boxes.push_back({box->text(), box->frameGeometry().size(), box->frameGeometry(),
                          Window && Window->isVisible()});
         box->button(QMessageBox::Ok)->click();
@@ -136,13 +144,25 @@ TEST_F(ErrorBoxTest, AResizeBurstThatCannotDrawShowsOneBox) {
     EXPECT_EQ(Form->CurrentFile()->CurrentMarkerName(), "A");
 }
 
+// The later size belongs to the resize whose box is open: fitted after the
+// box, without a box of its own.
 TEST_F(ErrorBoxTest, AResizeWhileTheBoxIsOpenIsRefittedAfterIt) {
     Start("start.qkn", MissingPictureStory());
     ASSERT_TRUE(Closer.WaitFor(1));
-    Closer.WhileFirstBoxOpen = [this] { Form->resize(Form->size() + QSize(20, 20)); };
+    QSize fittedWhileOpen;
+    Closer.WhileFirstBoxOpen = [this, &fittedWhileOpen] {
+        Form->resize(Form->size() + QSize(20, 20));
+        QCoreApplication::processEvents();
+        fittedWhileOpen = Form->Image1->size();
+    };
+    const QSize before = Form->Image1->size();
     Form->resize(Form->size() + QSize(10, 10));
-    ASSERT_TRUE(Closer.WaitFor(3));
+    ASSERT_TRUE(Closer.WaitFor(2));
+    QTest::qWait(300);
+    EXPECT_EQ(Closer.Boxes.size(), 2u);
     EXPECT_EQ(Closer.MostOpen, 1);
+    EXPECT_EQ(fittedWhileOpen, before + QSize(10, 10));
+    EXPECT_EQ(Form->Image1->size(), before + QSize(30, 30));
     EXPECT_TRUE(Form->isVisible());
 }
 
@@ -249,5 +269,149 @@ TEST(BoxTextTest, TheBoxsLimitsBreakAndCut) {
                                                            return std::min<qsizetype>(3, s.size());
                                                        }});
         EXPECT_EQ(box.Text, row.Shown);
+    }
+}
+
+namespace {
+
+// The first page stops at a picture that is not there, above its choices.
+std::string StoppedPageStory() {
+    return Crlf({"QKN V4,0", "<BODY>", "$$A", "Before the picture.", "\xA7IMAGE <nope.bmp> [1/1]",
+                 "\xA7SELECT Go", "\xA7POS On ?= B #n", "\xA7&", "$$B", "Fine.", "<END>"});
+}
+
+// A page taller and wider than the window: both scroll bars.
+std::string LargePageStory() {
+    std::string lines;
+    for (int i = 0; i < 80; ++i)
+        lines += "Line " + std::to_string(i) + std::string(300, 'w') + "\r\n";
+    return Crlf({"QKN V4,0", "<BODY>", "$$Large"}) + lines + "<END>\r\n";
+}
+
+// Every box one action of the reader brings up, shown by the real message
+// box, with the settings kept in a folder of the test's own.
+class BoxCountTest : public ErrorBoxTest {
+protected:
+    TTempDir SettingsDir;
+    TEnvVar SettingsOn{"QKN_VIEWER_NO_SETTINGS", nullptr};
+
+    void SetUp() override {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, Q(SettingsDir.Path()));
+    }
+    void RememberZoom(int percent) const {
+        QSettings(Q(SettingsDir.Path() + "/qkn-viewer/qkn-viewer.conf"), QSettings::IniFormat)
+            .setValue("View/Zoom", percent);
+    }
+    // Lets the window settle, then forgets the boxes so far.
+    void Settle() {
+        QTest::qWait(300);
+        Closer.Boxes.clear();
+    }
+    // The boxes shown once the window has settled again.
+    std::size_t BoxesAfterSettling() {
+        QTest::qWait(300);
+        return Closer.Boxes.size();
+    }
+};
+
+} // namespace
+
+TEST_F(BoxCountTest, AStoryThatStopsDrawingShowsOneBoxAtStartAtAnyRememberedZoom) {
+    for (const int percent : {100, 400}) {
+        SCOPED_TRACE(percent);
+        Closer.Boxes.clear();
+        RememberZoom(percent);
+        Start("start.qkn", StoppedPageStory());
+        ASSERT_TRUE(Closer.WaitFor(1));
+        EXPECT_EQ(TMainFormProbe::Story(*Form).ZoomPercent(), percent);
+        EXPECT_EQ(BoxesAfterSettling(), 1u);
+        Closer.Window = nullptr;
+        Form.reset();
+    }
+}
+
+TEST_F(BoxCountTest, OpeningItFromAPageWithScrollBarsShowsOneBox) {
+    Start("large.qkn", LargePageStory());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
+    Settle();
+    ASSERT_TRUE(Closer.Boxes.empty());
+    ASSERT_TRUE(Form->ScrollBox1->verticalScrollBar()->isVisible());
+    ASSERT_TRUE(Form->ScrollBox1->horizontalScrollBar()->isVisible());
+    const std::string stopped = Dir.Write("stopped.qkn", StoppedPageStory());
+    // As the Open command opens a chosen file, in the menu's guard.
+    QTimer::singleShot(0, Form.get(),
+                       [&] { Guard([&] { TMainFormProbe::Story(*Form).OpenFile(stopped); }); });
+    ASSERT_TRUE(Closer.WaitFor(1));
+    EXPECT_EQ(BoxesAfterSettling(), 1u);
+    EXPECT_EQ(Form->CurrentFile()->CurrentMarkerName(), "A");
+}
+
+// A window that only shrinks is not drawn again, so it has nothing to report.
+TEST_F(BoxCountTest, AWindowThatShrinksShowsNoBox) {
+    Start("start.qkn", StoppedPageStory());
+    ASSERT_TRUE(Closer.WaitFor(1));
+    Settle();
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        Form->resize(Form->size() - QSize(30, 20));
+        EXPECT_EQ(BoxesAfterSettling(), 0u);
+    }
+}
+
+TEST_F(BoxCountTest, AWindowThatGrowsShowsOneBox) {
+    Start("start.qkn", StoppedPageStory());
+    ASSERT_TRUE(Closer.WaitFor(1));
+    Settle();
+    Form->resize(Form->size() + QSize(40, 30));
+    ASSERT_TRUE(Closer.WaitFor(1));
+    EXPECT_EQ(BoxesAfterSettling(), 1u);
+}
+
+// The corner dragged in ten steps, each in an event loop pass of its own,
+// as the window system sends them; the box comes up at the first step and
+// stays open until the reader lets go.
+TEST_F(BoxCountTest, AWindowDraggedLargerInTenStepsShowsOneBox) {
+    Start("start.qkn", StoppedPageStory());
+    ASSERT_TRUE(Closer.WaitFor(1));
+    Settle();
+    int steps = 0;
+    QTimer drag;
+    drag.setInterval(15);
+    QObject::connect(&drag, &QTimer::timeout, [&] {
+        Form->resize(Form->size() + QSize(6, 4));
+        if (++steps == 10)
+            drag.stop();
+    });
+    Closer.KeepOpen = [&] { return steps < 10; };
+    drag.start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return steps == 10; }, 5000));
+    ASSERT_TRUE(Closer.WaitFor(1));
+    EXPECT_EQ(BoxesAfterSettling(), 1u);
+    EXPECT_EQ(Form->CurrentFile()->CurrentMarkerName(), "A");
+}
+
+// Begin and a key draw the page anew, each in a box of its own; the zoom
+// draws the drawing on show again, whose error was shown already.
+TEST_F(BoxCountTest, EachReaderActionOnAStoppedPageShowsItsBoxOnce) {
+    Start("start.qkn", StoppedPageStory());
+    ASSERT_TRUE(Closer.WaitFor(1));
+    Settle();
+    TViewerMenus& menus = TMainFormProbe::Menus(*Form);
+    const struct {
+        const char* Name;
+        std::function<void()> Act;
+        std::size_t Boxes;
+    } rows[] = {
+        {"Begin", [&] { Form->Begin1->trigger(); }, 1},
+        {"a key", [&] { Stroke(Qt::Key_X); }, 1},
+        {"zoom in", [&] { menus.ZoomIn1->trigger(); }, 0},
+        {"actual size", [&] { menus.ActualSize1->trigger(); }, 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Name);
+        Closer.Boxes.clear();
+        row.Act();
+        EXPECT_EQ(BoxesAfterSettling(), row.Boxes);
+        EXPECT_EQ(Form->CurrentFile()->CurrentMarkerName(), "A");
     }
 }
