@@ -17,6 +17,7 @@
 #include "ui/ReadingAids.h"
 #include "ui/ReloadBar.h"
 #include "ui/Settings.h"
+#include "ui/StoryNotices.h"
 #include "ui/ViewerMenus.h"
 #include "ui/Zoom.h"
 
@@ -54,6 +55,7 @@ void TStoryView::CreateClient() {
     FReloadBar = new TReloadBar(client);
     FShow = new TPageShow(client, FSession, *this);
     column->addWidget(FReloadBar);
+    FNotices = std::make_unique<TStoryNotices>(client, column);
     column->addWidget(FShow->Box(), 1);
     FWindow.setCentralWidget(client);
     FShow->Image()->setFocus();
@@ -114,6 +116,7 @@ void TStoryView::StoryOpened(const std::string& fileName) {
 void TStoryView::ShowDocumentCaption() {
     UpdateCaption();
     FReloadBar->Clear();
+    FNotices->Show(FSession.CurrentFile());
     FWatcher->Watch(FSession.CurrentFile()->FileName());
 }
 
@@ -121,6 +124,7 @@ void TStoryView::ShowNoDocument() {
     UpdateCaption();
     FWatcher->Stop();
     FReloadBar->Clear();
+    FNotices->Show(nullptr);
     FShow->ShowNone();
     UpdateState();
 }
