@@ -311,11 +311,15 @@ TOptions ForTheWindow(TOptions o) {
 // Standard input holds one story, and --stdin-name names it.
 bool CheckStandardInput(const TOptions& o, std::string& why) {
     const auto read = std::count(o.Files.begin(), o.Files.end(), StdinFile);
-    if (o.Mode == TRunMode::Check && read > 1)
+    if (o.Mode == TRunMode::Check && read > 1) {
         why = "standard input (-) can be read once";
-    else if (o.StdinName && read == 0)
+        return false;
+    }
+    if (o.StdinName && read == 0) {
         why = "--stdin-name names standard input: give - among the files";
-    return why.empty();
+        return false;
+    }
+    return true;
 }
 
 } // namespace

@@ -60,8 +60,8 @@ TRunResult CheckStdin(const std::vector<std::string>& args, const std::string& i
 
 TEST(CheckInput, ReadsStandardInputUnderTheNameGiven) {
     TTempDir dir;
-    const std::string piped =
-        dir.Write("piped", Visible({"$$Start", "\xA7SELECT ?", "\xA7POS Go ?= Nowhere #g", "\xA7&"}));
+    const std::string piped = dir.Write(
+        "piped", Visible({"$$Start", "\xA7SELECT ?", "\xA7POS Go ?= Nowhere #g", "\xA7&"}));
     const struct {
         std::vector<std::string> args;
         std::string name;
@@ -74,9 +74,8 @@ TEST(CheckInput, ReadsStandardInputUnderTheNameGiven) {
         SCOPED_TRACE(c.name);
         const TRunResult r = CheckStdin(c.args, piped);
         EXPECT_EQ(r.ExitCode, 1) << r.Err;
-        EXPECT_EQ(r.Out, c.name +
-                             ":12: error: choice target \"Nowhere\" names no marker\n"
-                             "1 error(s), 0 warning(s) in 1 file(s)\n");
+        EXPECT_EQ(r.Out, c.name + ":12: error: choice target \"Nowhere\" names no marker\n"
+                                  "1 error(s), 0 warning(s) in 1 file(s)\n");
     }
 }
 
@@ -115,7 +114,9 @@ TEST(CheckInput, PipedStoryFindsItsFilesBesideItsName) {
     EXPECT_NE(unnamed.Out.find("-:11: error: QKN-Image Import: Cannot find Image (tiny.bmp)!"),
               std::string::npos)
         << unnamed.Out;
-    EXPECT_NE(unnamed.Out.find("-:13: warning: QKN-Skript: Linked File (next.qkn) cannot be found!"), std::string::npos)
+    EXPECT_NE(
+        unnamed.Out.find("-:13: warning: QKN-Skript: Linked File (next.qkn) cannot be found!"),
+        std::string::npos)
         << unnamed.Out;
 
     fs::copy_file(Tiny, dir.Path() + "/elsewhere/tiny.bmp");
@@ -140,8 +141,8 @@ TEST(CheckInput, AnEmptyFileIsNamedAsSuch) {
             EXPECT_EQ(r.Err, "qkn-viewer: " + file + ": " + message + "\n");
         }
         const TRunResult check = RunViewer({"--check", file});
-        EXPECT_EQ(check.Out, file + ":1: error: " + message +
-                                 "\n1 error(s), 0 warning(s) in 1 file(s)\n");
+        EXPECT_EQ(check.Out,
+                  file + ":1: error: " + message + "\n1 error(s), 0 warning(s) in 1 file(s)\n");
     }
 }
 

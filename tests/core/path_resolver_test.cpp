@@ -103,6 +103,21 @@ TEST_F(PathResolverTest, NameAsWrittenIsTriedFirstInTheWorkingFolder) {
     EXPECT_TRUE(fs::equivalent(Resolve("pics\\cat.bmp"), StoryDir + "Pics/Cat.BMP"));
 }
 
+// What the working folder's file hides beside the story, which tools warn of.
+TEST_F(PathResolverTest, NamesTheStorysFileTheWorkingFolderHides) {
+    Dir.Write("work/Pics/Cat.BMP", "other cat");
+    fs::create_symlink(StoryDir + "pics2/dog.bmp", Dir.Path() + "/work/dog.bmp");
+    TWorkingDir cwd(Dir.Path() + "/work");
+    const std::string hidden = ShadowedStoryPath("Pics/Cat.BMP", StoryDir);
+    EXPECT_TRUE(!hidden.empty() && fs::equivalent(hidden, StoryDir + "Pics/Cat.BMP")) << hidden;
+    // Found in one place only, or both names lead to one file.
+    EXPECT_EQ(ShadowedStoryPath("pics\\cat.bmp", StoryDir), "");
+    EXPECT_EQ(ShadowedStoryPath("Pics/Cat.BMP", Dir.Path() + "/work/"), "");
+    EXPECT_EQ(ShadowedStoryPath("tale.qkn", StoryDir), "");
+    EXPECT_EQ(ShadowedStoryPath("dog.bmp", StoryDir + "pics2/"), "");
+    EXPECT_EQ(ShadowedStoryPath(Dir.Path() + "/work/Pics/Cat.BMP", StoryDir), "");
+}
+
 TEST_F(PathResolverTest, AbsoluteNameAsWritten) {
     EXPECT_EQ(Resolve(Dir.Path() + "/pics/up.bmp"), Dir.Path() + "/pics/up.bmp");
 }

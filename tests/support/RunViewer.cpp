@@ -22,8 +22,8 @@ TRunResult RunViewer(const std::vector<std::string>& args, const TRunSetup& setu
                 _exit(126);
             dup2(target, out);
         }
-        const int in = open(setup.StdinPath.empty() ? "/dev/null" : setup.StdinPath.c_str(),
-                            O_RDONLY);
+        const int in =
+            open(setup.StdinPath.empty() ? "/dev/null" : setup.StdinPath.c_str(), O_RDONLY);
         if (in < 0)
             _exit(126);
         dup2(in, 0);
