@@ -1,5 +1,7 @@
 #include "ui/MessageBar.h"
 
+#include "ui/PageAccessible.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -14,6 +16,8 @@ constexpr int MaxShown = 500;
 TMessageBar::TMessageBar(const QString& name, const QString& what, const QString& hideName,
                          QWidget* parent)
     : QFrame(parent) {
+    // Screen readers take a bar for a pane of the window, however early it is made.
+    InstallPageAccessible();
     setObjectName(name);
     setAccessibleName(what);
     setFrameShape(QFrame::StyledPanel);
