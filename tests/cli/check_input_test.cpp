@@ -29,18 +29,6 @@ std::string PictureStory() {
                     "\xA7POS On ?= %%OPEN <next.qkn> . #o", "\xA7&"});
 }
 
-// The child runs in `dir`, so that the current folder is known.
-class TWorkingDir {
-public:
-    explicit TWorkingDir(const std::string& dir) : FOld(fs::current_path()) {
-        fs::current_path(dir);
-    }
-    ~TWorkingDir() { fs::current_path(FOld); }
-
-private:
-    fs::path FOld;
-};
-
 std::set<std::string> FilesIn(const std::string& dir) {
     std::set<std::string> names;
     for (const auto& entry : fs::recursive_directory_iterator(dir))

@@ -20,19 +20,6 @@ std::vector<std::string> OutputLines(const std::string& out) {
     return lines;
 }
 
-// Runs the check with the child in `dir`, so that file names can be given
-// relative to it.
-class TWorkingDir {
-public:
-    explicit TWorkingDir(const std::string& dir) : FOld(std::filesystem::current_path()) {
-        std::filesystem::current_path(dir);
-    }
-    ~TWorkingDir() { std::filesystem::current_path(FOld); }
-
-private:
-    std::filesystem::path FOld;
-};
-
 const std::string ImageSyntaxNote =
     "an image line needs \"<\", \">\", \"[\", \"/\" and \"]\": write \u00a7IMAGE <FILE> [X/Y], "
     "with a transparent colour $BBGGRR after it if one is wanted, e.g. \u00a7IMAGE "

@@ -83,18 +83,6 @@ TEST_P(PathResolverCaseTest, FindsTheSameWithFolderListingsKept) {
 INSTANTIATE_TEST_SUITE_P(Names, PathResolverCaseTest, testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.Name); });
 
-// Restores the working folder when a test leaves.
-class TWorkingDir {
-public:
-    explicit TWorkingDir(const std::string& dir) : FOld(fs::current_path()) {
-        fs::current_path(dir);
-    }
-    ~TWorkingDir() { fs::current_path(FOld); }
-
-private:
-    fs::path FOld;
-};
-
 TEST_F(PathResolverTest, NameAsWrittenIsTriedFirstInTheWorkingFolder) {
     Dir.Write("work/Pics/Cat.BMP", "other cat");
     TWorkingDir cwd(Dir.Path() + "/work");
