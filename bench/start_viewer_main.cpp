@@ -32,5 +32,5 @@ int main(int argc, char** argv) {
     // Every start is a first start: nothing remembered, nothing left behind.
     setenv("QKN_VIEWER_NO_SETTINGS", "1", 1);
     const std::vector<std::string> files(argv + 1, argv + argc);
-    return RunViewerWindow(argc, argv, files, false);
+    return RunViewerWindow(argc, argv, files, false, 4);
 }

@@ -82,8 +82,7 @@ std::string SelectHint(const TLines& lines, const TErrorPlace& p,
 std::string LoadErrorHint(const TLines& lines, const TErrorPlace& p, TErrorKind kind,
                           const std::function<int(int)>& editorLine) {
     if (lines.Empty())
-        return "the file is empty or holds only comment lines; a story begins with a line such "
-               "as QKN V4,0";
+        return {}; // the loader's message says it all
     if (p.Line == 0) {
         if (kind == TErrorKind::FileType)
             return "the first line must hold the word QKN, e.g. QKN V4,0";

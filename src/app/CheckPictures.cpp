@@ -5,6 +5,7 @@
 #include "app/CheckText.h"
 #include "document/ImageLine.h"
 #include "document/PathResolver.h"
+#include "document/TextModes.h"
 #include "platform/Codepage.h"
 
 #include <filesystem>
@@ -74,9 +75,33 @@ private:
     std::vector<std::string> FFolderNames; // files beside the story, Windows-1252
 };
 
+// The current folder is looked in first: a picture there of the name an image
+// line writes is drawn, and the story's own picture of that name never is.
+void CheckShadowedPictures(TCheckContext& context) {
+    const TQKNFile& doc = context.Doc;
+    const std::string storyDir = ExtractFilePath(doc.FileName());
+    const auto visit = [&](int line, std::string_view text, TLineKind kind) {
+        if (kind != TLineKind::Image)
+            return;
+        const std::string written(ImageFileName(text));
+        const std::string beside = ShadowedStoryPath(written, storyDir);
+        if (beside.empty())
+            return;
+        context.Findings.Add(line, false,
+                             "picture " + Quoted(written) +
+                                 " is taken from the current folder, which hides " +
+                                 Quoted(Utf8ToAnsi(beside)) + " beside the story",
+                             "the viewer looks in the current folder first; start it in the "
+                             "story's folder, or rename one of the two pictures");
+    };
+    for (const TMarkerEntry& page : doc.Markers())
+        WalkPage(doc, page, visit);
+}
+
 } // namespace
 
 void CheckDrawnPages(TCheckContext& context) {
     TPageReporter reporter(context);
     CheckPages(context.Doc, [&reporter](const TPageFinding& f) { reporter.ReportPage(f); });
+    CheckShadowedPictures(context);
 }

@@ -7,24 +7,13 @@
 #include "app/CheckPictures.h"
 #include "app/CheckSections.h"
 #include "document/LoadProblem.h"
+#include "document/StoryHints.h"
 #include "platform/Codepage.h"
 
+#include <functional>
 #include <new>
 
 namespace {
-
-// What a story saved as UTF-8 looks like to a reader, and how to save it.
-std::string Utf8Hint(std::string_view text) {
-    const std::string save =
-        "save the file as Windows-1252 (gedit: Save As, Character Encoding \"Western "
-        "(Windows-1252)\"; VS Code: Save with Encoding, \"Western (Windows 1252)\"; Vim: :set "
-        "fileencoding=cp1252 and :w)";
-    if (text.find("\xC2\xA7") != std::string_view::npos)
-        return "every \"\xA7\" is read as \"\xC2\xA7\", so no \xA7TITLE, \xA7SELECT, \xA7POS or "
-               "\xA7IMAGE line works and pages show \"\xC2\xA7SELECT\" as text; " +
-               save;
-    return "every letter beyond plain ASCII shows as two odd characters; " + save;
-}
 
 // A file of line feeds with a carriage return somewhere: that one return
 // makes the loader break lines at returns only, so the lone line feeds come
@@ -47,13 +36,14 @@ void CheckStrayCarriageReturn(const TEditorLines& editor, TFindingList& findings
                              "CR LF line ends");
 }
 
-std::vector<TFinding> CheckLoaded(const std::string& fileName, int version) {
+std::vector<TFinding> CheckLoaded(const std::function<TLines()>& read, const std::string& fileName,
+                                  int version) {
     TFindingList findings;
     TCheckObserver trace(findings);
     std::unique_ptr<TQKNFile> doc;
     try {
         // The loader's own open and limits, and its one reading of the file.
-        doc = CreateQKNFile(version, fileName, trace);
+        doc = CreateQKNFile(version, read(), fileName, trace);
     } catch (const Exception& e) {
         return {{1, true, e.Message(), 1, {}}};
     }
@@ -61,10 +51,8 @@ std::vector<TFinding> CheckLoaded(const std::string& fileName, int version) {
     const auto editorLine = [&editor](int line) { return editor.Of(line); };
     for (const auto& e : trace.Kept)
         findings.SetHint(e.Index, LoadErrorHint(doc->Lines(), e.Place, e.Kind, editorLine));
-    if (std::size_t at = 0; LooksUtf8(doc->Lines().Text(), at))
-        findings.AddAtEditorLine(editor.AtOffset(at), false,
-                                 "the file looks UTF-8 encoded; story files are Windows-1252",
-                                 Utf8Hint(doc->Lines().Text()));
+    if (const std::optional<TEncodingHint> utf8 = FindEncodingHint(doc->Lines()))
+        findings.AddAtEditorLine(editor.AtOffset(utf8->Offset), false, utf8->Message, utf8->Advice);
     TCheckContext context{*doc, editor, trace, findings, trace.FirstErrorLine >= 0};
     CheckHasPages(context);
     const TChoiceSummary choices = CheckChoices(context);
@@ -86,8 +74,14 @@ std::vector<TFinding> CheckLoaded(const std::string& fileName, int version) {
 } // namespace
 
 std::vector<TFinding> CheckStoryFile(const std::string& fileName, int version) {
+    return CheckStoryLines([&fileName] { return TLines::LoadFromFile(fileName); }, fileName,
+                           version);
+}
+
+std::vector<TFinding> CheckStoryLines(const std::function<TLines()>& read,
+                                      const std::string& fileName, int version) {
     try {
-        return CheckLoaded(fileName, version);
+        return CheckLoaded(read, fileName, version);
     } catch (const std::bad_alloc&) {
         return {{1, true, "Out of memory", 1, {}}};
     } catch (const std::exception& e) {

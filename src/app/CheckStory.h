@@ -1,6 +1,9 @@
 #pragma once
 // The checks behind --check, one story file at a time.
 
+#include "document/Lines.h"
+
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,3 +18,7 @@ struct TFinding {
 // Loads the file with the document class of that version, as the viewer
 // would, and returns every problem found, ordered by line.
 std::vector<TFinding> CheckStoryFile(const std::string& fileName, int version);
+// The same for lines read elsewhere (standard input) that stand for the file
+// of that name; `read` raises what reading them raises.
+std::vector<TFinding> CheckStoryLines(const std::function<TLines()>& read,
+                                      const std::string& fileName, int version);

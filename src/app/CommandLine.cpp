@@ -13,14 +13,17 @@ namespace {
 
 const char* const Usage =
     "Usage: qkn-viewer [FILE]\n"
+    "       qkn-viewer --format-version N [FILE]\n"
     "       qkn-viewer --dump [--format-version N] [--keys K1,K2,...] FILE\n"
     "       qkn-viewer --render [--format-version N] [--page NAME] [--keys K1,...] "
     "[--size WxH] -o OUT.png FILE\n"
-    "       qkn-viewer --check [--format-version N] FILE...\n"
+    "       qkn-viewer --check [--format-version N] [--stdin-name NAME] FILE...\n"
     "       qkn-viewer --graph [--format-version N] FILE\n";
 
 // What --help adds after the options; the manual page says the same.
 const char* const HelpTail =
+    "\n"
+    "For --check, FILE - reads the story from standard input.\n"
     "\n"
     "The window also takes Qt's standard options, such as -platform NAME, -style NAME,\n"
     "-geometry WxH+X+Y and -reverse.\n"
@@ -210,10 +213,17 @@ bool ApplyKeys(const QString& value, TOptions& o, std::string& why) {
 }
 
 std::vector<TRefinement> Refinements() {
-    const TModes all = {TRunMode::Dump, TRunMode::Render, TRunMode::Check, TRunMode::Graph};
+    const TModes all = {TRunMode::Window, TRunMode::Dump, TRunMode::Render, TRunMode::Check,
+                        TRunMode::Graph};
     const char* const renderOnly = "--page, --size and -o go with --render";
     return {
-        {{"format-version", "Read with the class of version N.", "N"}, all, "", ApplyFormat},
+        {{"format-version",
+          "Read with the class of version N (1 to 4, default 4); the window's System menu "
+          "starts on it.",
+          "N"},
+         all,
+         "",
+         ApplyFormat},
         {{"keys", "Release these keys first.", "K1,K2,..."},
          {TRunMode::Dump, TRunMode::Render},
          "--keys goes with --dump or --render",
@@ -238,6 +248,16 @@ std::vector<TRefinement> Refinements() {
          renderOnly,
          [](const QString& value, TOptions& o, std::string&) {
              o.Output = Bytes(value);
+             return true;
+         }},
+        {{"stdin-name",
+          "Name the story --check reads from standard input (-) in its report; its pictures and "
+          "linked stories are also found beside that name.",
+          "NAME"},
+         {TRunMode::Check},
+         "--stdin-name goes with --check",
+         [](const QString& value, TOptions& o, std::string&) {
+             o.StdinName = Bytes(value);
              return true;
          }},
     };
@@ -288,9 +308,18 @@ TOptions ForTheWindow(TOptions o) {
     return o;
 }
 
-bool AnySet(const QCommandLineParser& p, const std::vector<TRefinement>& refinements) {
-    return std::any_of(refinements.begin(), refinements.end(),
-                       [&](const TRefinement& r) { return p.isSet(r.Option); });
+// Standard input holds one story, and --stdin-name names it.
+bool CheckStandardInput(const TOptions& o, std::string& why) {
+    const auto read = std::count(o.Files.begin(), o.Files.end(), StdinFile);
+    if (o.Mode == TRunMode::Check && read > 1) {
+        why = "standard input (-) can be read once";
+        return false;
+    }
+    if (o.StdinName && read == 0) {
+        why = "--stdin-name names standard input: give - among the files";
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -327,12 +356,13 @@ TOptions ParseCommandLine(const std::vector<std::string>& args) {
         return UsageError(why);
     for (const QString& f : p.positionalArguments())
         o.Files.push_back(Bytes(f));
-    if (o.Mode == TRunMode::Window)
-        return AnySet(p, refinements) ? UsageError("options need --dump or --render")
-                                      : ForTheWindow(std::move(o));
     if (!ApplyRefinements(p, refinements, o, why))
         return UsageError(why);
-    if (o.Mode == TRunMode::Render && !p.isSet(refinements.back().Option))
+    if (o.Mode == TRunMode::Window)
+        return ForTheWindow(std::move(o));
+    if (!CheckStandardInput(o, why))
+        return UsageError(why);
+    if (o.Mode == TRunMode::Render && o.Output.empty())
         return UsageError("--render needs -o OUT.png");
     if (o.Files.empty())
         return UsageError("no story file given");

@@ -3,8 +3,12 @@
 // that authors script against. Parsed before any GUI object exists.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
+
+// The file name --check reads from standard input.
+inline constexpr char StdinFile[] = "-";
 
 enum class TRunMode { Window, Dump, Render, Check, Graph, Help, Version, UsageError };
 
@@ -18,9 +22,12 @@ struct TOptions {
     int Height = 422;
     std::string Output;
     std::vector<std::string> Files; // native paths
-    std::string Message;            // help, version or usage text
-    std::string Notice;             // said on stderr before the run
-    bool PlatformNamed = false;     // Qt's -platform option was given
+    // --stdin-name: how the story read from standard input is named, and
+    // where its pictures and linked stories are found.
+    std::optional<std::string> StdinName;
+    std::string Message;        // help, version or usage text
+    std::string Notice;         // said on stderr before the run
+    bool PlatformNamed = false; // Qt's -platform option was given
 };
 
 TOptions ParseCommandLine(const std::vector<std::string>& args);

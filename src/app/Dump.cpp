@@ -3,6 +3,7 @@
 #include "app/StdoutWrite.h"
 
 #include "document/QKNFile.h"
+#include "document/StoryHints.h"
 #include "platform/Codepage.h"
 
 #include <QByteArray>
@@ -385,9 +386,7 @@ void WriteDump(const TQKNFile& doc, std::FILE* out) {
 }
 
 void HintAtEncoding(const std::string& shownFile, const TQKNFile& doc) {
-    if (std::size_t at = 0; LooksUtf8(doc.Lines().Text(), at))
-        std::fprintf(ErrorStream(),
-                     "qkn-viewer: %s: hint: the file looks UTF-8 encoded; story files are "
-                     "Windows-1252\n",
-                     shownFile.c_str());
+    if (const std::optional<TEncodingHint> utf8 = FindEncodingHint(doc.Lines()))
+        std::fprintf(ErrorStream(), "qkn-viewer: %s: hint: %s\n", shownFile.c_str(),
+                     utf8->Message.c_str());
 }

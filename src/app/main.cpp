@@ -22,7 +22,8 @@ int Run(int& argc, char** argv, const TOptions& options) {
     std::fputs(options.Notice.c_str(), stderr);
     switch (options.Mode) {
     case TRunMode::Window:
-        return RunViewerWindow(argc, argv, options.Files, options.PlatformNamed);
+        return RunViewerWindow(argc, argv, options.Files, options.PlatformNamed,
+                               options.FormatVersion);
     case TRunMode::Help:
     case TRunMode::Version:
         return PrintMessage(options.Message);

@@ -2,6 +2,7 @@
 #include "document/Directives.h"
 #include "document/QKNFile.h"
 #include "document/Sections.h"
+#include "document/StoryHints.h"
 
 #include <algorithm>
 
@@ -62,6 +63,8 @@ private:
     }
 
     void CheckIdentification() {
+        if (FLines.Empty())
+            throw EQKNFileError(EmptyStoryMessage, TErrorKind::EmptyStory);
         const std::string_view t = At(0);
         if (!Contains(t, "QKN"))
             throw EQKNFileError("Invalid File Type!", TErrorKind::FileType);
@@ -72,6 +75,7 @@ private:
         if (!Contains(r, ','))
             throw EQKNFileError("Version unreadable!", TErrorKind::VersionUnreadable);
         const float version = ToSingle(StrToFloat(r));
+        d.FFileVersion = version;
         if (d.GetVersion() < version)
             throw EQKNFileError("Version incompartible! QKN-File is newer than viewer!",
                                 TErrorKind::VersionNewer);

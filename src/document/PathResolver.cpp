@@ -131,17 +131,20 @@ TFolderListingCache::~TFolderListingCache() {
     ActiveListings = FOuter;
 }
 
-std::string ResolveStoryPath(const std::string& ansiName, const std::string& storyDir) {
-    // The system reads a name only up to a NUL byte, which would find another
-    // file than the one the story names.
+namespace {
+
+// The name a story writes as the system reads it, or empty when no system
+// name stands for it: the system reads a name only up to a NUL byte, which
+// would find another file than the one the story names.
+std::string SystemName(const std::string& ansiName) {
     if (ansiName.find('\0') != std::string::npos)
         return {};
-    const std::string name = AnsiToUtf8(ansiName);
-    if (name.empty())
-        return {};
-    if (FileExists(name))
-        return name;
+    return AnsiToUtf8(ansiName);
+}
 
+// The name looked for beside the story: "\" read as a separator, each part
+// matched without regard to case.
+std::string ResolveInFolder(const std::string& name, const std::string& storyDir) {
     fs::path at = IsSeparator(name.front()) ? fs::path("/")
                   : storyDir.empty()        ? fs::path(".")
                                             : fs::path(storyDir);
@@ -157,6 +160,28 @@ std::string ResolveStoryPath(const std::string& ansiName, const std::string& sto
         at = *next;
     }
     return at.string();
+}
+
+} // namespace
+
+std::string ResolveStoryPath(const std::string& ansiName, const std::string& storyDir) {
+    const std::string name = SystemName(ansiName);
+    if (name.empty())
+        return {};
+    if (FileExists(name))
+        return name;
+    return ResolveInFolder(name, storyDir);
+}
+
+std::string ShadowedStoryPath(const std::string& ansiName, const std::string& storyDir) {
+    const std::string name = SystemName(ansiName);
+    if (name.empty() || IsSeparator(name.front()) || !FileExists(name))
+        return {};
+    const std::string beside = ResolveInFolder(name, storyDir);
+    std::error_code ec;
+    if (beside.empty() || fs::equivalent(name, beside, ec) || ec)
+        return {};
+    return beside;
 }
 
 std::string StoryFileName(const std::string& ansiName) {

@@ -11,6 +11,11 @@
 // open (UTF-8) or an empty string when no regular file matches.
 std::string ResolveStoryPath(const std::string& ansiName, const std::string& storyDir);
 
+// The file beside the story that a file of the same name in the current
+// directory hides from ResolveStoryPath (UTF-8), or an empty string when the
+// name finds no two different files.
+std::string ShadowedStoryPath(const std::string& ansiName, const std::string& storyDir);
+
 // The file part of a name a story writes: after the last "\\", "/" or drive
 // colon, as stories written on Windows separate them.
 std::string StoryFileName(const std::string& ansiName);

@@ -34,9 +34,9 @@ TQKNFile::TQKNFile(TCanvas* canvas, TLines lines, const TVersionTraits& traits,
     FObserver = nullptr;
 }
 
-TQKNFile::TQKNFile(const std::string& fileName, const TVersionTraits& traits,
+TQKNFile::TQKNFile(TLines lines, const std::string& fileName, const TVersionTraits& traits,
                    TParseObserver& observer)
-    : TQKNFile(nullptr, TLines::LoadFromFile(fileName), traits, &observer) {
+    : TQKNFile(nullptr, std::move(lines), traits, &observer) {
     FFileName = fileName;
 }
 
@@ -221,15 +221,20 @@ std::unique_ptr<TQKNFile> CreateQKNFile(int version, TCanvas* canvas, const std:
 
 std::unique_ptr<TQKNFile> CreateQKNFile(int version, const std::string& fileName,
                                         TParseObserver& observer) {
+    return CreateQKNFile(version, TLines::LoadFromFile(fileName), fileName, observer);
+}
+
+std::unique_ptr<TQKNFile> CreateQKNFile(int version, TLines lines, const std::string& fileName,
+                                        TParseObserver& observer) {
     switch (version) {
     case 1:
-        return std::make_unique<TQKNFileV1>(fileName, observer);
+        return std::make_unique<TQKNFileV1>(std::move(lines), fileName, observer);
     case 2:
-        return std::make_unique<TQKNFileV2>(fileName, observer);
+        return std::make_unique<TQKNFileV2>(std::move(lines), fileName, observer);
     case 3:
-        return std::make_unique<TQKNFileV3>(fileName, observer);
+        return std::make_unique<TQKNFileV3>(std::move(lines), fileName, observer);
     default:
-        return std::make_unique<TQKNFileV4>(fileName, observer);
+        return std::make_unique<TQKNFileV4>(std::move(lines), fileName, observer);
     }
 }
 

@@ -189,6 +189,9 @@ public:
     const std::vector<TMarkerEntry>& Markers() const { return FMarkers; }
     const std::vector<std::unique_ptr<TQKNSwitch>>& Switches() const { return FSwitches; }
     const TDataHeader& DataHeader() const { return FDataHeader; }
+    // The format version the identification line names; 0 without a version
+    // mark (or when the line could not be read).
+    float FileVersion() const { return FFileVersion; }
     const std::string& Title() const { return FTitle; }
     const TFont& TextFont() const { return FTextFont; }
     const TFont& SpeechFont() const { return FSpeechFont; }
@@ -228,8 +231,10 @@ protected:
     // Parses lines already loaded (tests, fuzzing, tools).
     TQKNFile(TCanvas* canvas, TLines lines, const TVersionTraits& traits,
              TParseObserver* observer = nullptr);
-    // Loads the file and parses it with an observer (the story check).
-    TQKNFile(const std::string& fileName, const TVersionTraits& traits, TParseObserver& observer);
+    // Parses lines read from the file of that name (or standing for it) with
+    // an observer (the story check).
+    TQKNFile(TLines lines, const std::string& fileName, const TVersionTraits& traits,
+             TParseObserver& observer);
 
 private:
     friend class TQKNParser;
@@ -267,6 +272,7 @@ private:
     std::uint8_t FSavedTextMode = tmNarration;
     int FCurrentMarker = 0;
     TDataHeader FDataHeader;
+    float FFileVersion = 0;
     std::vector<std::unique_ptr<TQKNSwitch>> FSwitches;
     std::string FTitle;
 
@@ -305,8 +311,8 @@ public:
         : TQKNFile(canvas, fileName, VersionTraits[V - 1]) {}
     TQKNFileVersion(TCanvas* canvas, TLines lines)
         : TQKNFile(canvas, std::move(lines), VersionTraits[V - 1]) {}
-    TQKNFileVersion(const std::string& fileName, TParseObserver& observer)
-        : TQKNFile(fileName, VersionTraits[V - 1], observer) {}
+    TQKNFileVersion(TLines lines, const std::string& fileName, TParseObserver& observer)
+        : TQKNFile(std::move(lines), fileName, VersionTraits[V - 1], observer) {}
 };
 
 using TQKNFileV1 = TQKNFileVersion<1>;
@@ -320,4 +326,8 @@ std::unique_ptr<TQKNFile> CreateQKNFile(int version, TCanvas* canvas, TLines lin
 // Without a canvas, for the tools: the observer follows the parse and may let
 // it go on past errors.
 std::unique_ptr<TQKNFile> CreateQKNFile(int version, const std::string& fileName,
+                                        TParseObserver& observer);
+// The same for lines read elsewhere (standard input) that stand for the file
+// of that name: its pictures and linked stories are looked for beside it.
+std::unique_ptr<TQKNFile> CreateQKNFile(int version, TLines lines, const std::string& fileName,
                                         TParseObserver& observer);

@@ -23,6 +23,7 @@ enum class TErrorKind : std::uint8_t {
     FileOpen,        // a file that cannot be opened
     FileRead,        // reading or writing a file failed
     TooLarge,        // a story beyond the loader's limits
+    EmptyStory,      // a file without a line to read
     FileType,        // the first line holds no format word
     VersionUnreadable,
     VersionNewer, // a story newer than the reader

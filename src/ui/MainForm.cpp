@@ -6,6 +6,7 @@
 #include "ui/PageShow.h"
 #include "ui/PageView.h"
 #include "ui/ScreenFit.h"
+#include "ui/StoryNotices.h"
 #include "ui/StoryView.h"
 #include "ui/ViewerMenus.h"
 
@@ -39,6 +40,9 @@ QIcon ViewerIcon() {
 }
 
 TMainForm::TMainForm(const std::vector<std::string>& args, QWidget* parent)
+    : TMainForm(args, 4, parent) {}
+
+TMainForm::TMainForm(const std::vector<std::string>& args, int readerVersion, QWidget* parent)
     : QMainWindow(parent), FMenus(std::make_unique<TViewerMenus>(*this, FSession)),
       MainMenu1(FMenus->MainMenu1), File1(FMenus->File1), Open1(FMenus->Open1), N1(FMenus->N1),
       Close1(FMenus->Close1), Quit1(FMenus->Quit1), Info1(FMenus->Info1),
@@ -65,9 +69,11 @@ TMainForm::TMainForm(const std::vector<std::string>& args, QWidget* parent)
         (folder.isEmpty() ? QDir::homePath() : folder) + QStringLiteral("/*.qkn");
     FMenus->Connect(*FStory);
     FMenus->FillRecent(FSettings.RecentStories());
+    FStory->Notices().OnReadWithScripts = [this] { Guard([this] { ReadWithScriptReader(); }); };
     setAcceptDrops(true);
 
     try {
+        SelectVersion(readerVersion);
         FormCreate(args);
     } catch (...) {
         // Shown once the window is on the screen, over it rather than
@@ -91,6 +97,15 @@ void TMainForm::SelectVersion(int version) {
     FSession.SetReaderVersion(version);
     FMenus->UpdateActions();
 }
+void TMainForm::ReadWithScriptReader() {
+    if (!CurrentFile())
+        return;
+    // A copy: opening frees the story that holds the name.
+    const std::string story = CurrentFile()->FileName();
+    V3Click();
+    FStory->OpenFile(story);
+}
+
 void TMainForm::V1Click() {
     SelectVersion(1);
 }

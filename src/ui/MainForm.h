@@ -40,6 +40,9 @@ class TMainForm : public QMainWindow {
 public:
     // args: the positional command-line arguments, native paths.
     explicit TMainForm(const std::vector<std::string>& args, QWidget* parent = nullptr);
+    // readerVersion: the System menu's version at start, 1 to 4; it reads the
+    // story named in args too.
+    TMainForm(const std::vector<std::string>& args, int readerVersion, QWidget* parent = nullptr);
     ~TMainForm() override;
 
     // The open story, or none, as the session holds it.
@@ -113,5 +116,8 @@ private:
     // The tests' one way in to what the window owns.
     friend class TMainFormProbe;
     void SelectVersion(int version);
+    // The story on show read again by the 3.0 reader, which carries its
+    // directives out.
+    void ReadWithScriptReader();
     void RememberOpenFolder();
 };

@@ -1,9 +1,9 @@
 #include "ui/PageAccessible.h"
 
 #include "ui/Announcer.h"
+#include "ui/MessageBar.h"
 #include "ui/PageAccess.h"
 #include "ui/PageView.h"
-#include "ui/ReloadBar.h"
 
 #include <QWidget>
 #include <QWindow>
@@ -17,7 +17,7 @@ QAccessibleInterface* PageFactory(const QString&, QObject* object) {
         return new QAccessibleWidget(announcer, QAccessible::Notification);
     // A panel within the window, which Qt would call a frame: screen readers
     // take a frame for a window of its own and pass it by.
-    if (auto* bar = dynamic_cast<TReloadBar*>(object))
+    if (auto* bar = dynamic_cast<TMessageBar*>(object))
         return new QAccessibleWidget(bar, QAccessible::Pane);
     return nullptr;
 }

@@ -17,6 +17,7 @@
 #include "ui/ReadingAids.h"
 #include "ui/ReloadBar.h"
 #include "ui/Settings.h"
+#include "ui/StoryNotices.h"
 #include "ui/ViewerMenus.h"
 #include "ui/Zoom.h"
 
@@ -59,6 +60,7 @@ void TStoryView::CreateClient() {
     FReloadBar = new TReloadBar(client);
     FShow = new TPageShow(client, FSession, *this);
     column->addWidget(FReloadBar);
+    FNotices = std::make_unique<TStoryNotices>(client, column);
     column->addWidget(FShow->Box(), 1);
     FWindow.setCentralWidget(client);
     FShow->Image()->setFocus();
@@ -119,6 +121,7 @@ void TStoryView::StoryOpened(const std::string& fileName) {
 void TStoryView::ShowDocumentCaption() {
     UpdateCaption();
     FReloadBar->Clear();
+    FNotices->Show(FSession.CurrentFile());
     FWatcher->Watch(FSession.CurrentFile()->FileName());
 }
 
@@ -126,6 +129,7 @@ void TStoryView::ShowNoDocument() {
     UpdateCaption();
     FWatcher->Stop();
     FReloadBar->Clear();
+    FNotices->Show(nullptr);
     FShow->ShowNone();
     UpdateState();
 }

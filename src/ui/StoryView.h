@@ -25,6 +25,7 @@ class TPageMouse;
 class TPageShow;
 class TReadingAids;
 class TReloadBar;
+class TStoryNotices;
 class TViewerMenus;
 class TViewerSettings;
 
@@ -39,6 +40,7 @@ public:
     TPageShow& Show() const { return *FShow; }
     TReadingAids& Aids() const { return *FAids; }
     TReloadBar* ReloadBar() const { return FReloadBar; }
+    TStoryNotices& Notices() const { return *FNotices; }
     TEmptyHint* EmptyHint() const { return FEmptyHint; }
 
     // Opens a story; raises what reading it raises, and the window shows no
@@ -109,6 +111,7 @@ private:
     TViewerSettings& FSettings;
     TViewerMenus& FMenus;
     TReloadBar* FReloadBar = nullptr;
+    std::unique_ptr<TStoryNotices> FNotices;
     TPageShow* FShow = nullptr;
     TPageMouse* FMouse = nullptr;
     TEmptyHint* FEmptyHint = nullptr;

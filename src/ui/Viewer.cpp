@@ -34,7 +34,7 @@ void UseLocaleDecimalSeparator() {
 } // namespace
 
 int RunViewerWindow(int& argc, char** argv, const std::vector<std::string>& args,
-                    bool platformNamed) {
+                    bool platformNamed, int readerVersion) {
     if (!DisplayAvailable(platformNamed)) {
         SayNoWindow("no display (DISPLAY is not set)");
         return 2;
@@ -48,7 +48,7 @@ int RunViewerWindow(int& argc, char** argv, const std::vector<std::string>& args
     QGuiApplication::setDesktopFileName(QStringLiteral("qkn-viewer"));
     QApplication::setWindowIcon(ViewerIcon());
     UseLocaleDecimalSeparator();
-    TMainForm form(args);
+    TMainForm form(args, readerVersion);
     form.show();
     return app->exec();
 }

@@ -20,19 +20,6 @@ std::vector<std::string> OutputLines(const std::string& out) {
     return lines;
 }
 
-// Runs the check with the child in `dir`, so that file names can be given
-// relative to it.
-class TWorkingDir {
-public:
-    explicit TWorkingDir(const std::string& dir) : FOld(std::filesystem::current_path()) {
-        std::filesystem::current_path(dir);
-    }
-    ~TWorkingDir() { std::filesystem::current_path(FOld); }
-
-private:
-    std::filesystem::path FOld;
-};
-
 const std::string ImageSyntaxNote =
     "an image line needs \"<\", \">\", \"[\", \"/\" and \"]\": write \u00a7IMAGE <FILE> [X/Y], "
     "with a transparent colour $BBGGRR after it if one is wanted, e.g. \u00a7IMAGE "
@@ -82,9 +69,8 @@ TEST(Check, ReportsEachProblemAtItsFileLine) {
           "12: note: the <FONT> section ends with the file; it needs six font lines"},
          "1 error(s), 0 warning(s) in 1 file(s)"},
         {"comments-only",
-         {"1: error: List index out of bounds (0)",
-          "1: note: the file is empty or holds only comment lines; a story begins with a line such "
-          "as QKN V4,0"},
+         {"1: error: the file is empty or holds only comment lines; a story begins with a line "
+          "such as QKN V4,0"},
          "1 error(s), 0 warning(s) in 1 file(s)"},
         {"no-pages",
          {"1: error: the story has no pages: no body line begins with \"$$\""},
@@ -409,7 +395,7 @@ TEST(Check, ExplainsEachSlipAtItsLine) {
         {"version spelt out", "QKN Version 4,0\r\n", "1: note: the first line gives the version"},
         {"DATA version with a point", "QKN\r\n<DATA>\r\nme\r\n4.0\r\n0\r\n",
          "4: note: the three lines after <DATA>"},
-        {"empty file", "", "1: note: the file is empty"},
+        {"empty file", "", "1: error: the file is empty"},
         {"pages without a body", "QKN\r\n$$A\r\n", "1: note: lines begin with \"$$\" (line 2)"},
         {"choice without ?=",
          "QKN\r\n" + fonts + page + "\xA7SELECT ?\r\n\xA7POS Go A #g\r\n\xA7&\r\n",

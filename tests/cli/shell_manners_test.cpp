@@ -144,6 +144,13 @@ TEST(ShellManners, TheWindowTakesQtsOptionsAndOneStory) {
     EXPECT_EQ(window.ExitCode, KilledByAlarm) << window.Err;
     EXPECT_EQ(window.Err.find("qkn-viewer:"), std::string::npos) << window.Err;
 
+    // The System menu may start on another reader.
+    const TRunResult v3 = RunViewer(
+        {"-platform", "offscreen", "--format-version", "3", QKN_EXAMPLES_DIR "/cellar.qkn"},
+        WindowSetup(runtime.Path()));
+    EXPECT_EQ(v3.ExitCode, KilledByAlarm) << v3.Err;
+    EXPECT_EQ(v3.Err.find("qkn-viewer:"), std::string::npos) << v3.Err;
+
     const TRunResult two = RunViewer({"-platform", "offscreen", Forest, Garden, "third.qkn"},
                                      WindowSetup(runtime.Path()));
     EXPECT_EQ(two.ExitCode, KilledByAlarm) << two.Err;

@@ -35,8 +35,11 @@ const TMisuse Misuses[] = {
     {{"--dump", "--render", "-o", "x.png", "STORY"}, "--dump and --render exclude each other"},
     {{"--check", "--graph", "STORY"}, "--dump, --render, --check and --graph exclude each other"},
     {{"--dump", "--check", "STORY"}, "--dump, --render, --check and --graph exclude each other"},
-    {{"--keys", "a", "STORY"}, "options need --dump or --render"},
-    {{"--format-version", "3", "STORY"}, "options need --dump or --render"},
+    // The window takes --format-version alone; each other option names its modes.
+    {{"--keys", "a", "STORY"}, "--keys goes with --dump or --render"},
+    {{"--format-version", "3", "--size", "10x10", "STORY"},
+     "--page, --size and -o go with --render"},
+    {{"--format-version", "0", "STORY"}, "--format-version takes 1, 2, 3 or 4"},
     {{"--dump", "--format-version", "5", "STORY"}, "--format-version takes 1, 2, 3 or 4"},
     {{"--check", "--format-version", "x", "STORY"}, "--format-version takes 1, 2, 3 or 4"},
     {{"--check", "--keys", "a", "STORY"}, "--keys goes with --dump or --render"},
@@ -50,6 +53,11 @@ const TMisuse Misuses[] = {
     {{"--render", "STORY"}, "--render needs -o OUT.png"},
     {{"--dump"}, "no story file given"},
     {{"--dump", "STORY", "STORY"}, "give exactly one story file"},
+    {{"--dump", "--stdin-name", "a.qkn", "-"}, "--stdin-name goes with --check"},
+    {{"--stdin-name", "a.qkn", "STORY"}, "--stdin-name goes with --check"},
+    {{"--check", "--stdin-name", "a.qkn", "STORY"},
+     "--stdin-name names standard input: give - among the files"},
+    {{"--check", "-", "STORY", "-"}, "standard input (-) can be read once"},
     {{"--frobnicate", "STORY"}, "Unknown option 'frobnicate'."},
 };
 

@@ -42,6 +42,8 @@ TEST(ErrorKinds, EachThrowSiteSaysWhatWentWrong) {
         {"float", [] { StrToFloat("4.0"); }, TErrorKind::BadFloat},
         {"overflow", [] { ToSingle(1e300); }, TErrorKind::FloatOverflow},
         {"token", [] { TStringTokenizer("a/b", '/').Token(5); }, TErrorKind::InvalidToken},
+        {"empty", [] { CreateQKNFile(4, nullptr, TLines::FromBytes("// only a comment\r\n")); },
+         TErrorKind::EmptyStory},
         {"file type", [] { Load({"<BODY>"}, "XYZ"); }, TErrorKind::FileType},
         {"newer", [] { Load({"<BODY>"}, "QKN V9,0"); }, TErrorKind::VersionNewer},
         {"select",

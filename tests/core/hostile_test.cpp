@@ -80,7 +80,7 @@ const TBadStory kBadStories[] = {
     {"missing file", [](const TTempDir& d) { return d.Path() + "/none.qkn"; },
      "No such file or directory"},
     {"empty file", [](const TTempDir& d) { return d.Write("empty.qkn", ""); },
-     "List index out of bounds (0)"},
+     "the file is empty or holds only comment lines"},
     {"binary garbage", [](const TTempDir& d) { return d.Write("noise.qkn", Garbage(65536)); },
      "Invalid File Type!"},
     {"nothing but NUL bytes",

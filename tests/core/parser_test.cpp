@@ -79,8 +79,8 @@ TEST(Parser, FailureTable) {
         std::string bytes;
         std::string message; // a prefix of the message
     } cases[] = {
-        {4, "", lfe},
-        {4, "//only a comment\r\n", lfe},
+        {4, "", "the file is empty or holds only comment lines"},
+        {4, "//only a comment\r\n", "the file is empty or holds only comment lines"},
         {4, "qkn V4,0\r\n", "Invalid File Type!"},
         {4, "QKN V4\r\n", "Version unreadable!"},
         {4, "QKN V4.0\r\n", "Version unreadable!"},
@@ -122,7 +122,7 @@ TEST(Parser, FailureTable) {
 TEST(Parser, ErrorClasses) {
     EXPECT_THROW(Load(4, "nope\r\n"), EQKNFileError);
     EXPECT_THROW(Load(4, "QKN Version 4,0\r\n"), EConvertError);
-    EXPECT_THROW(Load(4, ""), EListError);
+    EXPECT_THROW(Load(4, ""), EQKNFileError);
     EXPECT_THROW(Load(4, Crlf({"QKN", "<FONT>", "Arial"})), EAccessViolation);
     EXPECT_THROW(Load(4, "QKN V" + std::string(40, '9') + ",0\r\n"), EOverflow);
 }

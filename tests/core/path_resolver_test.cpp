@@ -83,24 +83,27 @@ TEST_P(PathResolverCaseTest, FindsTheSameWithFolderListingsKept) {
 INSTANTIATE_TEST_SUITE_P(Names, PathResolverCaseTest, testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.Name); });
 
-// Restores the working folder when a test leaves.
-class TWorkingDir {
-public:
-    explicit TWorkingDir(const std::string& dir) : FOld(fs::current_path()) {
-        fs::current_path(dir);
-    }
-    ~TWorkingDir() { fs::current_path(FOld); }
-
-private:
-    fs::path FOld;
-};
-
 TEST_F(PathResolverTest, NameAsWrittenIsTriedFirstInTheWorkingFolder) {
     Dir.Write("work/Pics/Cat.BMP", "other cat");
     TWorkingDir cwd(Dir.Path() + "/work");
     EXPECT_EQ(Resolve("Pics/Cat.BMP"), "Pics/Cat.BMP");
     // Not as written here: the story folder's copy.
     EXPECT_TRUE(fs::equivalent(Resolve("pics\\cat.bmp"), StoryDir + "Pics/Cat.BMP"));
+}
+
+// What the working folder's file hides beside the story, which tools warn of.
+TEST_F(PathResolverTest, NamesTheStorysFileTheWorkingFolderHides) {
+    Dir.Write("work/Pics/Cat.BMP", "other cat");
+    fs::create_symlink(StoryDir + "pics2/dog.bmp", Dir.Path() + "/work/dog.bmp");
+    TWorkingDir cwd(Dir.Path() + "/work");
+    const std::string hidden = ShadowedStoryPath("Pics/Cat.BMP", StoryDir);
+    EXPECT_TRUE(!hidden.empty() && fs::equivalent(hidden, StoryDir + "Pics/Cat.BMP")) << hidden;
+    // Found in one place only, or both names lead to one file.
+    EXPECT_EQ(ShadowedStoryPath("pics\\cat.bmp", StoryDir), "");
+    EXPECT_EQ(ShadowedStoryPath("Pics/Cat.BMP", Dir.Path() + "/work/"), "");
+    EXPECT_EQ(ShadowedStoryPath("tale.qkn", StoryDir), "");
+    EXPECT_EQ(ShadowedStoryPath("dog.bmp", StoryDir + "pics2/"), "");
+    EXPECT_EQ(ShadowedStoryPath(Dir.Path() + "/work/Pics/Cat.BMP", StoryDir), "");
 }
 
 TEST_F(PathResolverTest, AbsoluteNameAsWritten) {

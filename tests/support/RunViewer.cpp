@@ -22,6 +22,11 @@ TRunResult RunViewer(const std::vector<std::string>& args, const TRunSetup& setu
                 _exit(126);
             dup2(target, out);
         }
+        const int in =
+            open(setup.StdinPath.empty() ? "/dev/null" : setup.StdinPath.c_str(), O_RDONLY);
+        if (in < 0)
+            _exit(126);
+        dup2(in, 0);
         dup2(out, 1);
         dup2(err, 2);
         std::vector<char*> argv;

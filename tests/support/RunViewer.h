@@ -20,6 +20,7 @@ struct TRunSetup {
     using TEnv = std::vector<std::pair<std::string, std::optional<std::string>>>;
     TEnv Env;
     std::string StdoutPath;        // standard output goes there instead of Out
+    std::string StdinPath;         // standard input comes from there; else it is empty
     unsigned KillAfterSeconds = 0; // SIGALRM ends a window left running: exit 142
 };
 

@@ -2,6 +2,7 @@
 // Small helpers for tests that write stories: lines joined with CR LF, and a
 // temporary folder that cleans up after itself, and reading a file back.
 
+#include <filesystem>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -29,4 +30,19 @@ public:
 
 private:
     std::string FPath;
+};
+
+// Runs what follows (and the programs it starts) in `dir`, and goes back to
+// the folder before when it leaves.
+class TWorkingDir {
+public:
+    explicit TWorkingDir(const std::string& dir) : FOld(std::filesystem::current_path()) {
+        std::filesystem::current_path(dir);
+    }
+    ~TWorkingDir() { std::filesystem::current_path(FOld); }
+    TWorkingDir(const TWorkingDir&) = delete;
+    TWorkingDir& operator=(const TWorkingDir&) = delete;
+
+private:
+    std::filesystem::path FOld;
 };

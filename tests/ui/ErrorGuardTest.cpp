@@ -64,7 +64,7 @@ TEST(ViewerTest, WithoutADisplayItSaysSoAndFails) {
     char name[] = "qkn-viewer";
     char* argv[] = {name, nullptr};
     testing::internal::CaptureStderr();
-    const int code = RunViewerWindow(argc, argv, {}, false);
+    const int code = RunViewerWindow(argc, argv, {}, false, 4);
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(code, 2);
     EXPECT_EQ(err, "qkn-viewer: cannot open the window: no display (DISPLAY is not set); "

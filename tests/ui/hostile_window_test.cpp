@@ -43,7 +43,7 @@ TEST_F(HostileWindowTest, BadFilesShowOneErrorAndTheWindowGoesOn) {
         {Dir.Path(), "is not a regular file"},
         {Dir.Path() + "/pipe.qkn", "is not a regular file"},
         {"/dev/zero", "is not a regular file"},
-        {Write("empty.qkn", ""), "List index out of bounds (0)"},
+        {Write("empty.qkn", ""), "the file is empty or holds only comment lines"},
         {Write("noise.qkn", std::string("\x01\xFF\0\x1A\r\n<<>>", 10)), "Invalid File Type!"},
         {Write("nomarker.qkn", Crlf({"QKN", "<BODY>", "text"})), "List index out of bounds"},
         {Write("picture.qkn",
