@@ -333,10 +333,11 @@ class PageChanges(ViewerTest):
             viewer.goes_to("The Gate")
             self.assertAnnouncedOnce(log)
 
-            viewer.press(viewer.choices()[1])  # stays on the page: nothing to say
+            viewer.press(viewer.choices()[1])  # stays on the page: only that it stays
             pump(1)
             self.assertEqual(log.events, [])
-            self.assertEqual(log.notices, [])
+            self.assertEqual(log.notices, [("Still on this page", "")])
+            log.clear()
 
             viewer.keys("alt+Left")  # Back
             viewer.goes_to("Garden")

@@ -38,7 +38,7 @@ TEST_F(UiTest, MenusHaveTheirCaptionsShortcutsAndSeparators) {
         {Form->V1, "Version &1.0", QKeySequence()},
         {Form->V2, "Version &2.0", QKeySequence()},
         {Form->V3, "Version &3.0", QKeySequence()},
-        {Form->V4, "Version 4.0", QKeySequence()},
+        {Form->V4, "Version &4.0", QKeySequence()},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.Caption);
@@ -52,7 +52,7 @@ TEST_F(UiTest, MenusHaveTheirCaptionsShortcutsAndSeparators) {
     QStringList menus;
     for (QAction* menu : Form->MainMenu1->actions())
         menus << menu->text();
-    EXPECT_EQ(menus, QStringList({"&File", "Info", "&Navigation", "&View", "&System"}));
+    EXPECT_EQ(menus, QStringList({"&File", "&Info", "&Navigation", "&View", "&System"}));
     auto classicPart = [](QMenu* menu, qsizetype n) { return menu->actions().mid(0, n); };
     EXPECT_EQ(classicPart(Form->File1, 4),
               QList<QAction*>({Form->Open1, Form->N1, Form->Close1, Form->Quit1}));
@@ -72,6 +72,11 @@ TEST_F(UiTest, MenusHaveTheirCaptionsShortcutsAndSeparators) {
     };
     const Addition additions[] = {
         {Form->File1, 5, Menus().Recent1->menuAction(), "Recent &Stories", {}},
+        {Form->File1,
+         6,
+         Menus().ReopenClosed1,
+         "&Reopen Closed Story",
+         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T)}},
         {Form->Info1, 3, Menus().Keys1, "&Keys", {QKeySequence(Qt::Key_F1)}},
         {Form->Info1,
          4,
