@@ -13,6 +13,7 @@
 const TKeyHelp KeyHelp[] = {
     {"Ctrl+O", "Open a story"},
     {"Ctrl+C, Ctrl+W", "Close the story"},
+    {"Ctrl+Shift+T", "Reopen the story closed last, on its page"},
     {"Ctrl+Alt+X, Ctrl+Q", "Quit"},
     {"Ctrl+I", "File information"},
     {"Ctrl+A", "Program information"},
@@ -29,6 +30,7 @@ const TKeyHelp KeyHelp[] = {
     {"F11", "Full screen"},
     {"Escape", "Leave full screen"},
     {"Ctrl+Shift+U", "Read the page aloud, or stop"},
+    {"Home, Ctrl+Home, End, Ctrl+End", "Scroll to the top or the bottom of the page"},
     {"Arrows, Ctrl+arrows, Home, End (with a screen reader)", "Move the reading caret"},
     {"A choice's key, or a click on it", "Choose"},
     {"Drop a .qkn file on the window", "Open it"},

@@ -95,6 +95,30 @@ public:
     }
 };
 
+// No entry looks chosen until the reader chooses one. A list that gains the
+// focus with no current entry makes its first one current, framed as if
+// chosen, and Down then moves past it; this list keeps no current entry until
+// a key or a click picks one, so Down from there chooses the first entry.
+class TMarkerView : public QListView {
+public:
+    using QListView::QListView;
+
+protected:
+    void focusInEvent(QFocusEvent* event) override {
+        FGainingFocus = true;
+        QListView::focusInEvent(event);
+        FGainingFocus = false;
+    }
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override {
+        if (FGainingFocus)
+            return {};
+        return QListView::moveCursor(action, modifiers);
+    }
+
+private:
+    bool FGainingFocus = false;
+};
+
 } // namespace
 
 TNavForm::TNavForm(QWidget* parent)
@@ -113,7 +137,7 @@ TNavForm::TNavForm(QWidget* parent)
     Label2 = MakeLabel(this, 8, 32, Qt::yellow, QStringLiteral("Verfügbare Marker:"));
 
     FList = new TMarkerList(this);
-    ListBox1 = new QListView(this);
+    ListBox1 = new TMarkerView(this);
     ListBox1->setModel(FList);
     ListBox1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ListBox1->setGeometry(8, 56, 233, 113);
@@ -136,6 +160,9 @@ TNavForm::TNavForm(QWidget* parent)
         Select(index.row());
         done(mrOk);
     });
+
+    connect(ListBox1->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { DescribeList(); });
 
     setTabOrder(ListBox1, Button1);
     setTabOrder(Button1, Button2);
@@ -199,8 +226,16 @@ void TNavForm::keyPressEvent(QKeyEvent* event) {
 // stands, and with the keys in the list, whichever button closed it last.
 void TNavForm::showEvent(QShowEvent* event) {
     CentreOnOwner(this, parentWidget());
-    // A screen reader on the list says the page the reader is on, too.
-    ListBox1->setAccessibleDescription(Label1->text());
+    DescribeList();
     ListBox1->setFocus(Qt::OtherFocusReason);
     QDialog::showEvent(event);
+}
+
+// A screen reader on the list says the page the reader is on, and that no
+// entry is chosen while none is: OK would then fail.
+void TNavForm::DescribeList() {
+    QString description = Label1->text();
+    if (ItemIndex() < 0)
+        description += QStringLiteral(", none chosen");
+    ListBox1->setAccessibleDescription(description);
 }

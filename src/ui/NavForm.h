@@ -51,5 +51,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void DescribeList();
+
     TMarkerList* FList;
 };

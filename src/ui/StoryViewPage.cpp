@@ -3,8 +3,10 @@
 #include "session/StorySession.h"
 #include "ui/EmptyHint.h"
 #include "ui/MainForm.h"
+#include "ui/PageKeys.h"
 #include "ui/PageMouse.h"
 #include "ui/PageShow.h"
+#include "ui/ReadingAids.h"
 #include "ui/Settings.h"
 #include "ui/StoryView.h"
 #include "ui/ViewerMenus.h"
@@ -24,6 +26,9 @@ void TStoryView::ReleaseKey(std::uint16_t key, TShiftState shift) {
         throw;
     }
     Follow(step);
+    // A choice that stays on its page changes nothing a screen reader hears.
+    if (step == TSessionStep::SamePage && PageBindsKey(FSession, key))
+        FAids->Announce(QStringLiteral("Still on this page"));
 }
 
 void TStoryView::Choose(const TChoiceLabel& label) {

@@ -4,6 +4,7 @@
 #include "ui/ErrorGuard.h"
 #include "ui/MainForm.h"
 #include "ui/NativePath.h"
+#include "ui/ReadingAids.h"
 #include "ui/RecentText.h"
 #include "ui/StoryView.h"
 #include "ui/Zoom.h"
@@ -11,6 +12,7 @@
 #include <QActionGroup>
 #include <QMenu>
 #include <QMenuBar>
+#include <QShortcut>
 
 TViewerMenus::TViewerMenus(TMainForm& form, TStorySession& session)
     : QObject(&form), FForm(form), FSession(session) {
@@ -51,8 +53,12 @@ void TViewerMenus::CreateFileAndInfo() {
     Quit1->setShortcuts({Quit1->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q)});
     File1->addSeparator();
     Recent1 = File1->addMenu(QStringLiteral("Recent &Stories"));
+    // Ctrl+C closes at once; this brings the story back onto its page.
+    ReopenClosed1 =
+        AddItem(File1, "&Reopen Closed Story", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T),
+                [](TMainForm& f) { f.ReopenClosed1Click(); });
 
-    Info1 = MainMenu1->addMenu(QStringLiteral("Info"));
+    Info1 = MainMenu1->addMenu(QStringLiteral("&Info"));
     Fileinfo1 = AddItem(Info1, "&Fileinfo", QKeySequence(Qt::CTRL | Qt::Key_I),
                         [](TMainForm& f) { f.Fileinfo1Click(); });
     Programinfo1 = AddItem(Info1, "&Programinfo", QKeySequence(Qt::CTRL | Qt::Key_A),
@@ -102,7 +108,7 @@ void TViewerMenus::CreateSystem() {
     V1 = AddItem(System1, "Version &1.0", {}, [](TMainForm& f) { f.V1Click(); });
     V2 = AddItem(System1, "Version &2.0", {}, [](TMainForm& f) { f.V2Click(); });
     V3 = AddItem(System1, "Version &3.0", {}, [](TMainForm& f) { f.V3Click(); });
-    V4 = AddItem(System1, "Version 4.0", {}, [](TMainForm& f) { f.V4Click(); });
+    V4 = AddItem(System1, "Version &4.0", {}, [](TMainForm& f) { f.V4Click(); });
     int version = 0;
     for (QAction* item : {V1, V2, V3, V4}) {
         item->setCheckable(true);
@@ -120,7 +126,39 @@ void TViewerMenus::Connect(TStoryView& story) {
     FStory = &story;
     ConnectReader();
     ConnectReadingAids();
+    SayWhyUnavailable();
     UpdateActions();
+}
+
+// The key of an item that cannot be used does nothing, and a screen reader
+// hears nothing: while the item is disabled, its keys say why.
+void TViewerMenus::SayWhyUnavailable() {
+    struct TReason {
+        QAction* Item;
+        const char* Why;
+        bool NeedsStory;
+    };
+    const TReason reasons[] = {
+        {Back1, "No earlier page", true},
+        {Forward1, "No later page", true},
+        {Resume1, "No earlier run to resume", true},
+        {CopyPageText1, "No page to copy", true},
+        {ZoomIn1, "Zoom at its largest", false},
+        {ZoomOut1, "Zoom at its smallest", false},
+        {ReopenClosed1, "No closed story to reopen", false},
+    };
+    for (const TReason& reason : reasons) {
+        for (const QKeySequence& keys : reason.Item->shortcuts()) {
+            auto* key = new QShortcut(keys, &FForm);
+            key->setEnabled(false);
+            connect(key, &QShortcut::activated, this, [this, reason] {
+                const bool none = reason.NeedsStory && !FSession.CurrentFile();
+                FStory->Aids().Announce(none ? QStringLiteral("No story open")
+                                             : QString::fromLatin1(reason.Why));
+            });
+            FUnavailableKeys.push_back({reason.Item, key});
+        }
+    }
 }
 
 void TViewerMenus::ConnectReader() {
@@ -159,7 +197,13 @@ void TViewerMenus::UpdateActions() {
     FullScreen1->setChecked(FForm.isFullScreen());
     LeaveFullScreen1->setEnabled(FForm.isFullScreen());
     Recent1->menuAction()->setEnabled(!Recent1->actions().isEmpty());
+    // A story that opens, however it opens, takes the closed one's place.
+    if (open)
+        FForm.ForgetClosedStory();
+    ReopenClosed1->setEnabled(FForm.HasClosedStory());
     UpdateReadingAids();
+    for (const TUnavailableKey& key : FUnavailableKeys)
+        key.Key->setEnabled(!key.Item->isEnabled());
 }
 
 void TViewerMenus::FillRecent(const std::vector<std::string>& paths) {

@@ -12,6 +12,7 @@ class QAction;
 class QActionGroup;
 class QMenu;
 class QMenuBar;
+class QShortcut;
 class TMainForm;
 class TStorySession;
 class TStoryView;
@@ -38,6 +39,7 @@ public:
     QAction* Close1;
     QAction* Quit1;
     QMenu* Recent1;
+    QAction* ReopenClosed1;
     QMenu* Info1;
     QAction* Fileinfo1;
     QAction* Programinfo1;
@@ -84,8 +86,15 @@ private:
     void ConnectReader();
     void ConnectReadingAids();
     void UpdateReadingAids();
+    void SayWhyUnavailable();
 
     TMainForm& FForm;
     TStorySession& FSession;
     TStoryView* FStory = nullptr;
+    // The keys of an item, answering while the item cannot be used.
+    struct TUnavailableKey {
+        QAction* Item;
+        QShortcut* Key;
+    };
+    std::vector<TUnavailableKey> FUnavailableKeys;
 };

@@ -59,8 +59,14 @@ void TViewerMenus::ConnectReadingAids() {
     for (std::size_t i = 0; i < Schemes.size(); ++i)
         connect(ReadingColoursGroup->actions().at(static_cast<int>(i)), &QAction::triggered, this,
                 [&aids, scheme = Schemes[i]] { Guard([&] { aids.SetReadingColours(scheme); }); });
-    connect(ReadAloud1, &QAction::triggered, this,
-            [this, &aids] { Guard([&] { aids.SetReadAloud(ReadAloud1->isChecked()); }); });
+    // Switched on, the page is heard; switched off, only silence would be.
+    connect(ReadAloud1, &QAction::triggered, this, [this, &aids] {
+        Guard([&] {
+            aids.SetReadAloud(ReadAloud1->isChecked());
+            if (!aids.ReadAloudOn())
+                aids.Announce(QStringLiteral("Read Aloud off"));
+        });
+    });
     for (QAction* item : ReadingSpeedGroup->actions())
         connect(item, &QAction::triggered, this,
                 [&aids, rate = item->data().toDouble()] { aids.SetSpeechRate(rate); });

@@ -333,10 +333,11 @@ class PageChanges(ViewerTest):
             viewer.goes_to("The Gate")
             self.assertAnnouncedOnce(log)
 
-            viewer.press(viewer.choices()[1])  # stays on the page: nothing to say
+            viewer.press(viewer.choices()[1])  # stays on the page: only that it stays
             pump(1)
             self.assertEqual(log.events, [])
-            self.assertEqual(log.notices, [])
+            self.assertEqual(log.notices, [("Still on this page", "")])
+            log.clear()
 
             viewer.keys("alt+Left")  # Back
             viewer.goes_to("Garden")
@@ -359,11 +360,23 @@ class PageChanges(ViewerTest):
         pages = find(dialog, lambda n: n.getRole() == pyatspi.ROLE_LIST)
         self.assertEqual([pages.getChildAtIndex(i).name for i in range(pages.childCount)],
                          ["Start", "Garden", "Broken"])
-        # The list has the keys; Enter is no OK here, the button is.
+        # The list has the keys and says that no page is chosen; no row is
+        # focused or selected until Down chooses the first.
         viewer.focus_window(dialog.name)
-        viewer.keys("Home", "Down")
-        wait_for(lambda: pages.getChildAtIndex(1).getState().contains(pyatspi.STATE_SELECTED),
-                 10, "Garden selected")
+        wait_for(lambda: pages.getState().contains(pyatspi.STATE_FOCUSED), 10,
+                 "the focus on the list")
+        self.assertEqual(pages.description, "Current: Start, none chosen")
+        rows = [pages.getChildAtIndex(i) for i in range(pages.childCount)]
+        for state in (pyatspi.STATE_FOCUSED, pyatspi.STATE_SELECTED):
+            self.assertEqual([r.name for r in rows if r.getState().contains(state)], [])
+        viewer.keys("Down")
+        wait_for(lambda: rows[0].getState().contains(pyatspi.STATE_SELECTED), 10,
+                 "Start selected")
+        self.assertTrue(rows[0].getState().contains(pyatspi.STATE_FOCUSED))
+        # Enter is no OK here, the button is.
+        viewer.keys("Down")
+        wait_for(lambda: rows[1].getState().contains(pyatspi.STATE_SELECTED), 10,
+                 "Garden selected")
         ok = find(dialog, lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON and n.name == "OK")
         ok.queryAction().doAction(0)
         viewer.goes_to("Garden")

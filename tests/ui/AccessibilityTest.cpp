@@ -255,8 +255,9 @@ TEST_F(AccessibilityTest, ANotificationTellsEachNewPageAndWhatElseHappens) {
     EXPECT_EQ(announcer->accessibleName(), "The Gate");
     EXPECT_EQ(announcer->accessibleDescription(),
               "A gate stands in the hedge.\nWhat now?\nOpen the gate, key O.\nWait, key W.");
-    QTest::keyClick(Form->Image1, Qt::Key_W); // the same page: nothing new
-    EXPECT_EQ(announcer->Count(), before + 2);
+    QTest::keyClick(Form->Image1, Qt::Key_W); // the same page: not told again, only that it stays
+    EXPECT_EQ(announcer->Count(), before + 3);
+    EXPECT_EQ(announcer->accessibleName(), "Still on this page");
 
     Menus().ZoomIn1->trigger();
     EXPECT_TRUE(announcer->accessibleName().startsWith("Zoom "));

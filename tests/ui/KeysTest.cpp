@@ -1,9 +1,12 @@
 // Key releases: the mapping onto Windows key codes and the general path that
 // selects a choice and redraws the page.
 #include "UiTestSupport.h"
+#include "ui/Announcer.h"
 #include "ui/KeyMap.h"
+#include "ui/ReadingAids.h"
 
 #include <QKeyEvent>
+#include <QScrollBar>
 #include <algorithm>
 
 namespace {
@@ -190,4 +193,55 @@ TEST(KeyNames, AgreeWithQtsNamesOfTheWindowsKeys) {
             EXPECT_EQ(KeysReporting(static_cast<std::uint16_t>(code)), qt.toStdString()) << code;
         }
     }
+}
+
+namespace {
+
+// A page far taller than the view, with a second choice.
+std::string TallStory(std::string_view binding = "\xA7POS Also short ?= Short #a") {
+    std::string story = Crlf({"QKN V4,0", "<BODY>", "$$Tall", "\xA7SELECT Go",
+                              "\xA7POS Short ?= Short #s", binding, "\xA7&"});
+    for (int i = 0; i < 120; ++i)
+        story += "Line " + std::to_string(i) + "\r\n";
+    return story + Crlf({"$$Short", "<END>"});
+}
+
+} // namespace
+
+TEST_F(UiTest, HomeAndEndScrollToTheTopAndTheBottomOfThePage) {
+    Start({Write("tall.qkn", TallStory())});
+    QCoreApplication::processEvents();
+    QScrollBar* bar = Form->ScrollBox1->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    const struct {
+        int Key;
+        Qt::KeyboardModifiers Modifiers;
+        bool Bottom;
+    } rows[] = {
+        {Qt::Key_End, Qt::NoModifier, true},      {Qt::Key_Home, Qt::NoModifier, false},
+        {Qt::Key_End, Qt::ControlModifier, true}, {Qt::Key_Home, Qt::ControlModifier, false},
+        {Qt::Key_End, Qt::KeypadModifier, true},
+    };
+    for (const auto& row : rows) {
+        QTest::keyClick(Form->Image1, Qt::Key(row.Key), row.Modifiers);
+        EXPECT_EQ(bar->value(), row.Bottom ? bar->maximum() : 0)
+            << row.Key << " " << row.Modifiers.toInt();
+    }
+    EXPECT_EQ(Marker(), "Tall");
+    EXPECT_TRUE(Recorder.Messages.empty());
+}
+
+// "$" is the code of Home: a page that binds it keeps the plain key for its
+// choice, and Ctrl+Home still scrolls.
+TEST_F(UiTest, APageThatBindsHomeKeepsItForItsChoice) {
+    Start({Write("tall.qkn", TallStory("\xA7POS Nowhere ?= Missing #$"))});
+    QCoreApplication::processEvents();
+    QScrollBar* bar = Form->ScrollBox1->verticalScrollBar();
+    QTest::keyClick(Form->Image1, Qt::Key_End);
+    ASSERT_GT(bar->value(), 0);
+    QTest::keyClick(Form->Image1, Qt::Key_Home);
+    EXPECT_EQ(bar->value(), bar->maximum());
+    EXPECT_EQ(View().Aids().Announcer().accessibleName(), "Still on this page");
+    QTest::keyClick(Form->Image1, Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(bar->value(), 0);
 }

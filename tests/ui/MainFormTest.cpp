@@ -1,6 +1,8 @@
 // The main window: menus, version selection, opening, closing and the
 // information boxes.
 #include "UiTestSupport.h"
+#include "ui/Announcer.h"
+#include "ui/PageAccess.h"
 
 #include <QAccessible>
 #include <QActionGroup>
@@ -8,6 +10,7 @@
 #include <QFileInfo>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QRegularExpression>
 #include <QUrl>
 #include <functional>
 
@@ -38,7 +41,7 @@ TEST_F(UiTest, MenusHaveTheirCaptionsShortcutsAndSeparators) {
         {Form->V1, "Version &1.0", QKeySequence()},
         {Form->V2, "Version &2.0", QKeySequence()},
         {Form->V3, "Version &3.0", QKeySequence()},
-        {Form->V4, "Version 4.0", QKeySequence()},
+        {Form->V4, "Version &4.0", QKeySequence()},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.Caption);
@@ -52,7 +55,7 @@ TEST_F(UiTest, MenusHaveTheirCaptionsShortcutsAndSeparators) {
     QStringList menus;
     for (QAction* menu : Form->MainMenu1->actions())
         menus << menu->text();
-    EXPECT_EQ(menus, QStringList({"&File", "Info", "&Navigation", "&View", "&System"}));
+    EXPECT_EQ(menus, QStringList({"&File", "&Info", "&Navigation", "&View", "&System"}));
     auto classicPart = [](QMenu* menu, qsizetype n) { return menu->actions().mid(0, n); };
     EXPECT_EQ(classicPart(Form->File1, 4),
               QList<QAction*>({Form->Open1, Form->N1, Form->Close1, Form->Quit1}));
@@ -72,6 +75,11 @@ TEST_F(UiTest, MenusHaveTheirCaptionsShortcutsAndSeparators) {
     };
     const Addition additions[] = {
         {Form->File1, 5, Menus().Recent1->menuAction(), "Recent &Stories", {}},
+        {Form->File1,
+         6,
+         Menus().ReopenClosed1,
+         "&Reopen Closed Story",
+         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T)}},
         {Form->Info1, 3, Menus().Keys1, "&Keys", {QKeySequence(Qt::Key_F1)}},
         {Form->Info1,
          4,
@@ -270,6 +278,104 @@ TEST_F(UiTest, TheDesktopsCloseAndQuitKeysWorkToo) {
     EXPECT_EQ(Form->Close1->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_C));
     EXPECT_EQ(Form->Quit1->shortcut(), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_X));
     EXPECT_TRUE(Recorder.Messages.empty());
+}
+
+namespace {
+
+std::string TwoPageStory() {
+    return Crlf({"QKN V4,0", "<TITLE>", "Two", "<BODY>", "$$Start", "\xA7SELECT Go",
+                 "\xA7POS Hall ?= Hall #h", "\xA7&", "$$Hall", "A hall.", "<END>"});
+}
+
+} // namespace
+
+// Ctrl+C closes at once; Ctrl+Shift+T brings the story back on its page, once,
+// and only until another story opens.
+TEST_F(UiTest, ReopenClosedStoryBringsTheStoryBackOnItsPage) {
+    const std::string path = Write("two.qkn", TwoPageStory());
+    Start({path});
+    Form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+    QAction* reopen = Menus().ReopenClosed1;
+    EXPECT_FALSE(reopen->isEnabled());
+    QTest::keyClick(Form->Image1, Qt::Key_H);
+    QTest::keyClick(Form->Image1, Qt::Key_C, Qt::ControlModifier);
+    ASSERT_FALSE(Form->CurrentFile());
+    EXPECT_TRUE(reopen->isEnabled());
+
+    QTest::keyClick(Form->Image1, Qt::Key_T, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(Form->CurrentFile());
+    EXPECT_EQ(Marker(), "Hall");
+    EXPECT_EQ(Caption(), "QKN-Viewer V4.0 Two");
+    EXPECT_EQ(Form->Image1->Access->Text(), "A hall.");
+    const TAnnouncer& announcer = View().Aids().Announcer();
+    EXPECT_EQ(announcer.accessibleName(), "Reopened two.qkn, Hall");
+    EXPECT_EQ(announcer.accessibleDescription(), "A hall.");
+    EXPECT_FALSE(reopen->isEnabled());
+
+    // Another story that opens takes the closed one's place.
+    const std::string other = Write("other.qkn", TitledStory("Other"));
+    Form->Close1->trigger();
+    OpenThroughMenu(other);
+    EXPECT_FALSE(reopen->isEnabled());
+    Form->Close1->trigger();
+    reopen->trigger();
+    EXPECT_EQ(Caption(), "QKN-Viewer V4.0 Other");
+    EXPECT_TRUE(Recorder.Messages.empty());
+}
+
+TEST_F(UiTest, AClosedStoryThatIsGoneReportsItsErrorAndLeavesNoStory) {
+    const std::string path = Write("two.qkn", TwoPageStory());
+    Start({path});
+    Form->Close1->trigger();
+    ASSERT_TRUE(QFile::remove(QString::fromStdString(path)));
+    Menus().ReopenClosed1->trigger();
+    EXPECT_EQ(Recorder.Errors().size(), 1u);
+    EXPECT_FALSE(Form->CurrentFile());
+    EXPECT_EQ(Caption(), "QKN-Viewer V4.0");
+    EXPECT_FALSE(Menus().ReopenClosed1->isEnabled());
+}
+
+// Every item can be reached by Alt, its menu's letter and its own, and no two
+// items of a menu share a letter.
+TEST_F(UiTest, EveryMenuItemHasAnAccessKeyOfItsOwn) {
+    Start();
+    // Recent Stories and Reading Voice fill themselves later; they have items now.
+    Menus().FillRecent({"/tmp/a.qkn", "/tmp/b.qkn"});
+    QList<QMenu*> menus = Form->findChildren<QMenu*>();
+    QList<QList<QAction*>> groups = {Form->MainMenu1->actions()};
+    for (QMenu* menu : menus)
+        groups << menu->actions();
+    for (const QList<QAction*>& items : groups) {
+        QMap<QChar, QString> taken;
+        for (QAction* item : items) {
+            if (item->isSeparator() || !item->isVisible())
+                continue;
+            const QString text = item->text();
+            const qsizetype amp = text.indexOf(QRegularExpression(QStringLiteral("&[^&]")));
+            if (Menus().ReadingVoice1->actions().contains(item))
+                continue; // the speech engine's voices, by their names
+            ASSERT_GE(amp, 0) << text.toStdString();
+            const QChar key = text.at(amp + 1).toLower();
+            EXPECT_FALSE(taken.contains(key))
+                << text.toStdString() << " and " << taken.value(key).toStdString();
+            taken.insert(key, text);
+        }
+    }
+}
+
+// Alt+S opens the System menu and 4 picks Version 4.0 there, closing the menu.
+TEST_F(UiTest, AltSAndADigitPickAVersion) {
+    Start();
+    Form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+    Form->V1->trigger();
+    QTest::keyClick(Form.get(), Qt::Key_S, Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Form->System1->isVisible(); }));
+    QTest::keyClick(Form->System1, Qt::Key_4);
+    EXPECT_TRUE(Form->V4->isChecked());
+    EXPECT_FALSE(Form->V1->isChecked());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !Form->System1->isVisible(); }));
 }
 
 TEST_F(UiTest, FileInfoShowsNameAuthorVersionAndMode) {

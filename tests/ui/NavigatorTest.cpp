@@ -1,9 +1,11 @@
 // Begin and the marker navigator.
 #include "UiTestSupport.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
+#include <QTimer>
 
 namespace {
 
@@ -22,7 +24,96 @@ QStringList Items(const TNavForm& nav) {
     return items;
 }
 
+// The real navigator, with its own event loop, as the reader meets it.
+class ShownNavigatorTest : public UiTest {
+protected:
+    void SetUp() override { Start({Write("nav.qkn", NavStory())}); }
+    void TearDown() override { SetDialogs(&Recorder); }
+    // Runs Goto; once the navigator is up and active, the reader acts on it.
+    void Goto(const std::function<void(TNavForm&)>& act) {
+        SetDialogs(nullptr);
+        bool acted = false;
+        QTimer timer;
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            auto* nav = dynamic_cast<TNavForm*>(QApplication::activeModalWidget());
+            if (acted || !nav || QApplication::activeWindow() != nav)
+                return;
+            acted = true;
+            // What follows the navigator's closing is recorded again.
+            SetDialogs(&Recorder);
+            act(*nav);
+            if (nav->isVisible())
+                nav->Button2->click();
+        });
+        timer.start(10);
+        Form->Goto1->trigger();
+        EXPECT_TRUE(acted);
+    }
+};
+
+// What a screen reader is told of the list: its description, and the names
+// of the rows that are focused and of those that are selected.
+struct TListAccess {
+    QString Description;
+    QStringList Focused;
+    QStringList Selected;
+    bool operator==(const TListAccess&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const TListAccess& list) {
+    return out << list.Description.toStdString() << " focused "
+               << list.Focused.join(u',').toStdString() << " selected "
+               << list.Selected.join(u',').toStdString();
+}
+TListAccess ListAccess(QListView* list) {
+    QAccessibleInterface* view = QAccessible::queryAccessibleInterface(list);
+    TListAccess access{view->text(QAccessible::Description), {}, {}};
+    for (int i = 0; i < view->childCount(); ++i) {
+        QAccessibleInterface* row = view->child(i);
+        if (row->state().focused)
+            access.Focused << row->text(QAccessible::Name);
+        if (row->state().selected)
+            access.Selected << row->text(QAccessible::Name);
+    }
+    return access;
+}
+
 } // namespace
+
+TEST_F(ShownNavigatorTest, OpensWithNothingChosenAndDownChoosesTheFirstPage) {
+    Goto([](TNavForm& nav) {
+        QListView* list = nav.ListBox1;
+        // The list has the keys; no entry is current, so none is framed, and
+        // a screen reader is told that none is chosen.
+        EXPECT_EQ(QApplication::focusWidget(), list);
+        EXPECT_FALSE(list->currentIndex().isValid());
+        EXPECT_EQ(nav.ItemIndex(), -1);
+        EXPECT_EQ(ListAccess(list), TListAccess({"Current: Start, none chosen", {}, {}}));
+        QTest::keyClick(list, Qt::Key_Down);
+        EXPECT_EQ(ListAccess(list), TListAccess({"Current: Start", {"Start"}, {"Start"}}));
+        QTest::keyClick(list, Qt::Key_Down);
+        EXPECT_EQ(ListAccess(list), TListAccess({"Current: Start", {"Hall"}, {"Hall"}}));
+        QTest::keyClick(list, Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), nav.Button1);
+        QTest::keyClick(nav.Button1, Qt::Key_Space);
+    });
+    EXPECT_EQ(Form->CurrentFile()->CurrentMarker(), 1);
+    EXPECT_TRUE(Recorder.Messages.empty());
+}
+
+// Leaving the list and coming back picks nothing either; OK with nothing
+// chosen still fails with the list's error.
+TEST_F(ShownNavigatorTest, TabbingBackToTheListChoosesNothing) {
+    Goto([](TNavForm& nav) {
+        QTest::keyClick(nav.ListBox1, Qt::Key_Tab);
+        QTest::keyClick(nav.Button1, Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(QApplication::focusWidget(), nav.ListBox1);
+        EXPECT_FALSE(nav.ListBox1->currentIndex().isValid());
+        QTest::keyClick(nav.ListBox1, Qt::Key_Tab);
+        QTest::keyClick(nav.Button1, Qt::Key_Space);
+    });
+    EXPECT_EQ(Recorder.Errors(), std::vector<QString>({"List index out of bounds (-1)"}));
+    EXPECT_EQ(Marker(), "Start");
+}
 
 TEST_F(UiTest, NavigatorHasItsDesignValues) {
     Start();
