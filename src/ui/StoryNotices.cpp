@@ -9,11 +9,20 @@
 
 namespace {
 
+// The hints read as the check prints them, in lower case after "warning:";
+// a bar shows them as a sentence of its own.
+QString AsSentence(const std::string& text) {
+    QString sentence = FromAnsi(text);
+    if (!sentence.isEmpty())
+        sentence[0] = sentence[0].toUpper();
+    return sentence;
+}
+
 void ShowOrClear(TMessageBar* bar, const std::string& text) {
     if (text.empty())
         bar->Clear();
     else
-        bar->ShowText(FromAnsi(text));
+        bar->ShowText(AsSentence(text));
 }
 
 } // namespace

@@ -88,7 +88,7 @@ TEST_F(StoryNoticesTest, TheScriptReaderBarReadsTheStoryAgain) {
     StartOn(4, Cellar);
     TMessageBar* bar = Notices().ScriptReader();
     ASSERT_TRUE(bar->isVisible());
-    EXPECT_TRUE(bar->Text().startsWith("this story is written for version 3.0"));
+    EXPECT_TRUE(bar->Text().startsWith("This story is written for version 3.0"));
     EXPECT_EQ(bar->accessibleName(), "Reader version");
     EXPECT_EQ(QAccessible::queryAccessibleInterface(bar)->role(), QAccessible::Pane);
     EXPECT_FALSE(Notices().Encoding()->isVisible());
@@ -137,7 +137,7 @@ TEST_F(StoryNoticesTest, AStorySavedAsUtf8SaysSoAboveThePage) {
     TMessageBar* bar = Notices().Encoding();
     ASSERT_TRUE(bar->isVisible());
     EXPECT_TRUE(bar->Text().startsWith(
-        u"the file looks UTF-8 encoded; story files are Windows-1252: every \"\u00a7\" is read "
+        u"The file looks UTF-8 encoded; story files are Windows-1252: every \"\u00a7\" is read "
         u"as \"\u00c2\u00a7\""))
         << bar->Text().toStdString();
     EXPECT_EQ(bar->accessibleName(), "Story encoding");
