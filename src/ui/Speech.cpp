@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QLocale>
+#include <QMutex>
 #include <QObject>
 #include <QSet>
 #include <QStandardPaths>
@@ -14,6 +15,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <pthread.h>
 #include <utility>
 
@@ -114,8 +116,9 @@ class TSpeechWorker : public QObject {
     Q_OBJECT
 public:
     void Start();
-    void Say(const QString& text);
-    void Stop();
+    // Called on the window's thread: replaces the text still waiting to be
+    // said, if any (empty text only stops), and wakes the speech thread.
+    void Request(QString text);
     void Configure(const QString& voice, double rate);
     void Shutdown();
 
@@ -130,8 +133,15 @@ signals:
 private:
     QString Failure();
     void Watch();
+    void SayLatest();
 
     std::unique_ptr<QTextToSpeech> FEngine;
+    // Saying a long page takes the engine a while (a second for a megabyte),
+    // and the reader may turn pages faster than that: each page queued in
+    // turn would keep its text until the engine reached it, only to be cut
+    // off at once by the next. Only the newest request waits, in here.
+    QMutex FLatestLock;
+    std::optional<QString> FLatest;
 };
 
 void TSpeechWorker::Start() {
@@ -175,15 +185,30 @@ void TSpeechWorker::Watch() {
             });
 }
 
-// Qt cancels what is being said only once speech-dispatcher has reported
-// that it began; a text sent just before would still be said in full.
-void TSpeechWorker::Say(const QString& text) {
-    FEngine->stop();
-    FEngine->say(text);
+void TSpeechWorker::Request(QString text) {
+    {
+        const QMutexLocker lock(&FLatestLock);
+        const bool waking = FLatest.has_value();
+        FLatest = std::move(text);
+        if (waking)
+            return;
+    }
+    QMetaObject::invokeMethod(this, &TSpeechWorker::SayLatest, Qt::QueuedConnection);
 }
 
-void TSpeechWorker::Stop() {
+// Qt cancels what is being said only once speech-dispatcher has reported
+// that it began; a text sent just before would still be said in full.
+void TSpeechWorker::SayLatest() {
+    std::optional<QString> text;
+    {
+        const QMutexLocker lock(&FLatestLock);
+        text.swap(FLatest);
+    }
+    if (!text)
+        return;
     FEngine->stop();
+    if (!text->isEmpty())
+        FEngine->say(*text);
 }
 
 void TSpeechWorker::Configure(const QString& voice, double rate) {
@@ -260,16 +285,12 @@ QString TTextToSpeechSpeaker::UnavailableReason() const {
 }
 
 void TTextToSpeechSpeaker::Say(const QString& text) {
-    if (!Available())
-        return;
-    if (text.isEmpty())
-        return Stop();
-    Post([text](TSpeechWorker& worker) { worker.Say(text); });
+    if (Available())
+        FWorker->Request(text);
 }
 
 void TTextToSpeechSpeaker::Stop() {
-    if (Available())
-        Post([](TSpeechWorker& worker) { worker.Stop(); });
+    Say({});
 }
 
 void TTextToSpeechSpeaker::SetVoice(const QString& name) {
