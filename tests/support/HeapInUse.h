@@ -6,7 +6,8 @@
 #include <cstddef>
 
 #if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/allocator_interface.h>
+// GCC ships the sanitizer runtime without its headers.
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 
 inline std::size_t HeapInUse() {
     return __sanitizer_get_current_allocated_bytes();
