@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QLocale>
+#include <QMutex>
 #include <QObject>
 #include <QSet>
 #include <QStandardPaths>
@@ -14,8 +15,10 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <pthread.h>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -114,9 +117,11 @@ class TSpeechWorker : public QObject {
     Q_OBJECT
 public:
     void Start();
-    void Say(const QString& text);
-    void Stop();
-    void Configure(const QString& voice, double rate);
+    // Called on the window's thread. The text replaces any still waiting to
+    // be said (empty text only stops); voice and rate apply, in the order
+    // asked, before the next text is said.
+    void RequestText(QString text);
+    void RequestVoiceAndRate(const QString& voice, double rate);
     void Shutdown();
 
 signals:
@@ -128,10 +133,25 @@ signals:
     void Lost();
 
 private:
+    struct TRequests {
+        std::vector<std::pair<QString, double>> VoicesAndRates;
+        std::optional<QString> Text;
+        bool Woken = false;
+    };
+
     QString Failure();
     void Watch();
+    template <class TChange> void Request(TChange change);
+    void Serve();
+    void Configure(const QString& voice, double rate);
 
     std::unique_ptr<QTextToSpeech> FEngine;
+    // Saying a long page takes the engine a while (a second for a megabyte),
+    // and the reader may turn pages faster than that: each page queued in
+    // turn would keep its text until the engine reached it, only to be cut
+    // off at once by the next. Only the newest text waits, in here.
+    QMutex FRequestsLock;
+    TRequests FRequests;
 };
 
 void TSpeechWorker::Start() {
@@ -175,15 +195,41 @@ void TSpeechWorker::Watch() {
             });
 }
 
-// Qt cancels what is being said only once speech-dispatcher has reported
-// that it began; a text sent just before would still be said in full.
-void TSpeechWorker::Say(const QString& text) {
-    FEngine->stop();
-    FEngine->say(text);
+// One wake at a time is on its way to the speech thread, whatever the
+// number of requests it finds.
+template <class TChange> void TSpeechWorker::Request(TChange change) {
+    {
+        const QMutexLocker lock(&FRequestsLock);
+        change(FRequests);
+        if (std::exchange(FRequests.Woken, true))
+            return;
+    }
+    QMetaObject::invokeMethod(this, &TSpeechWorker::Serve, Qt::QueuedConnection);
 }
 
-void TSpeechWorker::Stop() {
+void TSpeechWorker::RequestText(QString text) {
+    Request([&](TRequests& requests) { requests.Text = std::move(text); });
+}
+
+void TSpeechWorker::RequestVoiceAndRate(const QString& voice, double rate) {
+    Request([&](TRequests& requests) { requests.VoicesAndRates.emplace_back(voice, rate); });
+}
+
+// Qt cancels what is being said only once speech-dispatcher has reported
+// that it began; a text sent just before would still be said in full.
+void TSpeechWorker::Serve() {
+    TRequests requests;
+    {
+        const QMutexLocker lock(&FRequestsLock);
+        requests = std::exchange(FRequests, {});
+    }
+    for (const auto& [voice, rate] : requests.VoicesAndRates)
+        Configure(voice, rate);
+    if (!requests.Text)
+        return;
     FEngine->stop();
+    if (!requests.Text->isEmpty())
+        FEngine->say(*requests.Text);
 }
 
 void TSpeechWorker::Configure(const QString& voice, double rate) {
@@ -260,16 +306,12 @@ QString TTextToSpeechSpeaker::UnavailableReason() const {
 }
 
 void TTextToSpeechSpeaker::Say(const QString& text) {
-    if (!Available())
-        return;
-    if (text.isEmpty())
-        return Stop();
-    Post([text](TSpeechWorker& worker) { worker.Say(text); });
+    if (Available())
+        FWorker->RequestText(text);
 }
 
 void TTextToSpeechSpeaker::Stop() {
-    if (Available())
-        Post([](TSpeechWorker& worker) { worker.Stop(); });
+    Say({});
 }
 
 void TTextToSpeechSpeaker::SetVoice(const QString& name) {
@@ -288,7 +330,7 @@ void TTextToSpeechSpeaker::Configure() {
     if (!Available())
         return;
     ++FUnanswered;
-    Post([voice = FVoice, rate = FRate](TSpeechWorker& worker) { worker.Configure(voice, rate); });
+    FWorker->RequestVoiceAndRate(FVoice, FRate);
 }
 
 // The voice and rate asked for before the engine was ready are applied now.

@@ -5,6 +5,7 @@
 // system's configuration (PulseAudio) would leave every message unfinished
 // and the server stuck for good.
 #include "EnvVar.h"
+#include "HeapInUse.h"
 #include "NeedsTool.h"
 #include "ui/Speech.h"
 
@@ -319,6 +320,32 @@ TEST_F(SpeechEngine, TakesTheVoiceAndRateAskedFor) {
     speaker.SetVoice(QStringLiteral("No such voice"));
     SayAll(speaker, QStringLiteral("Voice."));
     EXPECT_EQ(speaker.Voice(), wanted);
+}
+
+// Pages turned faster than the engine says them: each one replaces the last
+// that waits, so that only the newest text is kept (and said), not every page
+// shown until the engine has gone through them all.
+TEST_F(SpeechEngine, KeepsOnlyTheNewestOfTextsSentFasterThanItSpeaks) {
+    constexpr int Pages = 24;
+    const QString base = LongText.repeated(10);
+    const std::size_t pageBytes = base.size() * sizeof(QChar);
+    const auto speaker = ReadySpeaker();
+    ASSERT_TRUE(speaker);
+    SayAll(*speaker, QStringLiteral("Ready."));
+    const std::size_t before = HeapInUse();
+    const auto growth = [&] {
+        const std::size_t now = HeapInUse();
+        return now > before ? now - before : 0;
+    };
+
+    for (int page = 0; page < Pages; ++page)
+        speaker->Say(base + QString::number(page));
+    // One text being said (with the engine's copies of it) and one waiting.
+    EXPECT_LT(growth(), 5 * pageBytes) << Pages << " pages of " << pageBytes << " bytes";
+
+    speaker->Stop();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return growth() < pageBytes / 2; }, EngineWaitMs))
+        << growth() << " bytes kept";
 }
 
 TEST_F(SpeechEngine, GoesUnavailableWhenTheServerDies) {
