@@ -6,11 +6,13 @@
 #include <QString>
 #include <memory>
 
-class TQKNFile;
+class TStorySession;
 
 // The page's words as drawn, then each choice with its key, a line each:
-// first what the page tells, then what the reader may do. Empty without a story.
-QString SpokenPage(const TQKNFile* doc);
+// first what the page tells, then what the reader may do. A page whose
+// drawing stopped at an error says so, then names the choices below that
+// point, which still work by their keys. Empty without a story.
+QString SpokenPage(const TStorySession& session);
 
 // Reads every new page while it is on, from its start; a page that goes
 // stops what was being said of it.
@@ -25,9 +27,9 @@ public:
 
     bool On() const { return FOn; }
     // Switched on, it reads the page on show; off, it falls silent.
-    void SetOn(bool on, const TQKNFile* doc);
+    void SetOn(bool on, const TStorySession& session);
     // A new page is on show (or none).
-    void NewPage(const TQKNFile* doc);
+    void NewPage(const TStorySession& session);
 
 private:
     std::unique_ptr<TSpeaker> FSpeaker;

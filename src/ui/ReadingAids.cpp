@@ -47,7 +47,7 @@ bool TReadingAids::ReadAloudOn() const {
 }
 
 void TReadingAids::SetReadAloud(bool on) {
-    FReadAloud->SetOn(on && FReadAloud->Speaker().Available(), FSession.CurrentFile());
+    FReadAloud->SetOn(on && FReadAloud->Speaker().Available(), FSession);
     FMenus.UpdateActions();
 }
 
@@ -57,7 +57,7 @@ const TSpeaker& TReadingAids::Speaker() const {
 
 void TReadingAids::UseSpeaker(std::unique_ptr<TSpeaker> speaker) {
     if (FReadAloud)
-        FReadAloud->SetOn(false, nullptr);
+        FReadAloud->SetOn(false, FSession);
     speaker->OnAvailabilityChanged = [this] { SpeakerChanged(); };
     speaker->SetRate(FSettings.SpeechRate());
     if (!FSettings.SpeechVoice().isEmpty())
@@ -72,7 +72,7 @@ void TReadingAids::UseSpeaker(std::unique_ptr<TSpeaker> speaker) {
 // A speaker that fails for good falls silent.
 void TReadingAids::SpeakerChanged() {
     if (!FReadAloud->Speaker().Available() && FReadAloud->On())
-        FReadAloud->SetOn(false, nullptr);
+        FReadAloud->SetOn(false, FSession);
     FMenus.FillVoices();
 }
 
@@ -97,11 +97,11 @@ void TReadingAids::Announce(const QString& headline, const QString& detail) {
 void TReadingAids::NewPageShown() {
     const TQKNFile* doc = FSession.CurrentFile();
     const QString name = FShow.Access()->Name();
-    QString detail = doc ? SpokenPage(doc) : QString::fromLatin1(EmptyHintText);
+    QString detail = doc ? SpokenPage(FSession) : QString::fromLatin1(EmptyHintText);
     if (detail == name)
         detail.clear();
     else if (detail.startsWith(name + u'\n'))
         detail.remove(0, name.size() + 1);
     Announce(name, detail);
-    FReadAloud->NewPage(doc);
+    FReadAloud->NewPage(FSession);
 }

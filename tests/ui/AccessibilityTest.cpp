@@ -313,6 +313,10 @@ TEST_F(AccessibilityTest, APageThatStoppedDrawingStillOffersTheChoicesItsKeysMak
               "The page stopped drawing at an error; the rest of it is not shown. Its choices "
               "still work by their keys.");
     EXPECT_EQ(Words(), "What now?\nDrawn  [D]\nBefore the picture.");
+    // Said as the page is announced (and read aloud): the keys below the stop.
+    EXPECT_EQ(View().Aids().Announcer().accessibleDescription(),
+              "What now?\nBefore the picture.\nDrawn, key D.\nThe page stopped drawing at an "
+              "error.\nOpen the gate, key O.\nStay, no key.");
     const struct {
         const char* Name;
         const char* Description;
