@@ -146,6 +146,8 @@ void TViewerMenus::SayWhyUnavailable() {
         {ZoomIn1, "Zoom at its largest", false},
         {ZoomOut1, "Zoom at its smallest", false},
         {ReopenClosed1, "No closed story to reopen", false},
+        // Its reason is the speech engine's, kept in the item's tooltip.
+        {ReadAloud1, nullptr, false},
     };
     for (const TReason& reason : reasons) {
         for (const QKeySequence& keys : reason.Item->shortcuts()) {
@@ -153,8 +155,12 @@ void TViewerMenus::SayWhyUnavailable() {
             key->setEnabled(false);
             connect(key, &QShortcut::activated, this, [this, reason] {
                 const bool none = reason.NeedsStory && !FSession.CurrentFile();
-                FStory->Aids().Announce(none ? QStringLiteral("No story open")
-                                             : QString::fromLatin1(reason.Why));
+                if (!reason.Why)
+                    FStory->Aids().Announce(QStringLiteral("Read Aloud is unavailable"),
+                                            reason.Item->toolTip());
+                else
+                    FStory->Aids().Announce(none ? QStringLiteral("No story open")
+                                                 : QString::fromLatin1(reason.Why));
             });
             FUnavailableKeys.push_back({reason.Item, key});
         }

@@ -99,3 +99,21 @@ TEST_F(SaidTest, ReadAloudSaysWhenItIsSwitchedOff) {
     EXPECT_EQ(SaidFor(Qt::Key_U, Qt::ControlModifier | Qt::ShiftModifier), "Read Aloud off");
     EXPECT_FALSE(View().Aids().ReadAloudOn());
 }
+
+// A speaker that cannot speak, and says why.
+class TMuteSpeaker : public TSilentSpeaker {
+public:
+    bool Available() const override { return false; }
+    QString UnavailableReason() const override { return QStringLiteral("No speech engine here"); }
+};
+
+TEST_F(SaidTest, ReadAloudWithoutAnEngineSaysWhy) {
+    Show({Write("quiet.qkn", QuietStory())});
+    View().Aids().UseSpeaker(std::make_unique<TMuteSpeaker>());
+    Menus().UpdateActions();
+    ASSERT_FALSE(Menus().ReadAloud1->isEnabled());
+    EXPECT_EQ(SaidFor(Qt::Key_U, Qt::ControlModifier | Qt::ShiftModifier),
+              "Read Aloud is unavailable");
+    EXPECT_EQ(View().Aids().Announcer().accessibleDescription(), "No speech engine here");
+    EXPECT_FALSE(View().Aids().ReadAloudOn());
+}
