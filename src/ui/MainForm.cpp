@@ -1,13 +1,11 @@
 #include "ui/MainForm.h"
 
-#include "ui/Announcer.h"
 #include "ui/ErrorGuard.h"
 #include "ui/NativePath.h"
 #include "ui/NavForm.h"
 #include "ui/PageKeys.h"
 #include "ui/PageShow.h"
 #include "ui/PageView.h"
-#include "ui/ReadingAids.h"
 #include "ui/ScreenFit.h"
 #include "ui/StoryNotices.h"
 #include "ui/StoryView.h"
@@ -101,6 +99,7 @@ void TMainForm::SelectVersion(int version) {
     FSession.SetReaderVersion(version);
     FMenus->UpdateActions();
 }
+
 void TMainForm::ReadWithScriptReader() {
     if (!CurrentFile())
         return;
@@ -149,36 +148,12 @@ void TMainForm::RememberOpenFolder() {
     FSettings.SetOpenFolder(QFileInfo(OpenDialog1.FileName).absolutePath());
 }
 
-// Ctrl+C closes at once, and is easily pressed by mistake: the story and its
-// page are kept for Reopen Closed Story.
 void TMainForm::Close1Click() {
-    if (const TQKNFile* doc = CurrentFile()) {
-        const int marker = doc->CurrentMarker();
-        const bool page = marker >= 0 && marker < doc->MarkerCount();
-        FClosed = TClosedStory{doc->FileName(), page ? doc->MarkerName(marker) : std::string()};
-    }
     FStory->Close();
 }
 
-// Opened as Open opens it, then shown on its page; what a screen reader
-// hears of the page says that it is the story reopened.
 void TMainForm::ReopenClosed1Click() {
-    if (!FClosed)
-        return;
-    const TClosedStory closed = *std::exchange(FClosed, std::nullopt);
-    try {
-        FStory->OpenStory(closed.FileName, DisplayFileName(closed.FileName));
-    } catch (...) {
-        FStory->Close();
-        throw;
-    }
-    if (!closed.Page.empty())
-        FSession.Goto(closed.Page);
-    FStory->ShowPage(TSessionStep::NewPage);
-    TReadingAids& aids = FStory->Aids();
-    aids.Announce(
-        QStringLiteral("Reopened %1, %2").arg(CurrentFileName(), aids.Announcer().accessibleName()),
-        aids.Announcer().accessibleDescription());
+    FStory->ReopenClosed();
 }
 
 void TMainForm::Quit1Click() {
@@ -206,14 +181,8 @@ void TMainForm::RepaintPage() {
     FStory->Repaint();
 }
 
-// A screen reader hears nothing of a page that stays, so Begin says so.
 void TMainForm::Begin1Click() {
-    const bool first = CurrentFile() && CurrentFile()->CurrentMarker() == 0;
     FStory->Begin();
-    if (!CurrentFile())
-        FStory->Aids().Announce(QStringLiteral("No story open"));
-    else if (first)
-        FStory->Aids().Announce(QStringLiteral("Already on the first page"));
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {

@@ -14,7 +14,6 @@
 #include <QMainWindow>
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -104,11 +103,6 @@ public:
     // Clears the bitmap to black and draws the current page on it.
     void RepaintPage();
 
-    // A story the reader closed can be opened again onto its page, until it
-    // is or another story opens.
-    bool HasClosedStory() const { return FClosed.has_value(); }
-    void ForgetClosedStory() { FClosed.reset(); }
-
     // The texts of the two information boxes.
     QString FileInfoText() const;
     static QString ProgramInfoText();
@@ -122,11 +116,6 @@ protected:
 private:
     // The tests' one way in to what the window owns.
     friend class TMainFormProbe;
-    struct TClosedStory {
-        std::string FileName; // native bytes
-        std::string Page;     // the marker's name; empty: the first page
-    };
-    std::optional<TClosedStory> FClosed;
     void SelectVersion(int version);
     // The story on show read again by the 3.0 reader, which carries its
     // directives out.

@@ -2,6 +2,7 @@
 #include "ui/StoryView.h"
 
 #include "document/LoadProblem.h"
+#include "ui/Announcer.h"
 #include "ui/AnsiText.h"
 #include "ui/Dialogs.h"
 #include "ui/EmptyHint.h"
@@ -24,6 +25,7 @@
 #include <QFile>
 #include <QVBoxLayout>
 #include <sys/stat.h>
+#include <utility>
 
 TStoryView::TStoryView(TMainForm& window, TStorySession& session, TViewerSettings& settings,
                        TViewerMenus& menus)
@@ -100,14 +102,44 @@ void TStoryView::OpenRecent(const std::string& path) {
     OpenFile(path);
 }
 
+// Ctrl+C closes at once, and is easily pressed by mistake: the story and its
+// page are kept for Reopen Closed Story.
 void TStoryView::Close() {
+    if (const TQKNFile* doc = FSession.CurrentFile()) {
+        const int marker = doc->CurrentMarker();
+        const bool page = marker >= 0 && marker < doc->MarkerCount();
+        FClosed = TClosedStory{doc->FileName(), page ? doc->MarkerName(marker) : std::string()};
+    }
     FSession.Close();
     ShowNoDocument();
+}
+
+// Opened as Open opens it, then shown on its page; what a screen reader
+// hears of the page says that it is the story reopened.
+void TStoryView::ReopenClosed() {
+    if (!FClosed)
+        return;
+    const TClosedStory closed = *std::exchange(FClosed, std::nullopt);
+    try {
+        OpenStory(closed.FileName, DisplayFileName(closed.FileName));
+    } catch (...) {
+        Close();
+        throw;
+    }
+    if (!closed.Page.empty())
+        FSession.Goto(closed.Page);
+    ShowPage(TSessionStep::NewPage);
+    const TAnnouncer& said = FAids->Announcer();
+    FAids->Announce(
+        QStringLiteral("Reopened %1, %2").arg(FWindow.CurrentFileName(), said.accessibleName()),
+        said.accessibleDescription());
 }
 
 // Shown for every story that opens: the reader may resume where they left it,
 // and it heads Recent Stories.
 void TStoryView::StoryOpened(const std::string& fileName) {
+    // A story that opens, however it opens, takes the closed one's place.
+    FClosed.reset();
     FShow->Access()->Forget();
     FStoryPath = CanonicalStoryPath(fileName);
     FSession.SetResumePage(FSettings.LastMarker(FStoryPath));

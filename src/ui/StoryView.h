@@ -50,7 +50,12 @@ public:
     void OpenFile(const std::string& fileName);
     // A recent story that is gone leaves the list, with a message.
     void OpenRecent(const std::string& path);
+    // Closes the story, which Reopen Closed Story can bring back onto its page
+    // until it does or another story opens.
     void Close();
+    bool HasClosedStory() const { return FClosed.has_value(); }
+    // Opens the story closed last, on the page it was on, and says so.
+    void ReopenClosed();
     // Reads the open story again after it changed on disk, with the same
     // reader, and stays on the page of the same name. A story that no longer
     // loads stays as it was, and the bar above the page says why.
@@ -121,4 +126,9 @@ private:
     // key's repeat.
     TKeyReleases* FKeys = nullptr;
     std::string FStoryPath;
+    struct TClosedStory {
+        std::string FileName; // native bytes
+        std::string Page;     // the marker's name; empty: the first page
+    };
+    std::optional<TClosedStory> FClosed;
 };

@@ -35,8 +35,14 @@ void TStoryView::Choose(const TChoiceLabel& label) {
     ReleaseKey(static_cast<unsigned char>(label.Key), 0);
 }
 
+// A screen reader hears nothing of a page that stays, so Begin says so.
 void TStoryView::Begin() {
+    const bool first = FSession.CurrentFile() && FSession.CurrentFile()->CurrentMarker() == 0;
     Follow(FSession.Begin());
+    if (!FSession.CurrentFile())
+        FAids->Announce(QStringLiteral("No story open"));
+    else if (first)
+        FAids->Announce(QStringLiteral("Already on the first page"));
 }
 
 void TStoryView::Back() {

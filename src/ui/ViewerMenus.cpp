@@ -203,10 +203,7 @@ void TViewerMenus::UpdateActions() {
     FullScreen1->setChecked(FForm.isFullScreen());
     LeaveFullScreen1->setEnabled(FForm.isFullScreen());
     Recent1->menuAction()->setEnabled(!Recent1->actions().isEmpty());
-    // A story that opens, however it opens, takes the closed one's place.
-    if (open)
-        FForm.ForgetClosedStory();
-    ReopenClosed1->setEnabled(FForm.HasClosedStory());
+    ReopenClosed1->setEnabled(FStory && FStory->HasClosedStory());
     UpdateReadingAids();
     for (const TUnavailableKey& key : FUnavailableKeys)
         key.Key->setEnabled(!key.Item->isEnabled());
