@@ -120,7 +120,7 @@ void TViewerSettings::Write() {
         return StopSaving(FPath, file.Problem);
     TSettingsValues merged = Merged(FBase, FValues, FChanged, file.Values);
     QByteArray text;
-    if (const std::string problem = SettingsText(merged, text); !problem.empty())
+    if (const std::string problem = SettingsText(merged, text, FPath); !problem.empty())
         return StopSaving(FPath, problem);
     if (!ReplaceSettingsFile(FPath, text))
         return StopSaving(FPath, "cannot be written");

@@ -39,11 +39,12 @@ std::string TooLarge() {
     return "larger than " + std::to_string(MaxSettingsFileSize) + " bytes";
 }
 
-// QSettings' own text for the values, written where nobody else looks.
-std::optional<QByteArray> IniText(const TSettingsValues& values) {
+// QSettings' own text for the values, written in a folder of its own beside
+// the settings file and gone at once: the viewer writes nowhere else.
+std::optional<QByteArray> IniText(const TSettingsValues& values, const QString& besidePath) {
     if (values.isEmpty())
         return QByteArray("");
-    const QTemporaryDir folder;
+    const QTemporaryDir folder(besidePath + QStringLiteral(".XXXXXX"));
     if (!folder.isValid())
         return std::nullopt;
     const QString name = folder.filePath(QStringLiteral("qkn-viewer.conf"));
@@ -110,10 +111,10 @@ TSettingsRead ReadSettingsFile(const QString& path) {
     return read;
 }
 
-std::string SettingsText(TSettingsValues& values, QByteArray& text) {
+std::string SettingsText(TSettingsValues& values, QByteArray& text, const QString& path) {
     KeepNewestResumePages(values, MaxResumePages);
     for (;;) {
-        const std::optional<QByteArray> ini = IniText(values);
+        const std::optional<QByteArray> ini = IniText(values, path);
         if (!ini)
             return "cannot be written";
         if (ini->size() <= MaxSettingsFileSize) {

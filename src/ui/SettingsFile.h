@@ -41,8 +41,9 @@ TSettingsRead ReadSettingsFile(const QString& path);
 // Sets `text` to what the file is to hold for the values, as QSettings
 // writes it: only the MaxResumePages pages read last, and fewer while the
 // text would exceed MaxSettingsFileSize, dropped from the values too. The
-// problem when there is no such text, else an empty one.
-std::string SettingsText(TSettingsValues& values, QByteArray& text);
+// problem when there is no such text, else an empty one. The text is made
+// beside the file at `path`, and nothing of it stays there.
+std::string SettingsText(TSettingsValues& values, QByteArray& text, const QString& path);
 
 // Puts the text in the file's place in one step, through links: a reader
 // finds the old file or the new one, never part of one.

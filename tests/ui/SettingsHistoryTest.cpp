@@ -111,3 +111,20 @@ TEST_F(SettingsHistoryTest, AFileAnOlderVersionLetGrowTooLargeIsReadAndBroughtWi
     EXPECT_EQ(again.Zoom(), 150);
     EXPECT_EQ(again.RecentStories(), std::vector<std::string>{story});
 }
+
+// A save leaves the settings file and nothing else in its folder: the text
+// made on the way, its lock and the file replaced are all gone.
+TEST_F(SettingsHistoryTest, ASaveLeavesTheSettingsFileAlone) {
+    {
+        TViewerSettings settings;
+        ASSERT_TRUE(settings.Enabled());
+        ReadStory(settings, LongPath(1), "Hall");
+        settings.Save();
+    }
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry :
+         fs::directory_iterator(fs::path(SettingsFile()).parent_path()))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"qkn-viewer.conf"});
+    EXPECT_EQ(TViewerSettings().LastMarker(LongPath(1)), "Hall");
+}
