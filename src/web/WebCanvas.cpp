@@ -1,0 +1,256 @@
+#include "web/WebCanvas.h"
+
+#include "platform/Codepage.h"
+#include "platform/FontPixels.h"
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <vector>
+
+// The bridge: the page's script keeps the canvas and its 2D context in
+// Module.qknCanvas and Module.qknCtx. Colours come as 0x00BBGGRR.
+// clang-format off
+EM_JS(void, qkn_js_resize, (int width, int height, double ratio), {
+    const canvas = Module.qknCanvas;
+    canvas.width = Math.ceil(width * ratio);
+    canvas.height = Math.ceil(height * ratio);
+    canvas.style.width = width + "px";
+    canvas.style.height = height + "px";
+    const ctx = Module.qknCtx;
+    ctx.setTransform(ratio, 0, 0, ratio, 0, 0);
+    ctx.textBaseline = "alphabetic";
+    ctx.imageSmoothingEnabled = false;
+    Module.qknFont = "";
+});
+
+EM_JS(void, qkn_js_font, (int family, int pixels, int style), {
+    const font = (style & 2 ? "italic " : "") + (style & 1 ? "bold " : "") + pixels + "px " +
+                 ["qkn-sans", "qkn-serif", "qkn-mono"][family];
+    if (Module.qknFont !== font) {
+        Module.qknCtx.font = font;
+        Module.qknFont = font;
+    }
+});
+
+EM_JS(void, qkn_js_metrics, (double* out), {
+    const m = Module.qknCtx.measureText("Hg");
+    HEAPF64[out >> 3] = m.fontBoundingBoxAscent;
+    HEAPF64[(out >> 3) + 1] = m.fontBoundingBoxDescent;
+});
+
+EM_JS(double, qkn_js_width, (const char* text), {
+    return Module.qknCtx.measureText(UTF8ToString(text)).width;
+});
+
+EM_JS(void, qkn_js_fill, (int x, int y, int width, int height, int colour), {
+    const ctx = Module.qknCtx;
+    ctx.fillStyle = "rgb(" + (colour & 255) + "," + ((colour >> 8) & 255) + "," +
+                    ((colour >> 16) & 255) + ")";
+    ctx.fillRect(x, y, width, height);
+});
+
+EM_JS(void, qkn_js_text, (int x, int baseline, const char* text, int colour), {
+    const ctx = Module.qknCtx;
+    ctx.fillStyle = "rgb(" + (colour & 255) + "," + ((colour >> 8) & 255) + "," +
+                    ((colour >> 16) & 255) + ")";
+    ctx.fillText(UTF8ToString(text), x, baseline);
+});
+
+EM_JS(void, qkn_js_image, (int x, int y, int width, int height, const unsigned char* rgba), {
+    const image = new ImageData(new Uint8ClampedArray(HEAPU8.subarray(rgba, rgba + width * height * 4)),
+                                width, height);
+    const picture = document.createElement("canvas");
+    picture.width = width;
+    picture.height = height;
+    picture.getContext("2d").putImageData(image, 0, 0);
+    Module.qknCtx.drawImage(picture, x, y);
+});
+// clang-format on
+
+namespace {
+
+int Clamp(long long v) {
+    return static_cast<int>(std::clamp<long long>(v, INT_MIN, INT_MAX));
+}
+
+// Texts longer than this are measured and drawn only as far as a page can
+// show: a hostile line of megabytes must not be shaped whole.
+constexpr std::size_t LongText = 8192;
+// Widths of shorter texts are remembered, up to this many a face.
+constexpr std::size_t MaxWidths = 4096;
+constexpr std::size_t MaxFaces = 64;
+
+std::string FaceKey(TWebFamily family, int pixels, TFontStyles style) {
+    return std::to_string(static_cast<int>(family)) + "/" + std::to_string(pixels) + "/" +
+           std::to_string(style & (fsBold | fsItalic));
+}
+
+// Ascent plus descent per pixel of em of the family in that style.
+double CellPerEm(TWebFamily family, TFontStyles style) {
+    constexpr int Reference = 1000;
+    qkn_js_font(static_cast<int>(family), Reference, style);
+    double m[2] = {0, 0};
+    qkn_js_metrics(m);
+    const double ratio = (m[0] + m[1]) / Reference;
+    return ratio > 0.5 && ratio < 4 ? ratio : 1;
+}
+
+} // namespace
+
+TWebCanvas::TFace& TWebCanvas::Use(const TFont& font) {
+    if (FCurrent && FCurrentFont.Name == font.Name && FCurrentFont.Size == font.Size &&
+        FCurrentFont.Style == font.Style)
+        return *FCurrent;
+    const TWebFamily family = WebFamilyOf(font.Name);
+    const TFontStyles style = font.Style & (fsBold | fsItalic);
+    const int pixels = FontEmPixels(font.Size, [&] { return CellPerEm(family, style); });
+    const std::string key = FaceKey(family, pixels, style);
+    auto it = FFaces.find(key);
+    if (it == FFaces.end()) {
+        // A page uses a handful of faces; a story with very many user fonts
+        // starts over.
+        if (FFaces.size() >= MaxFaces)
+            FFaces.clear();
+        TFace face;
+        face.Family = family;
+        face.Pixels = pixels;
+        face.Style = style;
+        qkn_js_font(static_cast<int>(family), pixels, style);
+        double m[2] = {0, 0};
+        qkn_js_metrics(m);
+        // Rounded up as the desktop's font engine rounds them.
+        face.Ascent = static_cast<int>(std::ceil(m[0] - 1e-3));
+        face.Descent = static_cast<int>(std::ceil(m[1] - 1e-3));
+        it = FFaces.emplace(key, std::move(face)).first;
+    }
+    FCurrent = &it->second;
+    FCurrentFont = font;
+    qkn_js_font(static_cast<int>(family), pixels, style);
+    return *FCurrent;
+}
+
+int TWebCanvas::TextWidth(std::string_view text) {
+    TFace& face = Use(Font);
+    if (text.empty())
+        return 0;
+    const bool keep = text.size() <= 256;
+    if (keep) {
+        if (auto it = face.Widths.find(std::string(text)); it != face.Widths.end())
+            return it->second;
+    }
+    const std::string utf8 = AnsiToUtf8(text.substr(0, std::min(text.size(), LongText)));
+    double width = qkn_js_width(utf8.c_str());
+    if (text.size() > LongText)
+        width = width / static_cast<double>(LongText) * static_cast<double>(text.size());
+    const int w = Clamp(std::llround(std::min(width, 1e18)));
+    if (keep) {
+        if (face.Widths.size() >= MaxWidths)
+            face.Widths.clear();
+        face.Widths.emplace(std::string(text), w);
+    }
+    return w;
+}
+
+int TWebCanvas::TextHeight(std::string_view) {
+    const TFace& face = Use(Font);
+    return face.Ascent + face.Descent;
+}
+
+void TWebCanvas::TextOut(int x, int y, std::string_view text) {
+    if (text.empty() || x >= FWidth || y >= FHeight)
+        return;
+    const TFace& face = Use(Font);
+    const int height = face.Ascent + face.Descent;
+    if (static_cast<long long>(y) + height <= 0)
+        return;
+    const std::string_view shown = text.substr(0, std::min(text.size(), LongText));
+    if (Brush.Style == TBrushStyle::bsSolid) {
+        const long long width = TextWidth(shown);
+        Fill(x, y, x + width, static_cast<long long>(y) + height, Brush.Color);
+        Use(Font);
+    }
+    const std::string utf8 = AnsiToUtf8(shown);
+    const int baseline = y + face.Ascent;
+    qkn_js_text(x, baseline, utf8.c_str(), Font.Color);
+    if (Font.Style & fsUnderline) {
+        // Where and how thick the Liberation faces put their underline.
+        const int thickness = std::max(1, static_cast<int>(std::lround(face.Pixels * 0.073)));
+        const int below = std::max(1, static_cast<int>(std::lround(face.Pixels * 0.106)));
+        const long long width = TextWidth(shown);
+        qkn_js_fill(x, baseline + below, Clamp(width), thickness, Font.Color);
+    }
+}
+
+void TWebCanvas::Fill(long long left, long long top, long long right, long long bottom,
+                      TColor colour) {
+    left = std::max(left, 0LL);
+    top = std::max(top, 0LL);
+    right = std::min<long long>(right, FWidth);
+    bottom = std::min<long long>(bottom, FHeight);
+    if (right > left && bottom > top)
+        qkn_js_fill(Clamp(left), Clamp(top), Clamp(right - left), Clamp(bottom - top), colour);
+}
+
+// Interior with the brush, then one logical pixel of edge with the pen.
+void TWebCanvas::Rectangle(int left, int top, int right, int bottom) {
+    if (right < left)
+        std::swap(left, right);
+    if (bottom < top)
+        std::swap(top, bottom);
+    if (Brush.Style == TBrushStyle::bsSolid)
+        Fill(left, top, right, bottom, Brush.Color);
+    if (Pen.Style == TPenStyle::psSolid) {
+        Fill(left, top, right, top + 1LL, Pen.Color);
+        Fill(left, bottom - 1LL, right, bottom, Pen.Color);
+        Fill(left, top, left + 1LL, bottom, Pen.Color);
+        Fill(right - 1LL, top, right, bottom, Pen.Color);
+    }
+}
+
+TRect TWebCanvas::ClipRect() {
+    return {0, 0, FWidth, FHeight};
+}
+
+void TWebCanvas::Draw(int x, int y, const TBitmap& bitmap) {
+    const long long w = bitmap.Width;
+    const long long h = bitmap.Height;
+    if (w <= 0 || h <= 0 || bitmap.Pixels.size() < static_cast<std::size_t>(w * h))
+        return;
+    if (x >= FWidth || y >= FHeight || x + w <= 0 || y + h <= 0)
+        return;
+    const std::uint32_t key = static_cast<std::uint32_t>(bitmap.TransparentColor) & 0xFFFFFF;
+    // The key is 0x00BBGGRR; pixels are 0xAARRGGBB.
+    const std::uint32_t keyRgb = (key & 0xFF) << 16 | (key & 0xFF00) | (key >> 16);
+    std::vector<unsigned char> rgba(static_cast<std::size_t>(w * h * 4));
+    unsigned char* out = rgba.data();
+    for (const std::uint32_t pixel : bitmap.Pixels) {
+        const bool clear = bitmap.Transparent && (pixel & 0xFFFFFF) == keyRgb;
+        out[0] = static_cast<unsigned char>(pixel >> 16);
+        out[1] = static_cast<unsigned char>(pixel >> 8);
+        out[2] = static_cast<unsigned char>(pixel);
+        out[3] = clear ? 0 : static_cast<unsigned char>(pixel >> 24);
+        out += 4;
+    }
+    qkn_js_image(x, y, bitmap.Width, bitmap.Height, rgba.data());
+}
+
+// Clipped as the desktop's page bitmap is; a huge page on a HiDPI screen
+// gives up crispness before it may take gigabytes.
+void TWebCanvas::SetSize(int width, int height, double ratio) {
+    FWidth = std::clamp(width, 0, MaxSide);
+    FHeight = std::clamp(height, 0, MaxSide);
+    if (static_cast<long long>(FWidth) * FHeight > MaxPixels)
+        FWidth = static_cast<int>(MaxPixels / FHeight);
+    if (!std::isfinite(ratio) || ratio <= 0)
+        ratio = 1;
+    const double area = static_cast<double>(FWidth) * FHeight;
+    if (area > 0)
+        ratio = std::max(1.0, std::min({ratio, MaxSide / static_cast<double>(FWidth),
+                                        MaxSide / static_cast<double>(FHeight),
+                                        std::sqrt(static_cast<double>(MaxPixels) / area)}));
+    qkn_js_resize(FWidth, FHeight, ratio);
+    FCurrent = nullptr;
+}

@@ -1,0 +1,51 @@
+#pragma once
+// The page canvas of the browser: an HTML canvas drawn on through a thin
+// JavaScript bridge, at the screen's device pixel ratio, with text measured
+// by the same canvas that draws it in the faces the page embeds.
+
+#include "platform/Graphics.h"
+#include "web/WebFonts.h"
+
+#include <functional>
+#include <string>
+#include <unordered_map>
+
+class TWebCanvas final : public TCanvas {
+public:
+    void TextOut(int x, int y, std::string_view text) override;
+    int TextWidth(std::string_view text) override;
+    int TextHeight(std::string_view text) override;
+    void Rectangle(int left, int top, int right, int bottom) override;
+    TRect ClipRect() override;
+    void Draw(int x, int y, const TBitmap& bitmap) override;
+
+    // The page's size in logical pixels; the canvas's own pixels are that
+    // times the ratio, and what was drawn is gone (the page is drawn anew).
+    void SetSize(int width, int height, double ratio);
+    int Width() const { return FWidth; }
+    int Height() const { return FHeight; }
+
+    // Pages larger than this are clipped rather than allocated.
+    static constexpr int MaxSide = 32767;
+    static constexpr long long MaxPixels = 32LL * 1024 * 1024;
+
+private:
+    // One face at one size and style, as the canvas measures it.
+    struct TFace {
+        TWebFamily Family = TWebFamily::Sans;
+        int Pixels = 0;
+        TFontStyles Style = 0;
+        int Ascent = 0;
+        int Descent = 0;
+        std::unordered_map<std::string, int> Widths;
+    };
+    // The face for the font, made the canvas's current font.
+    TFace& Use(const TFont& font);
+    void Fill(long long left, long long top, long long right, long long bottom, TColor colour);
+
+    std::unordered_map<std::string, TFace> FFaces; // by family, pixels and style
+    TFace* FCurrent = nullptr;
+    TFont FCurrentFont;
+    int FWidth = 0;
+    int FHeight = 0;
+};

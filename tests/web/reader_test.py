@@ -1,0 +1,192 @@
+#!/usr/bin/env python3
+"""The web reader in headless Chromium, played as a new reader plays it:
+the story opened with its picture through the file picker, its first page
+and the next one laid out as --render draws them, the page's words as the
+document screen readers read, keys and clicks choosing, the error box, and
+no request leaving the page.
+
+Usage: reader_test.py READER_HTML QKN_VIEWER EXAMPLES_DIR [SCREENSHOT_DIR]
+Exits 77 (skipped) when Chromium, its driver or Selenium is missing, unless
+CI=true, where that fails."""
+import io
+import json
+import os
+import pathlib
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+SKIP = 77
+
+
+def skip(reason):
+    if os.environ.get("CI") == "true":
+        print(f"FAIL (CI=true, nothing skips): {reason}")
+        sys.exit(1)
+    print(f"SKIP: {reason}")
+    sys.exit(SKIP)
+
+
+try:
+    import numpy
+    from PIL import Image
+    from selenium import webdriver
+    from selenium.common.exceptions import TimeoutException
+    from selenium.webdriver.chrome.service import Service as ChromeService
+    from selenium.webdriver.common.by import By
+    from selenium.webdriver.support.ui import WebDriverWait
+except ImportError as e:
+    skip(f"{e.name} is missing (sh scripts/setup.sh web installs it)")
+
+VIEW_WIDTH, VIEW_HEIGHT = 684, 422
+failures = []
+
+
+def check(condition, what):
+    print(("ok   " if condition else "FAIL ") + what)
+    if not condition:
+        failures.append(what)
+
+
+def start_browser(html):
+    for tool in ("chromium", "chromedriver"):
+        if not shutil.which(tool):
+            skip(f"{tool} is missing (sh scripts/setup.sh web installs it)")
+    options = webdriver.ChromeOptions()
+    options.binary_location = shutil.which("chromium")
+    for arg in ("--headless=new", "--no-sandbox", "--disable-gpu", "--force-device-scale-factor=1",
+                "--window-size=1000,800", "--hide-scrollbars", "--font-render-hinting=none"):
+        options.add_argument(arg)
+    options.set_capability("goog:loggingPrefs", {"performance": "ALL", "browser": "ALL"})
+    service = ChromeService(executable_path=shutil.which("chromedriver"))
+    driver = webdriver.Chrome(options=options, service=service)
+    driver.get(pathlib.Path(html).resolve().as_uri())
+    WebDriverWait(driver, 30).until(lambda d: d.find_element(By.TAG_NAME, "body").get_attribute("data-ready"))
+    # The view as large as the window's default page view, so that --render
+    # draws the same page.
+    driver.execute_script(
+        f"const v = document.getElementById('view'); v.style.flex = 'none';"
+        f"v.style.width = '{VIEW_WIDTH}px'; v.style.height = '{VIEW_HEIGHT}px';")
+    time.sleep(0.2)
+    return driver
+
+
+def document_text(driver):
+    return driver.execute_script(
+        "return Array.from(document.getElementById('document').children, p => p.textContent).join('\\n');")
+
+
+def wait_for_text(driver, words):
+    try:
+        WebDriverWait(driver, 10).until(lambda d: words in document_text(d))
+        return True
+    except TimeoutException:
+        return False
+
+
+def canvas_image(driver):
+    png = driver.find_element(By.ID, "page").screenshot_as_png
+    return numpy.asarray(Image.open(io.BytesIO(png)).convert("RGB"), dtype=numpy.int16)
+
+
+def render(viewer, story, keys, out):
+    command = [viewer, "--render", "--size", f"{VIEW_WIDTH}x{VIEW_HEIGHT}", "-o", str(out), str(story)]
+    if keys:
+        command[2:2] = ["--keys", ",".join(keys)]
+    subprocess.run(command, check=True, env=dict(os.environ, QT_QPA_PLATFORM="offscreen"))
+    return numpy.asarray(Image.open(out).convert("RGB"), dtype=numpy.int16)
+
+
+def near_match(a, b, reach=3, tolerance=60):
+    """The share of a's lit pixels with a pixel of about their colour in b
+    within `reach` pixels: the browser's rasteriser differs slightly."""
+    h, w = min(a.shape[0], b.shape[0]), min(a.shape[1], b.shape[1])
+    a, b = a[:h, :w], b[:h, :w]
+    lit = a.max(axis=2) > 96
+    found = numpy.zeros_like(lit)
+    padded = numpy.pad(b, ((reach, reach), (reach, reach), (0, 0)))
+    for dy in range(-reach, reach + 1):
+        for dx in range(-reach, reach + 1):
+            shifted = padded[reach + dy:reach + dy + h, reach + dx:reach + dx + w]
+            found |= numpy.abs(shifted - a).max(axis=2) < tolerance
+    return float((found & lit).sum()) / max(1, int(lit.sum()))
+
+
+def compare_page(driver, viewer, story, keys, name, shots):
+    web = canvas_image(driver)
+    desktop = render(viewer, story, keys, shots / f"{name}-desktop.png")
+    Image.fromarray(web.astype(numpy.uint8)).save(shots / f"{name}-web.png")
+    both = min(near_match(web, desktop), near_match(desktop, web))
+    check(both > 0.97, f"{name}: the page is drawn as --render draws it ({both:.3f} of the lit pixels match)")
+
+
+def requests_made(driver):
+    urls = []
+    for entry in driver.get_log("performance"):
+        message = json.loads(entry["message"])["message"]
+        if message["method"] == "Network.requestWillBeSent":
+            urls.append(message["params"]["request"]["url"])
+    return [u for u in urls if not u.startswith("data:") and not u.startswith("file:")]
+
+
+def main():
+    html, viewer, examples = sys.argv[1], sys.argv[2], pathlib.Path(sys.argv[3])
+    if not pathlib.Path(html).is_file():
+        skip(f"{html} is not built (make web builds it)")
+    shots = pathlib.Path(sys.argv[4]) if len(sys.argv) > 4 else pathlib.Path(tempfile.mkdtemp())
+    shots.mkdir(parents=True, exist_ok=True)
+    driver = start_browser(html)
+    try:
+        forest = examples / "forest.qkn"
+        driver.find_element(By.ID, "files").send_keys(f"{forest.resolve()}\n{(examples / 'lantern.bmp').resolve()}")
+        check(wait_for_text(driver, "Dusk falls over the meadow."), "the story opens on its first page")
+        text = document_text(driver)
+        check(text.startswith("At the Edge of the Forest\nDusk falls over the meadow."),
+              "the document reads the page's words line by line")
+        check(driver.find_element(By.ID, "document").get_attribute("aria-label") == "At the Edge of the Forest",
+              "the document is named by the page's title")
+        buttons = driver.find_elements(By.CSS_SELECTOR, "#choices button")
+        check([b.get_attribute("textContent") for b in buttons] ==
+              ["Follow the light into the forest", "Ask the woman about the lanterns", "Go home and forget it"],
+              "each choice is a button named by its words")
+        check(buttons and buttons[0].get_attribute("aria-description") == "key F", "a button tells its key")
+        compare_page(driver, viewer, forest, [], "start", shots)
+
+        # A released key chooses; the page with the picture.
+        driver.find_element(By.ID, "view").click()
+        webdriver.ActionChains(driver).key_down("f").key_up("f").perform()
+        check(wait_for_text(driver, "The path winds between the trunks."), "a released key chooses")
+        check(driver.execute_script("return location.hash") == "#Path", "the address names the page")
+        compare_page(driver, viewer, forest, ["F"], "path", shots)
+
+        # Back in the browser goes back a page; a click on a choice chooses.
+        driver.back()
+        check(wait_for_text(driver, "Dusk falls over the meadow."), "Back shows the page before")
+        driver.find_elements(By.CSS_SELECTOR, "#choices button")[1].click()
+        check(wait_for_text(driver, "She looks at you for a long while"), "a click on a choice chooses")
+
+        # A story that does not load: the window's message in the error box.
+        broken = shots / "broken.qkn"
+        broken.write_bytes(b"not a story\r\n")
+        driver.find_element(By.ID, "files").send_keys(str(broken))
+        WebDriverWait(driver, 10).until(lambda d: d.find_element(By.ID, "error").is_displayed())
+        dialog = driver.find_element(By.CSS_SELECTOR, "[role=alertdialog]")
+        check(driver.find_element(By.ID, "error-caption").text == "QKN-Viewer V4.0", "the error box's caption")
+        message = driver.find_element(By.ID, "error-text").text
+        print("     message:", message)
+        check(bool(message) and dialog.is_displayed(), "the error box shows the message")
+        driver.find_element(By.ID, "error-ok").click()
+
+        check(requests_made(driver) == [], "the page makes no request")
+        severe = [e for e in driver.get_log("browser") if e["level"] == "SEVERE"]
+        check(severe == [], f"no errors in the console {severe}")
+    finally:
+        driver.quit()
+    print(f"screenshots in {shots}")
+    sys.exit(1 if failures else 0)
+
+
+if __name__ == "__main__":
+    main()
