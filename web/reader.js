@@ -96,7 +96,16 @@ var Module = (function () {
     if (ready) call("qkn_view", view.clientWidth, view.clientHeight, window.devicePixelRatio || 1);
   };
   new ResizeObserver(tellView).observe(view);
-  window.matchMedia("(resolution: 1dppx)").addEventListener?.("change", tellView);
+  // A move to another screen or a browser zoom changes the pixel ratio.
+  const watchRatio = () => {
+    matchMedia(`(resolution: ${window.devicePixelRatio || 1}dppx)`).addEventListener("change", () => {
+      tellView();
+      watchRatio();
+  window.addEventListener("resize", tellView);
+    }, { once: true });
+  };
+  watchRatio();
+  window.addEventListener("resize", tellView);
 
   // Files land in one folder of the in-memory file system, so that a story
   // finds its pictures and linked stories as it does on disk. The first

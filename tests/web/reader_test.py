@@ -91,8 +91,9 @@ def canvas_image(driver):
     return numpy.asarray(Image.open(io.BytesIO(png)).convert("RGB"), dtype=numpy.int16)
 
 
-def render(viewer, story, keys, out):
-    command = [viewer, "--render", "--size", f"{VIEW_WIDTH}x{VIEW_HEIGHT}", "-o", str(out), str(story)]
+def render(viewer, story, keys, out, version=4):
+    command = [viewer, "--render", "--format-version", str(version), "--size", f"{VIEW_WIDTH}x{VIEW_HEIGHT}",
+               "-o", str(out), str(story)]
     if keys:
         command[2:2] = ["--keys", ",".join(keys)]
     subprocess.run(command, check=True, env=dict(os.environ, QT_QPA_PLATFORM="offscreen"))
@@ -114,9 +115,9 @@ def near_match(a, b, reach=3, tolerance=60):
     return float((found & lit).sum()) / max(1, int(lit.sum()))
 
 
-def compare_page(driver, viewer, story, keys, name, shots):
+def compare_page(driver, viewer, story, keys, name, shots, version=4):
     web = canvas_image(driver)
-    desktop = render(viewer, story, keys, shots / f"{name}-desktop.png")
+    desktop = render(viewer, story, keys, shots / f"{name}-desktop.png", version)
     Image.fromarray(web.astype(numpy.uint8)).save(shots / f"{name}-web.png")
     both = min(near_match(web, desktop), near_match(desktop, web))
     check(both > 0.97, f"{name}: the page is drawn as --render draws it ({both:.3f} of the lit pixels match)")
@@ -129,6 +130,67 @@ def requests_made(driver):
         if message["method"] == "Network.requestWillBeSent":
             urls.append(message["params"]["request"]["url"])
     return [u for u in urls if not u.startswith("data:") and not u.startswith("file:")]
+
+
+def press(driver, key):
+    driver.find_element(By.ID, "view").click()
+    webdriver.ActionChains(driver).key_down(key).key_up(key).perform()
+
+
+def open_files(driver, *paths):
+    driver.find_element(By.ID, "files").send_keys("\n".join(str(pathlib.Path(p).resolve()) for p in paths))
+
+
+# Words and names that look like markup: they must stay words.
+MARKUP_STORY = (
+    b"QKN V4,0\r\n<DATA>\r\nAnn & Co\r\n4,0\r\n1\r\n<FONT>\r\n"
+    + b"Times New Roman/14//E0E0E0\r\n" * 6
+    + b"<TITLE>\r\nMarkup\r\n<BODY>\r\n$$Start\r\n\xa7TITLE <b>Bold</b> title\r\n"
+    b"Words <img src=x onerror=\"document.title='run'\"> &amp; <script>document.title='run'</script>\r\n"
+    b"\xa7SELECT Go?\r\n\xa7POS <u>On</u> &lt;here&gt; ?= Start #1\r\n\xa7&\r\n"
+)
+
+
+def linked_story(driver, viewer, examples, shots):
+    driver.find_element(By.CSS_SELECTOR, "#version option[value='3']").click()
+    cellar = examples / "cellar.qkn"
+    open_files(driver, cellar, examples / "garden.qkn")
+    check(wait_for_text(driver, "A narrow door stands at the bottom of the stairs."), "3.0: the story opens")
+    compare_page(driver, viewer, cellar, [], "cellar", shots, 3)
+    press(driver, "o")
+    check(wait_for_text(driver, "Behind the cellar door a stair climbs"), "3.0: %%OPEN opens the linked story")
+    compare_page(driver, viewer, examples / "garden.qkn", [], "garden", shots, 3)
+    press(driver, "e")
+    check(wait_for_text(driver, "The story has ended."), "3.0: %%END ends reading with a page that says so")
+    driver.find_element(By.CSS_SELECTOR, "#version option[value='4']").click()
+
+
+def markup_stays_text(driver, shots):
+    story = shots / "markup.qkn"
+    story.write_bytes(MARKUP_STORY)
+    open_files(driver, story)
+    check(wait_for_text(driver, "<script>document.title='run'</script>"), "words holding markup are shown as words")
+    check(driver.find_element(By.ID, "document").get_attribute("aria-label") == "<b>Bold</b> title",
+          "a title holding markup names the document as it reads")
+    made = driver.execute_script(
+        "return document.querySelectorAll('#document *:not(p), #choices *:not(button), #announce *').length")
+    check(made == 0 and driver.title != "run", "nothing of a story becomes markup or script")
+    buttons = driver.find_elements(By.CSS_SELECTOR, "#choices button")
+    check([b.get_attribute("textContent") for b in buttons] == ["<u>On</u> &lt;here&gt;"],
+          "a choice holding markup is named by its words")
+
+
+def crisp_on_hidpi(driver, shots):
+    driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
+                           {"width": 1000, "height": 800, "deviceScaleFactor": 2, "mobile": False})
+    time.sleep(0.5)
+    size = driver.execute_script(
+        "const c = document.getElementById('page'); return [c.width, c.height, c.clientWidth, c.clientHeight]")
+    check(size[0] == 2 * size[2] and size[1] == 2 * size[3],
+          f"the canvas is drawn at the device pixel ratio ({size[0]}x{size[1]} for {size[2]}x{size[3]})")
+    driver.get_screenshot_as_file(str(shots / "hidpi.png"))
+    driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
+    time.sleep(0.3)
 
 
 def main():
@@ -166,6 +228,10 @@ def main():
         check(wait_for_text(driver, "Dusk falls over the meadow."), "Back shows the page before")
         driver.find_elements(By.CSS_SELECTOR, "#choices button")[1].click()
         check(wait_for_text(driver, "She looks at you for a long while"), "a click on a choice chooses")
+
+        crisp_on_hidpi(driver, shots)
+        linked_story(driver, viewer, examples, shots)
+        markup_stays_text(driver, shots)
 
         # A story that does not load: the window's message in the error box.
         broken = shots / "broken.qkn"
