@@ -46,27 +46,6 @@ TMasks MasksOf(std::string_view b, const TBmpHeader& h) {
     return {TChannel(0xFF0000), TChannel(0x00FF00), TChannel(0x0000FF)};
 }
 
-// Opaque 0xAARRGGBB colours: four bytes an entry, three in an OS/2 file;
-// those the file leaves out are black.
-std::vector<std::uint32_t> PaletteOf(std::string_view b, const TBmpHeader& h) {
-    std::vector<std::uint32_t> colours(256, 0xFF000000u);
-    if (h.Bits > 8)
-        return colours;
-    const long long entry = h.InfoSize == 12 ? 3 : 4;
-    const long long all = 1LL << h.Bits;
-    const long long count = h.ColoursUsed == 0 || h.ColoursUsed > all ? all : h.ColoursUsed;
-    for (long long i = 0; i < count; ++i) {
-        const auto at = static_cast<std::size_t>(14 + h.InfoSize + i * entry);
-        if (at + 3 > b.size())
-            break;
-        const auto byte = [&](std::size_t k) {
-            return static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + k]));
-        };
-        colours[static_cast<std::size_t>(i)] = 0xFF000000u | byte(2) << 16 | byte(1) << 8 | byte(0);
-    }
-    return colours;
-}
-
 bool Readable(const TBmpHeader& h, std::size_t fileSize) {
     const bool depth =
         h.Bits == 1 || h.Bits == 4 || h.Bits == 8 || h.Bits == 16 || h.Bits == 24 || h.Bits == 32;
@@ -93,7 +72,7 @@ std::optional<TBitmap> DecodeFixedBmp(std::string_view file) {
     const auto h = ReadBmpHeader(file);
     if (!h || !Readable(*h, file.size()))
         return std::nullopt;
-    const std::vector<std::uint32_t> palette = PaletteOf(file, *h);
+    const std::vector<std::uint32_t> palette = ReadBmpPalette(file, *h);
     const TMasks masks = MasksOf(file, *h);
     TBitmap bitmap;
     bitmap.Width = static_cast<int>(h->Width);

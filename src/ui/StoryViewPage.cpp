@@ -14,16 +14,7 @@
 // A new page is shown from its top left, whatever part of the old one was in
 // view. A linked story that fails to load leaves no story.
 void TStoryView::ReleaseKey(std::uint16_t key, TShiftState shift) {
-    const bool open = FSession.CurrentFile() != nullptr;
-    TSessionStep step = TSessionStep::Nothing;
-    try {
-        step = FSession.ReleaseKey(key, shift);
-    } catch (...) {
-        if (open && !FSession.CurrentFile())
-            ShowNoDocument();
-        throw;
-    }
-    Follow(step);
+    Follow(FSession.ReleaseKey(key, shift, [this] { ShowNoDocument(); }));
 }
 
 void TStoryView::Choose(const TChoiceLabel& label) {

@@ -95,16 +95,7 @@ void TWebReader::Choose(int label) {
 
 // A linked story that fails to load leaves no story.
 void TWebReader::Release(std::uint16_t code, TShiftState shift) {
-    const bool open = FSession.CurrentFile() != nullptr;
-    TSessionStep step = TSessionStep::Nothing;
-    try {
-        step = FSession.ReleaseKey(code, shift);
-    } catch (...) {
-        if (open && !FSession.CurrentFile())
-            ShowNoDocument();
-        throw;
-    }
-    Follow(step);
+    Follow(FSession.ReleaseKey(code, shift, [this] { ShowNoDocument(); }));
 }
 
 void TWebReader::Begin() {
