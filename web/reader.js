@@ -29,16 +29,43 @@ var Module = (function () {
   let ready = false;
   let shownPage = null; // what the last announcement said
   let storyPath = "";
+  let storyName = "";
+  let restoring = false; // a history entry is being shown again
   const pressed = new Set();
 
-  const call = (name, ...args) => {
-    const types = args.map((a) => (typeof a === "string" ? "string" : "number"));
-    return module.ccall(name, name === "qkn_page_address" ? "string" : "number", types, args);
+  const call = (name, ...args) =>
+    module.ccall(name, "number", args.map((a) => (typeof a === "string" ? "string" : "number")), args);
+  const lastPageKey = () => "qkn-viewer last page: " + storyName;
+
+  // A story opened (also a linked one): its page list, and the page where
+  // the reader left it last time.
+  module.qknStoryOpened = (name, path, pages) => {
+    storyName = name;
+    storyPath = path;
+    $("story-name").textContent = name;
+    const list = $("pages");
+    list.replaceChildren();
+    for (const page of pages.split("\n")) {
+      const option = document.createElement("option");
+      option.textContent = page;
+      option.value = page;
+      list.appendChild(option);
+    }
+    list.disabled = pages === "";
+    let last = null;
+    try {
+      last = localStorage.getItem(lastPageKey());
+    } catch (e) {
+      last = null; // storage refused (a private window): no resume
+    }
+    call("qkn_set_resume", last || "");
+    $("resume").disabled = !last;
+    for (const id of ["begin", "file-info"]) $(id).disabled = false;
   };
 
   // The page's words line by line, named by the page's title; a new page is
-  // announced once.
-  module.qknShowPage = (name, text, address) => {
+  // announced once and becomes an entry of the browser's history.
+  module.qknShowPage = (name, text, address, position) => {
     pageDocument.setAttribute("aria-label", name);
     pageDocument.replaceChildren();
     for (const line of text.split("\n")) {
@@ -52,27 +79,45 @@ var Module = (function () {
       shownPage = page;
       announce.textContent = name;
     }
-    if (address && decodeURIComponent(location.hash.slice(1)) !== address)
-      history.pushState({ page: address }, "", "#" + encodeURIComponent(address));
+    if (address) {
+      $("pages").value = address;
+      const state = { story: storyPath, page: address };
+      const hash = "#" + encodeURIComponent(address);
+      if (restoring || !history.state) history.replaceState(state, "", hash);
+      else if (history.state.page !== address || history.state.story !== storyPath)
+        history.pushState(state, "", hash);
+    }
+    if (position) {
+      try {
+        localStorage.setItem(lastPageKey(), position);
+      } catch (e) {
+        // storage refused: the reader simply cannot resume
+      }
+    }
   };
 
   // Each choice a button over its label, named by its words.
   module.qknAddChoice = (index, left, top, right, bottom, words, keys, enabled) => {
     const button = document.createElement("button");
+    const zoom = module.qknZoom || 1;
     button.type = "button";
     button.textContent = words;
     button.setAttribute("aria-description", keys);
     button.title = keys;
     button.disabled = !enabled;
     Object.assign(button.style, {
-      left: left + "px", top: top + "px", width: right - left + "px", height: bottom - top + "px",
+      left: left * zoom + "px", top: top * zoom + "px",
+      width: (right - left) * zoom + "px", height: (bottom - top) * zoom + "px",
     });
     button.addEventListener("click", () => call("qkn_choose", index));
     choices.appendChild(button);
   };
 
-  module.qknShowError = (message) => {
-    $("error-text").textContent = message;
+  // The window's message boxes: an error is an alert, the others a dialog.
+  module.qknShowMessage = (caption, text, error) => {
+    $("box").setAttribute("role", error ? "alertdialog" : "dialog");
+    $("error-caption").textContent = caption;
+    $("error-text").textContent = text.replace(/\r/g, "\n");
     errorBox.hidden = false;
     $("error-ok").focus();
   };
@@ -124,7 +169,6 @@ var Module = (function () {
     if (story) storyPath = story;
     if (!storyPath) return;
     $("hint").hidden = true;
-    $("story-name").textContent = storyPath.slice(storyFolder.length + 1);
     call("qkn_open", storyPath);
     view.focus();
   };
@@ -143,13 +187,41 @@ var Module = (function () {
     addFiles(Array.from(e.dataTransfer.files));
   });
 
+  const onClick = (id, action) =>
+    $(id).addEventListener("click", () => {
+      action();
+      if (errorBox.hidden) view.focus();
+    });
   $("version").addEventListener("change", (e) => call("qkn_set_reader_version", Number(e.target.value)));
-  $("begin").addEventListener("click", () => {
-    call("qkn_begin");
+  $("colours").addEventListener("change", (e) => call("qkn_reading_colours", Number(e.target.value)));
+  $("pages").addEventListener("change", (e) => {
+    call("qkn_goto", e.target.value);
     view.focus();
   });
+  onClick("begin", () => call("qkn_begin"));
+  onClick("resume", () => call("qkn_resume"));
+  const zoom = (step) => {
+    $("zoom-actual").textContent = call("qkn_zoom", step) + " %";
+  };
+  onClick("zoom-in", () => zoom(1));
+  onClick("zoom-out", () => zoom(-1));
+  onClick("zoom-actual", () => zoom(0));
+  onClick("file-info", () => call("qkn_file_info"));
+  onClick("program-info", () => call("qkn_program_info"));
+  // Back and Forward show the page of the entry again, in its story.
   window.addEventListener("popstate", (e) => {
-    if (e.state && e.state.page) call("qkn_goto", e.state.page);
+    const state = e.state;
+    if (!state || !state.page || !ready) return;
+    restoring = true;
+    try {
+      if (state.story && state.story !== storyPath && module.FS.analyzePath(state.story).exists) {
+        storyPath = state.story;
+        call("qkn_open", storyPath);
+      }
+      call("qkn_goto", state.page);
+    } finally {
+      restoring = false;
+    }
   });
 
   // Released keys choose, as in the window: only a key pressed over the

@@ -2,6 +2,7 @@
 #include "ui/StoryView.h"
 
 #include "document/LoadProblem.h"
+#include "session/Zoom.h"
 #include "ui/AnsiText.h"
 #include "ui/Dialogs.h"
 #include "ui/EmptyHint.h"
@@ -18,7 +19,6 @@
 #include "ui/ReloadBar.h"
 #include "ui/Settings.h"
 #include "ui/ViewerMenus.h"
-#include "ui/Zoom.h"
 
 #include <QFile>
 #include <QVBoxLayout>

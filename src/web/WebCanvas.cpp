@@ -13,14 +13,15 @@
 // The bridge: the page's script keeps the canvas and its 2D context in
 // Module.qknCanvas and Module.qknCtx. Colours come as 0x00BBGGRR.
 // clang-format off
-EM_JS(void, qkn_js_resize, (int width, int height, double ratio), {
+EM_JS(void, qkn_js_resize, (int width, int height, double scale, double zoom), {
     const canvas = Module.qknCanvas;
-    canvas.width = Math.ceil(width * ratio);
-    canvas.height = Math.ceil(height * ratio);
-    canvas.style.width = width + "px";
-    canvas.style.height = height + "px";
+    canvas.width = Math.ceil(width * scale);
+    canvas.height = Math.ceil(height * scale);
+    canvas.style.width = width * zoom + "px";
+    canvas.style.height = height * zoom + "px";
+    Module.qknZoom = zoom;
     const ctx = Module.qknCtx;
-    ctx.setTransform(ratio, 0, 0, ratio, 0, 0);
+    ctx.setTransform(scale, 0, 0, scale, 0, 0);
     ctx.textBaseline = "alphabetic";
     ctx.imageSmoothingEnabled = false;
     Module.qknFont = "";
@@ -169,18 +170,18 @@ void TWebCanvas::TextOut(int x, int y, std::string_view text) {
     const std::string_view shown = text.substr(0, std::min(text.size(), LongText));
     if (Brush.Style == TBrushStyle::bsSolid) {
         const long long width = TextWidth(shown);
-        Fill(x, y, x + width, static_cast<long long>(y) + height, Brush.Color);
+        Fill(x, y, x + width, static_cast<long long>(y) + height, Paper(Brush.Color));
         Use(Font);
     }
     const std::string utf8 = AnsiToUtf8(shown);
     const int baseline = y + face.Ascent;
-    qkn_js_text(x, baseline, utf8.c_str(), Font.Color);
+    qkn_js_text(x, baseline, utf8.c_str(), Ink(Font.Color));
     if (Font.Style & fsUnderline) {
         // Where and how thick the Liberation faces put their underline.
         const int thickness = std::max(1, static_cast<int>(std::lround(face.Pixels * 0.073)));
         const int below = std::max(1, static_cast<int>(std::lround(face.Pixels * 0.106)));
         const long long width = TextWidth(shown);
-        qkn_js_fill(x, baseline + below, Clamp(width), thickness, Font.Color);
+        qkn_js_fill(x, baseline + below, Clamp(width), thickness, Ink(Font.Color));
     }
 }
 
@@ -201,13 +202,22 @@ void TWebCanvas::Rectangle(int left, int top, int right, int bottom) {
     if (bottom < top)
         std::swap(top, bottom);
     if (Brush.Style == TBrushStyle::bsSolid)
-        Fill(left, top, right, bottom, Brush.Color);
+        Fill(left, top, right, bottom, Paper(Brush.Color));
     if (Pen.Style == TPenStyle::psSolid) {
-        Fill(left, top, right, top + 1LL, Pen.Color);
-        Fill(left, bottom - 1LL, right, bottom, Pen.Color);
-        Fill(left, top, left + 1LL, bottom, Pen.Color);
-        Fill(right - 1LL, top, right, bottom, Pen.Color);
+        const TColor edge = Paper(Pen.Color);
+        Fill(left, top, right, top + 1LL, edge);
+        Fill(left, bottom - 1LL, right, bottom, edge);
+        Fill(left, top, left + 1LL, bottom, edge);
+        Fill(right - 1LL, top, right, bottom, edge);
     }
+}
+
+TColor TWebCanvas::Ink(TColor colour) const {
+    return FReading == TReadingColours::Story ? colour : ReadingTextColour(FReading, colour);
+}
+
+TColor TWebCanvas::Paper(TColor colour) const {
+    return FReading == TReadingColours::Story ? colour : ReadingBackground(FReading, colour);
 }
 
 TRect TWebCanvas::ClipRect() {
@@ -239,18 +249,23 @@ void TWebCanvas::Draw(int x, int y, const TBitmap& bitmap) {
 
 // Clipped as the desktop's page bitmap is; a huge page on a HiDPI screen
 // gives up crispness before it may take gigabytes.
-void TWebCanvas::SetSize(int width, int height, double ratio) {
+void TWebCanvas::SetSize(int width, int height, double ratio, double zoom) {
     FWidth = std::clamp(width, 0, MaxSide);
     FHeight = std::clamp(height, 0, MaxSide);
     if (static_cast<long long>(FWidth) * FHeight > MaxPixels)
         FWidth = static_cast<int>(MaxPixels / FHeight);
     if (!std::isfinite(ratio) || ratio <= 0)
         ratio = 1;
+    if (!std::isfinite(zoom) || zoom <= 0)
+        zoom = 1;
+    // The pixels the canvas holds: the page's times ratio and zoom, within
+    // the limits (a huge page then gives up crispness, not its size).
     const double area = static_cast<double>(FWidth) * FHeight;
+    double scale = ratio * zoom;
     if (area > 0)
-        ratio = std::max(1.0, std::min({ratio, MaxSide / static_cast<double>(FWidth),
-                                        MaxSide / static_cast<double>(FHeight),
-                                        std::sqrt(static_cast<double>(MaxPixels) / area)}));
-    qkn_js_resize(FWidth, FHeight, ratio);
+        scale = std::min({scale, MaxSide / static_cast<double>(FWidth),
+                          MaxSide / static_cast<double>(FHeight),
+                          std::sqrt(static_cast<double>(MaxPixels) / area)});
+    qkn_js_resize(FWidth, FHeight, scale, zoom);
     FCurrent = nullptr;
 }

@@ -19,11 +19,16 @@ public:
     TRect ClipRect() override;
     void Draw(int x, int y, const TBitmap& bitmap) override;
 
-    // The page's size in logical pixels; the canvas's own pixels are that
-    // times the ratio, and what was drawn is gone (the page is drawn anew).
-    void SetSize(int width, int height, double ratio);
+    // The page's size in page pixels, shown `zoom` times larger on a screen
+    // of that pixel ratio; the canvas's own pixels are the page's times both.
+    // What was drawn is gone: the page is drawn anew.
+    void SetSize(int width, int height, double ratio, double zoom);
     int Width() const { return FWidth; }
     int Height() const { return FHeight; }
+    // Colours for low-vision readers, from the next drawing on: the font,
+    // brush and pen keep the story's colours, only the pixels change;
+    // pictures are drawn as they are.
+    void SetReadingColours(TReadingColours scheme) { FReading = scheme; }
 
     // Pages larger than this are clipped rather than allocated.
     static constexpr int MaxSide = 32767;
@@ -42,10 +47,14 @@ private:
     // The face for the font, made the canvas's current font.
     TFace& Use(const TFont& font);
     void Fill(long long left, long long top, long long right, long long bottom, TColor colour);
+    // What the pixels get for a font colour and for a background colour.
+    TColor Ink(TColor colour) const;
+    TColor Paper(TColor colour) const;
 
     std::unordered_map<std::string, TFace> FFaces; // by family, pixels and style
     TFace* FCurrent = nullptr;
     TFont FCurrentFont;
     int FWidth = 0;
     int FHeight = 0;
+    TReadingColours FReading = TReadingColours::Story;
 };

@@ -5,24 +5,32 @@
 #include "platform/ErrorText.h"
 #include "platform/FillCanvas.h"
 #include "platform/SysUtils.h"
+#include "session/ReaderInfo.h"
+#include "session/Zoom.h"
 #include "web/BrowserKeys.h"
 
 #include <emscripten.h>
 
 #include <algorithm>
+#include <cmath>
 
 // The page's script shows what the reader hands it, always as text.
 // clang-format off
-EM_JS(void, qkn_js_page, (const char* name, const char* text, const char* address), {
-    Module.qknShowPage(UTF8ToString(name), UTF8ToString(text), UTF8ToString(address));
+EM_JS(void, qkn_js_story, (const char* name, const char* path, const char* pages), {
+    Module.qknStoryOpened(UTF8ToString(name), UTF8ToString(path), UTF8ToString(pages));
+});
+EM_JS(void, qkn_js_page, (const char* name, const char* text, const char* address,
+                          const char* position), {
+    Module.qknShowPage(UTF8ToString(name), UTF8ToString(text), UTF8ToString(address),
+                       UTF8ToString(position));
 });
 EM_JS(void, qkn_js_choice, (int index, int left, int top, int right, int bottom, const char* words,
                             const char* keys, int enabled), {
     Module.qknAddChoice(index, left, top, right, bottom, UTF8ToString(words), UTF8ToString(keys),
                         enabled !== 0);
 });
-EM_JS(void, qkn_js_error, (const char* message), {
-    Module.qknShowError(UTF8ToString(message));
+EM_JS(void, qkn_js_message, (const char* caption, const char* text, int error), {
+    Module.qknShowMessage(UTF8ToString(caption), UTF8ToString(text), error !== 0);
 });
 EM_JS(void, qkn_js_ended, (), {
     Module.qknEnded();
@@ -36,7 +44,7 @@ template <class F> void TWebReader::Guard(F&& action) noexcept {
         action();
     } catch (...) {
         try {
-            qkn_js_error(ExceptionMessage(std::current_exception()).c_str());
+            qkn_js_message(AppTitle, ExceptionMessage(std::current_exception()).c_str(), 1);
         } catch (...) {
         }
     }
@@ -50,14 +58,61 @@ void TWebReader::SetView(int width, int height, double ratio) {
         FRatio = ratio;
         if (!grew)
             return;
-        FSession.ViewGrew();
-        if (FSession.CurrentFile()) {
-            Fit();
-            Repaint();
-        } else {
-            ShowNoDocument();
-        }
+        Redraw();
     });
+}
+
+void TWebReader::Redraw() {
+    FSession.ViewGrew();
+    if (!FSession.CurrentFile()) {
+        ShowNoDocument();
+        return;
+    }
+    struct TPublish {
+        TWebReader& Reader;
+        ~TPublish() { Reader.Publish(); }
+    } publish{*this};
+    Fit();
+    Repaint();
+}
+
+void TWebReader::SetZoom(int percent) {
+    Guard([&] {
+        FZoom = ClampZoom(percent);
+        Redraw();
+    });
+}
+
+void TWebReader::SetReadingColours(TReadingColours scheme) {
+    Guard([&] {
+        FCanvas.SetReadingColours(scheme);
+        Redraw();
+    });
+}
+
+void TWebReader::ShowFileInfo() {
+    if (FSession.CurrentFile())
+        Guard([&] { qkn_js_message("File Info", FileInfoText(FSession).c_str(), 0); });
+}
+
+void TWebReader::ShowProgramInfo() {
+    Guard([&] { qkn_js_message("Programinformation", ProgramInfoText().c_str(), 0); });
+}
+
+void TWebReader::SetResumePage(const std::string& marker) {
+    FSession.SetResumePage(Utf8ToAnsi(marker));
+}
+
+void TWebReader::Resume() {
+    Guard([&] { Follow(FSession.Resume()); });
+}
+
+void TWebReader::StoryOpened() {
+    const TQKNFile* doc = FSession.CurrentFile();
+    std::string pages;
+    for (int i = 0; i < doc->MarkerCount(); ++i)
+        pages += (i ? "\n" : "") + AnsiToUtf8(doc->MarkerName(i));
+    qkn_js_story(FSession.CurrentFileName().c_str(), doc->FileName().c_str(), pages.c_str());
 }
 
 void TWebReader::Open(const std::string& path) {
@@ -68,6 +123,7 @@ void TWebReader::Open(const std::string& path) {
             ShowNoDocument();
             throw;
         }
+        StoryOpened();
         FSession.Stay();
         Follow(TSessionStep::NewPage);
     });
@@ -101,12 +157,6 @@ void TWebReader::Release(std::uint16_t code, TShiftState shift) {
 void TWebReader::Begin() {
     Guard([&] { Follow(FSession.Begin()); });
 }
-void TWebReader::Back() {
-    Guard([&] { Follow(FSession.Back()); });
-}
-void TWebReader::Forward() {
-    Guard([&] { Follow(FSession.Forward()); });
-}
 void TWebReader::Goto(const std::string& marker) {
     Guard([&] {
         const TQKNFile* doc = FSession.CurrentFile();
@@ -135,6 +185,9 @@ void TWebReader::Follow(TSessionStep step) {
         ShowNoDocument();
         qkn_js_ended();
         return;
+    case TSessionStep::Linked:
+        StoryOpened();
+        break;
     default:
         break;
     }
@@ -152,8 +205,10 @@ void TWebReader::Follow(TSessionStep step) {
 // the page draws.
 void TWebReader::Fit() {
     const TPageSize extent = FSession.PageExtent();
-    FCanvas.SetSize(std::max(extent.Width, FViewWidth), std::max(extent.Height, FViewHeight),
-                    FRatio);
+    const double zoom = FZoom / 100.0;
+    FCanvas.SetSize(std::max(extent.Width, static_cast<int>(std::ceil(FViewWidth / zoom))),
+                    std::max(extent.Height, static_cast<int>(std::ceil(FViewHeight / zoom))),
+                    FRatio, zoom);
 }
 
 void TWebReader::Repaint() {
@@ -166,7 +221,7 @@ void TWebReader::Repaint() {
 }
 
 void TWebReader::ShowNoDocument() {
-    FCanvas.SetSize(FViewWidth, FViewHeight, FRatio);
+    FCanvas.SetSize(FViewWidth, FViewHeight, FRatio, 1);
     FCanvas.Brush.Style = TBrushStyle::bsClear;
     FillCanvas(FCanvas, clBlack);
     Publish();
@@ -175,8 +230,10 @@ void TWebReader::ShowNoDocument() {
 void TWebReader::Publish() noexcept {
     try {
         const TQKNFile* doc = FSession.CurrentFile();
+        const std::optional<std::string> position = FSession.ReadingPosition();
         qkn_js_page(AnsiToUtf8(PageName(doc)).c_str(),
-                    doc ? AnsiToUtf8(PageText(*doc)).c_str() : "", PageAddress().c_str());
+                    doc ? AnsiToUtf8(PageText(*doc)).c_str() : "", PageAddress().c_str(),
+                    position ? AnsiToUtf8(*position).c_str() : "");
         if (!doc)
             return;
         const TPageLayout& layout = doc->Layout();

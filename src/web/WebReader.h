@@ -5,6 +5,7 @@
 // with the window's message. Every way the reader moves asks the session for
 // the step and shows it as the window shows it.
 
+#include "platform/ReadingColours.h"
 #include "session/StorySession.h"
 #include "web/WebCanvas.h"
 
@@ -27,11 +28,19 @@ public:
     // Exactly what releasing the label's key does.
     void Choose(int label);
     void Begin();
-    void Back();
-    void Forward();
+    // Back and Forward are the browser's: each page is an entry of its
+    // history, which comes back here as a Goto.
     void Goto(const std::string& marker);
-    // The page's name for the address (UTF-8), empty without a story.
-    std::string PageAddress() const;
+    // Where the reader left this story last time (UTF-8; empty: nowhere), as
+    // the page's storage remembers it, and going there.
+    void SetResumePage(const std::string& marker);
+    void Resume();
+    // The zoom in percent, in the window's steps.
+    int ZoomPercent() const { return FZoom; }
+    void SetZoom(int percent);
+    void SetReadingColours(TReadingColours scheme);
+    void ShowFileInfo();
+    void ShowProgramInfo();
 
 private:
     template <class F> void Guard(F&& action) noexcept;
@@ -40,8 +49,14 @@ private:
     void Fit();
     void Repaint();
     void ShowNoDocument();
-    // Hands the page's words and choices to the page's script.
+    // Hands the story's name and page list to the page's script.
+    void StoryOpened();
+    // Hands the page's words, choices, address and the reading position.
     void Publish() noexcept;
+    // The page drawn anew, as after a change of the view.
+    void Redraw();
+    // The page's name for the address (UTF-8), empty without a story.
+    std::string PageAddress() const;
 
     TWebCanvas FCanvas;
     TStorySession FSession;
@@ -49,4 +64,5 @@ private:
     int FViewWidth = 0;
     int FViewHeight = 0;
     double FRatio = 1;
+    int FZoom = 100;
 };

@@ -1,10 +1,9 @@
 // The web reader's entry points, called by the page's script (web/reader.js)
 // with UTF-8 strings. One reader for the page's whole life.
+#include "session/Zoom.h"
 #include "web/WebReader.h"
 
 #include <emscripten.h>
-
-#include <string>
 
 namespace {
 
@@ -12,9 +11,6 @@ TWebReader& Reader() {
     static TWebReader reader;
     return reader;
 }
-
-// The page's address names the page on show; kept until the next call.
-std::string Address;
 
 } // namespace
 
@@ -42,18 +38,32 @@ EMSCRIPTEN_KEEPALIVE void qkn_choose(int label) {
 EMSCRIPTEN_KEEPALIVE void qkn_begin() {
     Reader().Begin();
 }
-EMSCRIPTEN_KEEPALIVE void qkn_back() {
-    Reader().Back();
-}
-EMSCRIPTEN_KEEPALIVE void qkn_forward() {
-    Reader().Forward();
-}
 EMSCRIPTEN_KEEPALIVE void qkn_goto(const char* marker) {
     Reader().Goto(marker);
 }
-EMSCRIPTEN_KEEPALIVE const char* qkn_page_address() {
-    Address = Reader().PageAddress();
-    return Address.c_str();
+EMSCRIPTEN_KEEPALIVE void qkn_set_resume(const char* marker) {
+    Reader().SetResumePage(marker);
+}
+EMSCRIPTEN_KEEPALIVE void qkn_resume() {
+    Reader().Resume();
+}
+// A step of the window's zoom: in (1), out (-1) or back to actual size (0).
+EMSCRIPTEN_KEEPALIVE int qkn_zoom(int step) {
+    const int now = Reader().ZoomPercent();
+    Reader().SetZoom(step > 0 ? ZoomStepIn(now) : step < 0 ? ZoomStepOut(now) : 100);
+    return Reader().ZoomPercent();
+}
+// 0: the story's own colours, 1: light text on black, 2: dark text on white.
+EMSCRIPTEN_KEEPALIVE void qkn_reading_colours(int scheme) {
+    Reader().SetReadingColours(scheme == 1   ? TReadingColours::LightOnBlack
+                               : scheme == 2 ? TReadingColours::DarkOnWhite
+                                             : TReadingColours::Story);
+}
+EMSCRIPTEN_KEEPALIVE void qkn_file_info() {
+    Reader().ShowFileInfo();
+}
+EMSCRIPTEN_KEEPALIVE void qkn_program_info() {
+    Reader().ShowProgramInfo();
 }
 
 } // extern "C"

@@ -16,7 +16,6 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import time
 
 SKIP = 77
 
@@ -63,14 +62,19 @@ def start_browser(html):
     service = ChromeService(executable_path=shutil.which("chromedriver"))
     driver = webdriver.Chrome(options=options, service=service)
     driver.get(pathlib.Path(html).resolve().as_uri())
+    page_ready(driver)
+    return driver
+
+
+def page_ready(driver):
     WebDriverWait(driver, 30).until(lambda d: d.find_element(By.TAG_NAME, "body").get_attribute("data-ready"))
     # The view as large as the window's default page view, so that --render
     # draws the same page.
     driver.execute_script(
         f"const v = document.getElementById('view'); v.style.flex = 'none';"
         f"v.style.width = '{VIEW_WIDTH}px'; v.style.height = '{VIEW_HEIGHT}px';")
-    time.sleep(0.2)
-    return driver
+    # The view's new size reaches the reader before the next frame.
+    driver.execute_async_script("const done = arguments[0]; requestAnimationFrame(() => requestAnimationFrame(done));")
 
 
 def document_text(driver):
@@ -160,6 +164,16 @@ def linked_story(driver, viewer, examples, shots):
     press(driver, "o")
     check(wait_for_text(driver, "Behind the cellar door a stair climbs"), "3.0: %%OPEN opens the linked story")
     compare_page(driver, viewer, examples / "garden.qkn", [], "garden", shots, 3)
+    # Back goes back into the story the page belongs to.
+    driver.back()
+    check(wait_for_text(driver, "A narrow door stands at the bottom of the stairs."),
+          "3.0: Back leaves the linked story for the page before")
+    press(driver, "c")
+    WebDriverWait(driver, 10).until(
+        lambda d: d.find_element(By.ID, "document").get_attribute("aria-label") == "No story open")
+    check(document_text(driver) == "", "3.0: %%CLOSE closes the story")
+    open_files(driver, cellar)
+    check(wait_for_text(driver, "A narrow door stands"), "3.0: the story opens again")
     press(driver, "e")
     check(wait_for_text(driver, "The story has ended."), "3.0: %%END ends reading with a page that says so")
     driver.find_element(By.CSS_SELECTOR, "#version option[value='4']").click()
@@ -180,17 +194,67 @@ def markup_stays_text(driver, shots):
           "a choice holding markup is named by its words")
 
 
+def box_text(driver):
+    WebDriverWait(driver, 10).until(lambda d: d.find_element(By.ID, "error").is_displayed())
+    text = (driver.find_element(By.ID, "error-caption").text, driver.find_element(By.ID, "error-text").text)
+    driver.find_element(By.ID, "error-ok").click()
+    return text
+
+
+def menus(driver, viewer, forest, shots):
+    """Goto, File Info, Program Info, zoom, Reading Colours and Resume, on
+    the forest story opened at its first page."""
+    pages = [o.get_attribute("value") for o in driver.find_elements(By.CSS_SELECTOR, "#pages option")]
+    check(pages == ["Start", "Woman", "Path", "Matches", "Clearing", "Home"],
+          f"Goto lists the story's pages {pages}")
+    driver.find_element(By.CSS_SELECTOR, "#pages option[value='Path']").click()
+    check(wait_for_text(driver, "The path winds between the trunks."), "Goto shows the page chosen")
+    driver.find_element(By.ID, "file-info").click()
+    caption, text = box_text(driver)
+    check(caption == "File Info" and text.startswith("Fileinfo: forest.qkn\n\nAuthor: The qkn-viewer developers"),
+          f"File Info tells the story's name and author ({text!r})")
+    driver.find_element(By.ID, "program-info").click()
+    caption, text = box_text(driver)
+    check(caption == "Programinformation" and text.startswith("QKN-Viewer V4.0\nby the qkn-viewer developers"),
+          "Program Info tells the program's own text")
+
+    label_width = "return document.querySelector('#choices button').offsetWidth"
+    before = driver.execute_script(label_width)
+    driver.find_element(By.ID, "zoom-in").click()
+    after = driver.execute_script(label_width)
+    step = driver.find_element(By.ID, "zoom-actual").text
+    check(step == "110 %" and abs(after - before * 1.1) <= 1,
+          f"zoom in takes the window's next step and shows the page larger ({step}, {before} -> {after})")
+    driver.find_element(By.ID, "zoom-actual").click()
+
+    driver.find_element(By.CSS_SELECTOR, "#colours option[value='2']").click()
+    corner = canvas_image(driver)[-2, -2]
+    check(list(corner) == [255, 255, 255], f"dark text on white turns the page white {list(corner)}")
+    driver.find_element(By.CSS_SELECTOR, "#colours option[value='0']").click()
+
+    # Read again later, the story offers to resume where the reader left it.
+    driver.refresh()
+    page_ready(driver)
+    open_files(driver, forest, forest.parent / "lantern.bmp")
+    check(wait_for_text(driver, "Dusk falls over the meadow."), "the story opens again on its first page")
+    driver.find_element(By.ID, "resume").click()
+    check(wait_for_text(driver, "The path winds between the trunks."), "Resume goes where the reader left off")
+
+
 def crisp_on_hidpi(driver, shots):
     driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
-                           {"width": 1000, "height": 800, "deviceScaleFactor": 2, "mobile": False})
-    time.sleep(0.5)
-    size = driver.execute_script(
-        "const c = document.getElementById('page'); return [c.width, c.height, c.clientWidth, c.clientHeight]")
+                           {"width": 1024, "height": 800, "deviceScaleFactor": 2, "mobile": False})
+    sizes = "const c = document.getElementById('page'); return [c.width, c.height, c.clientWidth, c.clientHeight]"
+    try:
+        WebDriverWait(driver, 10).until(lambda d: d.execute_script(sizes)[0] == 2 * d.execute_script(sizes)[2])
+    except TimeoutException:
+        pass
+    size = driver.execute_script(sizes)
     check(size[0] == 2 * size[2] and size[1] == 2 * size[3],
           f"the canvas is drawn at the device pixel ratio ({size[0]}x{size[1]} for {size[2]}x{size[3]})")
     driver.get_screenshot_as_file(str(shots / "hidpi.png"))
     driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
-    time.sleep(0.3)
+    WebDriverWait(driver, 10).until(lambda d: d.execute_script(sizes)[0] == d.execute_script(sizes)[2])
 
 
 def main():
@@ -229,6 +293,7 @@ def main():
         driver.find_elements(By.CSS_SELECTOR, "#choices button")[1].click()
         check(wait_for_text(driver, "She looks at you for a long while"), "a click on a choice chooses")
 
+        menus(driver, viewer, forest, shots)
         crisp_on_hidpi(driver, shots)
         linked_story(driver, viewer, examples, shots)
         markup_stays_text(driver, shots)
