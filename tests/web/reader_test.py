@@ -194,6 +194,54 @@ def markup_stays_text(driver, shots):
           "a choice holding markup is named by its words")
 
 
+def walk_every_page(driver, viewer, story, pictures, shots):
+    """Every page the keys reach from the first, each reached as a new
+    reader reaches it (the story opened afresh, then the keys released),
+    is drawn as --render draws it after the same keys."""
+    seen, queue = {}, [[]]
+    while queue and len(seen) < 12:
+        keys = queue.pop(0)
+        open_files(driver, story, *pictures)
+        WebDriverWait(driver, 10).until(lambda d: d.find_element(By.ID, "story-name").text == story.name)
+        for key in keys:
+            press(driver, key.lower())
+        address = driver.execute_script("return decodeURIComponent(location.hash.slice(1))")
+        if address in seen:
+            continue
+        seen[address] = keys
+        compare_page(driver, viewer, story, keys, f"walk-{address}", shots)
+        for button in driver.find_elements(By.CSS_SELECTOR, "#choices button:not([disabled])"):
+            key = button.get_attribute("aria-description").removeprefix("key ")
+            if len(key) == 1:
+                queue.append(keys + [key])
+    check(len(seen) >= 5, f"the walk reached every page ({sorted(seen)})")
+
+
+# A story whose pictures are a PNG, a GIF and a JPEG, beside text.
+PICTURE_STORY = (
+    b"QKN V4,0\r\n<DATA>\r\nAnn\r\n4,0\r\n1\r\n<FONT>\r\n"
+    + b"Times New Roman/14//E0E0E0\r\n" * 6
+    + b"<TITLE>\r\nPictures\r\n<BODY>\r\n$$Start\r\nThree pictures:\r\n"
+    b"\xa7IMAGE <dots.png> [20/40] $FF00FF\r\n\xa7IMAGE <dots.gif> [140/40] $000000\r\n"
+    b"\xa7IMAGE <dots.jpg> [260/40] $000000\r\nThe end of the pictures.\r\n"
+)
+
+
+def pictures_decode(driver, viewer, shots):
+    image = Image.new("RGB", (96, 64), (255, 0, 255))
+    for i in range(6):
+        image.paste((40 * i, 255 - 40 * i, 128), (i * 16, i * 8, i * 16 + 14, i * 8 + 30))
+    image.save(shots / "dots.png")
+    image.save(shots / "dots.gif")
+    image.save(shots / "dots.jpg", quality=95)
+    story = shots / "pictures.qkn"
+    story.write_bytes(PICTURE_STORY)
+    open_files(driver, story, shots / "dots.png", shots / "dots.gif", shots / "dots.jpg")
+    check(wait_for_text(driver, "Three pictures:"), "a story with a PNG, a GIF and a JPEG opens")
+    check(driver.find_element(By.ID, "error").is_displayed() is False, "its pictures are read")
+    compare_page(driver, viewer, story, [], "pictures", shots)
+
+
 def box_text(driver):
     WebDriverWait(driver, 10).until(lambda d: d.find_element(By.ID, "error").is_displayed())
     text = (driver.find_element(By.ID, "error-caption").text, driver.find_element(By.ID, "error-text").text)
@@ -293,6 +341,10 @@ def main():
         driver.find_elements(By.CSS_SELECTOR, "#choices button")[1].click()
         check(wait_for_text(driver, "She looks at you for a long while"), "a click on a choice chooses")
 
+        walk_every_page(driver, viewer, forest, [examples / "lantern.bmp"], shots)
+        pictures_decode(driver, viewer, shots)
+        open_files(driver, forest, examples / "lantern.bmp")
+        WebDriverWait(driver, 10).until(lambda d: d.find_element(By.ID, "story-name").text == "forest.qkn")
         menus(driver, viewer, forest, shots)
         crisp_on_hidpi(driver, shots)
         linked_story(driver, viewer, examples, shots)
