@@ -6,6 +6,7 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
 #include <vector>
@@ -80,7 +81,8 @@ int Clamp(long long v) {
 // Texts longer than this are measured and drawn only as far as a page can
 // show: a hostile line of megabytes must not be shaped whole.
 constexpr std::size_t LongText = 8192;
-// Widths of shorter texts are remembered, up to this many a face.
+// Widths of texts up to MaxKeptText are remembered, up to this many a face.
+constexpr std::size_t MaxKeptText = 256;
 constexpr std::size_t MaxWidths = 4096;
 constexpr std::size_t MaxFaces = 64;
 
@@ -133,24 +135,39 @@ TWebCanvas::TFace& TWebCanvas::Use(const TFont& font) {
     return *FCurrent;
 }
 
+// Widths of texts up to LongText are measured whole (kerning included) and
+// remembered while short; longer ones are the sum of their characters'
+// advances, as the desktop measures them.
 int TWebCanvas::TextWidth(std::string_view text) {
     TFace& face = Use(Font);
-    if (text.empty())
+    if (text.size() <= LongText)
+        return PieceWidth(face, text);
+    if (!face.ByteAdvances) {
+        std::array<double, 256> advances{};
+        for (int c = 0; c < 256; ++c)
+            advances[static_cast<std::size_t>(c)] =
+                qkn_js_width(AnsiToUtf8(std::string(1, static_cast<char>(c))).c_str());
+        face.ByteAdvances = advances;
+    }
+    double total = 0;
+    for (const char c : text)
+        total += (*face.ByteAdvances)[static_cast<unsigned char>(c)];
+    return Clamp(std::llround(std::min(total, 1e18)));
+}
+
+int TWebCanvas::PieceWidth(TFace& face, std::string_view piece) {
+    if (piece.empty())
         return 0;
-    const bool keep = text.size() <= 256;
+    const bool keep = piece.size() <= MaxKeptText;
     if (keep) {
-        if (auto it = face.Widths.find(std::string(text)); it != face.Widths.end())
+        if (auto it = face.Widths.find(std::string(piece)); it != face.Widths.end())
             return it->second;
     }
-    const std::string utf8 = AnsiToUtf8(text.substr(0, std::min(text.size(), LongText)));
-    double width = qkn_js_width(utf8.c_str());
-    if (text.size() > LongText)
-        width = width / static_cast<double>(LongText) * static_cast<double>(text.size());
-    const int w = Clamp(std::llround(std::min(width, 1e18)));
+    const int w = Clamp(std::llround(qkn_js_width(AnsiToUtf8(piece).c_str())));
     if (keep) {
         if (face.Widths.size() >= MaxWidths)
             face.Widths.clear();
-        face.Widths.emplace(std::string(text), w);
+        face.Widths.emplace(std::string(piece), w);
     }
     return w;
 }
@@ -160,29 +177,35 @@ int TWebCanvas::TextHeight(std::string_view) {
     return face.Ascent + face.Descent;
 }
 
+// A text longer than LongText is drawn in pieces until the page's right edge:
+// nothing past it is ever seen.
 void TWebCanvas::TextOut(int x, int y, std::string_view text) {
     if (text.empty() || x >= FWidth || y >= FHeight)
         return;
-    const TFace& face = Use(Font);
-    const int height = face.Ascent + face.Descent;
-    if (static_cast<long long>(y) + height <= 0)
+    TFace& face = Use(Font);
+    if (static_cast<long long>(y) + face.Ascent + face.Descent <= 0)
         return;
-    const std::string_view shown = text.substr(0, std::min(text.size(), LongText));
-    if (Brush.Style == TBrushStyle::bsSolid) {
-        const long long width = TextWidth(shown);
-        Fill(x, y, x + width, static_cast<long long>(y) + height, Paper(Brush.Color));
-        Use(Font);
-    }
-    const std::string utf8 = AnsiToUtf8(shown);
+    long long at = x;
+    for (std::size_t i = 0; i < text.size() && at < FWidth; i += LongText)
+        at += DrawPiece(face, at, y, text.substr(i, LongText));
+}
+
+int TWebCanvas::DrawPiece(TFace& face, long long x, int y, std::string_view piece) {
+    const int width = PieceWidth(face, piece);
+    if (x + width <= 0)
+        return width;
+    if (Brush.Style == TBrushStyle::bsSolid)
+        Fill(x, y, x + width, static_cast<long long>(y) + face.Ascent + face.Descent,
+             Paper(Brush.Color));
     const int baseline = y + face.Ascent;
-    qkn_js_text(x, baseline, utf8.c_str(), Ink(Font.Color));
+    qkn_js_text(Clamp(x), baseline, AnsiToUtf8(piece).c_str(), Ink(Font.Color));
     if (Font.Style & fsUnderline) {
         // Where and how thick the Liberation faces put their underline.
         const int thickness = std::max(1, static_cast<int>(std::lround(face.Pixels * 0.073)));
         const int below = std::max(1, static_cast<int>(std::lround(face.Pixels * 0.106)));
-        const long long width = TextWidth(shown);
-        qkn_js_fill(x, baseline + below, Clamp(width), thickness, Ink(Font.Color));
+        qkn_js_fill(Clamp(x), baseline + below, width, thickness, Ink(Font.Color));
     }
+    return width;
 }
 
 void TWebCanvas::Fill(long long left, long long top, long long right, long long bottom,

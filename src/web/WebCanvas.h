@@ -6,7 +6,8 @@
 #include "platform/Graphics.h"
 #include "web/WebFonts.h"
 
-#include <functional>
+#include <array>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -43,9 +44,14 @@ private:
         int Ascent = 0;
         int Descent = 0;
         std::unordered_map<std::string, int> Widths;
+        // Each character's own advance, for texts too long to measure whole.
+        std::optional<std::array<double, 256>> ByteAdvances;
     };
     // The face for the font, made the canvas's current font.
     TFace& Use(const TFont& font);
+    int PieceWidth(TFace& face, std::string_view piece);
+    // Draws a piece of text at most LongText long; its width.
+    int DrawPiece(TFace& face, long long x, int y, std::string_view piece);
     void Fill(long long left, long long top, long long right, long long bottom, TColor colour);
     // What the pixels get for a font colour and for a background colour.
     TColor Ink(TColor colour) const;
