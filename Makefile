@@ -8,7 +8,7 @@ STORY    ?= examples/forest.qkn
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
 .PHONY: all setup configure viewer run build test-setup test ci asan-test fuzz-setup fuzz \
-	bench-setup bench deb deb-test clean
+	bench-setup bench deb deb-test web clean
 
 all: build
 
@@ -103,5 +103,18 @@ bench: bench-setup $(BENCH_BUILD)/CMakeCache.txt
 	sh bench/run_bench.sh $(BENCH_BUILD)
 # --- end benchmarks
 
+# --- the web reader: the core compiled with Emscripten into one HTML file,
+# $(WEB_BUILD)/qkn-reader.html. Debian's emcc finds its JavaScript modules
+# only through NODE_PATH when the machine's node is not Debian's own.
+WEB_BUILD ?= build-web
+
+web: export NODE_PATH := /usr/share/nodejs
+web:
+	@sh scripts/setup.sh web
+	emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(WEB_BUILD) -j $(JOBS) --target qkn-reader
+	@ls -l $(WEB_BUILD)/qkn-reader.html
+# --- end web reader
+
 clean:
-	rm -rf $(BUILD) $(ASAN) $(FUZZ_BUILD) $(BENCH_BUILD) $(DEB_BUILD)
+	rm -rf $(BUILD) $(ASAN) $(FUZZ_BUILD) $(BENCH_BUILD) $(DEB_BUILD) $(WEB_BUILD)

@@ -139,3 +139,11 @@ crowded() {
 }
 crowded "--render, 1,000 image lines" --render -o "$CROWD/out.png" "$CROWD/pictures.qkn"
 crowded "--graph, 2,000 linked stories" --format-version 3 --graph "$CROWD/links.qkn"
+
+# The web reader, where `make web` built it and Chromium is there.
+WEB_READER=${WEB_READER:-build-web/qkn-reader.html}
+if [ -f "$WEB_READER" ] && command -v chromium >/dev/null; then
+    echo
+    echo "== web reader (headless Chromium)"
+    /usr/bin/python3 bench/web_reader_bench.py "$WEB_READER" "$VIEWER" "$STORIES"
+fi

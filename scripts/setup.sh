@@ -8,6 +8,9 @@
 #          to check, install and start it
 #   fuzz   run + clang and its sanitizer runtime for the libFuzzer targets
 #   bench  run + Google Benchmark and /usr/bin/time
+#   web    run + Emscripten, stb_image, the Liberation fonts and the font
+#          tools `make web` embeds them with, and headless Chromium with
+#          Selenium for the browser test
 set -e
 
 # Qt's TextToSpeech CMake package needs QmlIntegration, from qt6-declarative-dev,
@@ -22,6 +25,8 @@ TEST="libgtest-dev libbenchmark-dev desktop-file-utils shared-mime-info appstrea
 DEB="dpkg-dev file lintian git binutils appstream desktop-file-utils xvfb xauth xdotool"
 FUZZ="clang libclang-rt-14-dev"
 BENCH="libbenchmark-dev time"
+WEB="emscripten libstb-dev fonts-liberation2 python3-fonttools python3-brotli python3-pil python3-numpy
+     chromium chromium-driver python3-selenium"
 
 [ $# -eq 0 ] && set -- run
 pkgs="$RUN"
@@ -32,8 +37,9 @@ for job in "$@"; do
     deb) pkgs="$pkgs $DEB" ;;
     fuzz) pkgs="$pkgs $FUZZ" ;;
     bench) pkgs="$pkgs $BENCH" ;;
+    web) pkgs="$pkgs $WEB" ;;
     *)
-        echo "setup.sh: unknown job '$job' (run, test, deb, fuzz or bench)" >&2
+        echo "setup.sh: unknown job '$job' (run, test, deb, fuzz, bench or web)" >&2
         exit 2
         ;;
     esac

@@ -61,6 +61,14 @@ TPoint ParsePosition(std::string_view position) {
     return p;
 }
 
+// Every one of `chars` occurs somewhere in `text`.
+bool HasAll(std::string_view text, std::string_view chars) {
+    for (const char c : chars)
+        if (text.find(c) == std::string_view::npos)
+            return false;
+    return true;
+}
+
 } // namespace
 
 std::string_view ImageFileName(std::string_view line) {
@@ -69,8 +77,7 @@ std::string_view ImageFileName(std::string_view line) {
 
 TImageLine ParseImageLine(std::string_view line, const std::string& storyDir) {
     const std::string_view rest = line.substr(std::min(DirImage.size(), line.size()));
-    if (!std::ranges::all_of(std::string_view("<>[]/"),
-                             [rest](char c) { return rest.find(c) != std::string_view::npos; }))
+    if (!HasAll(rest, "<>[]/"))
         throw EQKNFileError("QKN-Image Import: Invalid \xA7"
                             "IMAGE Syntax!",
                             TErrorKind::ImageSyntax);

@@ -10,6 +10,18 @@ std::string PageText(const TQKNFile& doc) {
     return doc.Layout().Text;
 }
 
+std::string PageName(const TQKNFile* doc) {
+    if (!doc)
+        return "No story open";
+    const std::string& title = doc->Layout().Title;
+    if (!title.empty())
+        return title;
+    const int marker = doc->CurrentMarker();
+    if (marker < 0 || marker >= doc->MarkerCount())
+        return "Story page";
+    return doc->MarkerName(marker);
+}
+
 TPageReading PageReading(const TQKNFile& doc) {
     const TPageLayout& layout = doc.Layout();
     const std::string_view text = layout.Text;

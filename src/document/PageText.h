@@ -16,6 +16,10 @@ class TQKNFile;
 // with "\n"): exactly what the bitmap shows as text. Empty before the first
 // drawing and for a story without pages.
 std::string PageText(const TQKNFile& doc);
+// What a page is called where its words are offered as a document: its
+// title, else its marker's name, else "Story page"; "No story open" without
+// a story (Windows-1252).
+std::string PageName(const TQKNFile* doc);
 
 // The page's words without its choice labels, and the choices apart, as a
 // voice reads them: first what the page tells, then what the reader may do.

@@ -22,3 +22,19 @@ std::optional<TBmpHeader> ReadBmpHeader(std::string_view head) {
         h.ColoursUsed = BmpLe(head, 46, 4);
     return h;
 }
+
+std::vector<std::uint32_t> ReadBmpPalette(std::string_view file, const TBmpHeader& h) {
+    std::vector<std::uint32_t> colours(256, 0xFF000000u);
+    if (h.Bits < 1 || h.Bits > 8)
+        return colours;
+    const long long entry = h.InfoSize == 12 ? 3 : 4;
+    const long long all = 1LL << h.Bits;
+    const long long count = h.ColoursUsed == 0 || h.ColoursUsed > all ? all : h.ColoursUsed;
+    for (long long i = 0; i < count; ++i) {
+        const auto at = static_cast<std::size_t>(14 + h.InfoSize + i * entry);
+        if (at + 3 > file.size())
+            break;
+        colours[static_cast<std::size_t>(i)] = 0xFF000000u | BmpLe(file, at, 3);
+    }
+    return colours;
+}

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 // The little-endian number of `bytes` bytes at `at`; the caller has checked
 // that they are there.
@@ -43,3 +44,8 @@ struct TBmpHeader {
 // The header of a BMP file from its first bytes (the OS/2 core header or a
 // Windows header of 40 bytes or more), or nothing when it is none.
 std::optional<TBmpHeader> ReadBmpHeader(std::string_view head);
+
+// The palette of a bitmap of up to 8 bits a pixel, 256 opaque 0xAARRGGBB
+// colours: four bytes an entry, three in an OS/2 file; those the file leaves
+// out are black.
+std::vector<std::uint32_t> ReadBmpPalette(std::string_view file, const TBmpHeader& h);

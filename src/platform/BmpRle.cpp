@@ -14,8 +14,6 @@ struct RleHeader {
     int Height = 0;
     bool TopDown = false;
     int Bits = 0;
-    long long PaletteAt = 0;
-    long long Colours = 0;
     long long DataAt = 0;
 };
 
@@ -30,9 +28,6 @@ std::optional<RleHeader> ReadHeader(std::string_view b) {
     h.Height = static_cast<int>(bmp->AbsHeight());
     h.TopDown = bmp->Height < 0;
     h.Bits = bmp->Bits;
-    h.PaletteAt = 14LL + bmp->InfoSize;
-    const long long used = bmp->ColoursUsed;
-    h.Colours = used == 0 || used > (1LL << h.Bits) ? 1LL << h.Bits : used;
     h.DataAt = bmp->DataOffset;
     return h;
 }
@@ -107,21 +102,6 @@ void Decode(std::string_view b, const RleHeader& h, IndexGrid& grid) {
     }
 }
 
-// Opaque 0xAARRGGBB colours; those the file leaves out are black.
-std::vector<std::uint32_t> Palette(std::string_view b, const RleHeader& h) {
-    std::vector<std::uint32_t> colours(256, 0xFF000000u);
-    for (long long i = 0; i < h.Colours; ++i) {
-        const auto at = static_cast<std::size_t>(h.PaletteAt + i * 4);
-        if (at + 3 > b.size())
-            break;
-        const auto byte = [&](std::size_t k) {
-            return static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + k]));
-        };
-        colours[static_cast<std::size_t>(i)] = 0xFF000000u | byte(2) << 16 | byte(1) << 8 | byte(0);
-    }
-    return colours;
-}
-
 } // namespace
 
 bool IsRleBmp(std::string_view head) {
@@ -134,7 +114,7 @@ std::optional<TBitmap> DecodeRleBmp(std::string_view file) {
         return std::nullopt;
     IndexGrid grid(*h);
     Decode(file, *h, grid);
-    const std::vector<std::uint32_t> palette = Palette(file, *h);
+    const std::vector<std::uint32_t> palette = ReadBmpPalette(file, *ReadBmpHeader(file));
     TBitmap bitmap;
     bitmap.Width = h->Width;
     bitmap.Height = h->Height;

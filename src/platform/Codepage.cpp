@@ -99,3 +99,13 @@ std::string Utf8ToAnsi(std::string_view utf8) {
         out += UnicodeToAnsi(NextCodePoint(utf8, i));
     return out;
 }
+
+// A malformed sequence gives U+FFFD for one byte; the character itself takes three.
+bool IsUtf8(std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t at = i;
+        if (NextCodePoint(text, i) == 0xFFFD && i == at + 1)
+            return false;
+    }
+    return true;
+}

@@ -10,3 +10,6 @@ char16_t AnsiCharToUnicode(unsigned char c);
 std::string AnsiToUtf8(std::string_view ansi);
 // Characters outside the code page become '?'.
 std::string Utf8ToAnsi(std::string_view utf8);
+// True when the bytes are well-formed UTF-8 (no stray bytes, overlong forms,
+// surrogates or truncated sequences).
+bool IsUtf8(std::string_view text);

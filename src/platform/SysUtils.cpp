@@ -4,9 +4,11 @@
 
 #include <cerrno>
 #include <cfloat>
-#include <charconv>
+#include <clocale>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <locale.h>
 #include <sys/stat.h>
 
 char DecimalSeparator = '.';
@@ -122,24 +124,21 @@ bool TryStrToFloat(std::string_view s, double& value) {
     }
     if (i != e)
         return false;
-    const char* first = c.data();
+    const char* first = c.c_str();
     if (*first == '+')
         ++first;
-    double v = 0;
-    auto [ptr, ec] = std::from_chars(first, c.data() + c.size(), v);
-    if (ptr != c.data() + c.size())
+    // The canonical text is read in the C locale, whatever locale the
+    // program runs in, and as a whole: `c` holds nothing else.
+    static const locale_t classic = newlocale(LC_ALL_MASK, "C", locale_t{});
+    char* end = nullptr;
+    errno = 0;
+    double v = strtod_l(first, &end, classic);
+    if (end != c.c_str() + c.size())
         return false;
-    if (ec == std::errc::result_out_of_range) {
-        // Beyond double: an exponent or integer part that large overflows, a
-        // tiny fraction underflows to zero.
-        const std::size_t ePos = c.find('e');
-        const bool overflow = ePos != std::string::npos
-                                  ? c[ePos + 1] != '-'
-                                  : c.find_first_of("123456789") < c.find('.');
-        v = overflow ? (c[0] == '-' ? -HUGE_VAL : HUGE_VAL) : 0.0;
-    } else if (ec != std::errc()) {
-        return false;
-    }
+    // Beyond double an exponent or integer part that large overflows to
+    // infinity; a tiny fraction underflows to zero.
+    if (errno == ERANGE && !std::isinf(v))
+        v = 0.0;
     value = v;
     return true;
 }

@@ -3,6 +3,7 @@
 // so that a page drawing thousands of pieces resolves each font only once.
 // Private to the platform's implementation files.
 
+#include "platform/FontPixels.h"
 #include "platform/Graphics.h"
 
 #include <QColor>
@@ -18,11 +19,6 @@
 #include <string_view>
 #include <unordered_map>
 
-// The font's height in pixels as the classic platform sets it from a size in
-// points, Height := -MulDiv(Size, 96, 72), without its sign: the em height of
-// a positive size, the cell height (em plus internal leading) of a negative
-// one. 0 gives the default font's 11; clamped to a sane range.
-int FontPixelSize(int size);
 // The em height in pixels to ask Qt for, given the resolved family.
 int FontEmPixels(const TFont& font, const QString& family);
 // Fonts can only be resolved through the font database of a QGuiApplication;

@@ -162,3 +162,8 @@ std::string KeysReporting(std::uint16_t code) {
                          [](const TKeyName& k, std::uint16_t c) { return k.Code < c; });
     return it != std::end(KeyNames) && it->Code == code ? it->Names : std::string();
 }
+
+std::string KeyDescription(char key) {
+    const std::string keys = key ? KeysReporting(static_cast<unsigned char>(key)) : std::string();
+    return keys.empty() ? "no key" : "key " + keys;
+}

@@ -15,3 +15,6 @@ inline constexpr TShiftState ssCtrl = 4;
 // The keys whose release reports that virtual-key code, named as a shortcut
 // is ("PgUp", "F12", "Num+0"), joined by " or "; empty when no key does.
 std::string KeysReporting(std::uint16_t code);
+// How a choice's key is told: "key F", "key PgUp", or "no key" for the
+// key character 0 or one no key reports.
+std::string KeyDescription(char key);

@@ -131,6 +131,18 @@ TSessionStep TStorySession::ReleaseKey(std::uint16_t key, TShiftState shift) {
     return FFile->CurrentMarker() != before ? TSessionStep::NewPage : TSessionStep::SamePage;
 }
 
+TSessionStep TStorySession::ReleaseKey(std::uint16_t key, TShiftState shift,
+                                       const std::function<void()>& storyLost) {
+    const bool open = FFile != nullptr;
+    try {
+        return ReleaseKey(key, shift);
+    } catch (...) {
+        if (open && !FFile)
+            storyLost();
+        throw;
+    }
+}
+
 bool TStorySession::ChooseByKey(std::uint16_t key) {
     FFile->SelectByKey(key);
     if (FReaderVersion == 3 && !dynamic_cast<TQKNFileV3*>(FFile.get()))

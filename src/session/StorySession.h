@@ -11,6 +11,7 @@
 #include "session/KeyNames.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -86,6 +87,11 @@ public:
     // The key release of the reader: the choice scan, then, while version 3
     // reads stories, the script action.
     TSessionStep ReleaseKey(std::uint16_t key, TShiftState shift = 0);
+    // The same for a front end: when the release fails and leaves no story
+    // open (a linked story that does not load), `storyLost` runs before the
+    // error passes on, so that the front end shows no story.
+    TSessionStep ReleaseKey(std::uint16_t key, TShiftState shift,
+                            const std::function<void()>& storyLost);
     // The choice scan alone. True when the reader then carries a directive out
     // (ReleaseKey would open, close or end), which CarryOut() does.
     bool ChooseByKey(std::uint16_t key);

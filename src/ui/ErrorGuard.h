@@ -2,13 +2,12 @@
 // The one place where errors end: every handler of the window runs inside the
 // guard, which shows the message in an error box and lets the program go on.
 
+#include "session/ReaderInfo.h"
+
 #include <QApplication>
 #include <QString>
 #include <exception>
 #include <utility>
-
-// The application title, also the caption of every error box.
-inline constexpr char AppTitle[] = "QKN-Viewer V4.0";
 
 // The text shown for an exception. Messages are bytes: story text in them is
 // Windows-1252, file names are UTF-8; both come out right.

@@ -1,5 +1,5 @@
 // The information boxes and the navigator: the classic window's dialogs.
-#include "platform/SysUtils.h"
+#include "session/ReaderInfo.h"
 #include "ui/AnsiText.h"
 #include "ui/ErrorGuard.h"
 #include "ui/MainForm.h"
@@ -10,11 +10,7 @@
 #include <algorithm>
 
 QString TMainForm::FileInfoText() const {
-    const TDataHeader& header = CurrentFile()->DataHeader();
-    return QStringLiteral("Fileinfo: ") + CurrentFileName() + u'\r' + u'\r' +
-           QStringLiteral("Author: ") + FromAnsi(header.Author) + u'\r' +
-           QStringLiteral("Version: ") + QString::fromStdString(FloatToStr(header.Version)) +
-           u'\r' + QStringLiteral("Filemode: ") + QString::fromStdString(IntToStr(header.FileMode));
+    return QString::fromStdString(::FileInfoText(FSession));
 }
 
 void TMainForm::Fileinfo1Click() {
@@ -25,17 +21,7 @@ void TMainForm::Fileinfo1Click() {
 }
 
 QString TMainForm::ProgramInfoText() {
-    const QStringList lines = {
-        QString::fromLatin1(AppTitle),
-        QStringLiteral("by the qkn-viewer developers"),
-        QString(),
-        QStringLiteral("Bases on QKN-Technology"),
-        QStringLiteral("You may use and pass on this program freely,"),
-        QStringLiteral("as long as it stays unchanged and free of charge."),
-        QString(),
-        QStringLiteral("Enjoy your stories! The qkn-viewer developers"),
-    };
-    return lines.join(u'\r');
+    return QString::fromStdString(::ProgramInfoText());
 }
 
 void TMainForm::Programinfo1Click() {

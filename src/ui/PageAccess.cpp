@@ -37,16 +37,7 @@ const TPageLayout* TPageAccess::Layout() const {
 }
 
 QString TPageAccess::Name() const {
-    const TQKNFile* doc = Document();
-    if (!doc)
-        return QStringLiteral("No story open");
-    const std::string& title = doc->Layout().Title;
-    if (!title.empty())
-        return FromAnsi(title);
-    const int marker = doc->CurrentMarker();
-    if (marker < 0 || marker >= doc->MarkerCount())
-        return QStringLiteral("Story page");
-    return FromAnsi(doc->MarkerName(marker));
+    return FromAnsi(PageName(Document()));
 }
 
 QString TPageAccess::Description() const {
@@ -297,8 +288,7 @@ QString ChoiceKeys(char key) {
 }
 
 QString ChoiceKeyText(char key) {
-    const QString keys = ChoiceKeys(key);
-    return keys.isEmpty() ? QStringLiteral("no key") : QStringLiteral("key ") + keys;
+    return QString::fromStdString(KeyDescription(key));
 }
 
 QString TPageAccess::ChoiceDescription(int index) const {

@@ -2,6 +2,7 @@
 #include "ui/StoryView.h"
 
 #include "document/LoadProblem.h"
+#include "session/Zoom.h"
 #include "ui/Announcer.h"
 #include "ui/AnsiText.h"
 #include "ui/Dialogs.h"
@@ -20,7 +21,6 @@
 #include "ui/Settings.h"
 #include "ui/StoryNotices.h"
 #include "ui/ViewerMenus.h"
-#include "ui/Zoom.h"
 
 #include <QFile>
 #include <QVBoxLayout>

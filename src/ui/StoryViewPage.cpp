@@ -16,15 +16,8 @@
 // A new page is shown from its top left, whatever part of the old one was in
 // view. A linked story that fails to load leaves no story.
 void TStoryView::ReleaseKey(std::uint16_t key, TShiftState shift) {
-    const bool open = FSession.CurrentFile() != nullptr;
-    TSessionStep step = TSessionStep::Nothing;
-    try {
-        step = FSession.ReleaseKey(key, shift);
-    } catch (...) {
-        if (open && !FSession.CurrentFile())
-            ShowNoDocument();
-        throw;
-    }
+    const TSessionStep step =
+        FSession.ReleaseKey(key, shift, [this] { ShowNoDocument(); });
     Follow(step);
     // A choice that stays on its page changes nothing a screen reader hears.
     if (step == TSessionStep::SamePage && PageBindsKey(FSession, key))

@@ -2,6 +2,7 @@
 // and full screen, the keys table and copying the page's words. At 100 % zoom
 // none of it changes the page.
 #include "document/PageText.h"
+#include "session/Zoom.h"
 #include "ui/AnsiText.h"
 #include "ui/Dialogs.h"
 #include "ui/KeysForm.h"
@@ -13,7 +14,6 @@
 #include "ui/Settings.h"
 #include "ui/StoryView.h"
 #include "ui/ViewerMenus.h"
-#include "ui/Zoom.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

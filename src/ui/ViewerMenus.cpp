@@ -1,13 +1,13 @@
 #include "ui/ViewerMenus.h"
 
 #include "session/StorySession.h"
+#include "session/Zoom.h"
 #include "ui/ErrorGuard.h"
 #include "ui/MainForm.h"
 #include "ui/NativePath.h"
 #include "ui/ReadingAids.h"
 #include "ui/RecentText.h"
 #include "ui/StoryView.h"
-#include "ui/Zoom.h"
 
 #include <QActionGroup>
 #include <QMenu>

@@ -2,11 +2,11 @@
 // built once, one drawing per move, no scroll bars where the page fits, the
 // navigator, the keys table and the recent stories.
 #include "UiTestSupport.h"
+#include "session/Zoom.h"
 #include "ui/KeysForm.h"
 #include "ui/PageMouse.h"
 #include "ui/RecentText.h"
 #include "ui/ScreenFit.h"
-#include "ui/Zoom.h"
 
 #include <QCursor>
 #include <QHeaderView>

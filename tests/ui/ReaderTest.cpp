@@ -4,10 +4,10 @@
 #include "platform/Codepage.h"
 #include "qt/BitmapCanvas.h"
 #include "session/History.h"
+#include "session/Zoom.h"
 #include "ui/EmptyHint.h"
 #include "ui/KeysForm.h"
 #include "ui/Settings.h"
-#include "ui/Zoom.h"
 #include <set>
 
 #include <QAccessible>

@@ -1,6 +1,6 @@
 #pragma once
-// The zoom steps of the page view. Page coordinates stay in page pixels; the
-// view shows them this many times larger.
+// The zoom steps of a page view, the same in every front end. Page coordinates stay in page pixels;
+// the view shows them this many times larger.
 
 // Percentages from the smallest to the largest step; 100 is actual size.
 inline constexpr int ZoomSteps[] = {50, 67, 75, 90, 100, 110, 125, 150, 175, 200, 250, 300, 400};

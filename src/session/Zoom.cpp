@@ -1,4 +1,4 @@
-#include "ui/Zoom.h"
+#include "session/Zoom.h"
 
 #include <algorithm>
 #include <iterator>
