@@ -45,8 +45,10 @@ def font_faces(font_dir):
     for family, stem in FAMILIES.items():
         for style, (weight, slant) in STYLES.items():
             data = base64.b64encode(woff2(font_dir / f"{stem}-{style}.ttf")).decode("ascii")
+            # One face per line, its line named: a book keeps only the faces
+            # its story draws with.
             rules.append(
-                f'@font-face {{ font-family: "{family}"; font-weight: {weight}; font-style: {slant}; '
+                f'/* qkn-face {family} {weight} {slant} */ @font-face {{ font-family: "{family}"; font-weight: {weight}; font-style: {slant}; '
                 f'src: url(data:font/woff2;base64,{data}) format("woff2"); }}'
             )
     return "\n".join(rules)

@@ -146,7 +146,6 @@ var Module = (function () {
     matchMedia(`(resolution: ${window.devicePixelRatio || 1}dppx)`).addEventListener("change", () => {
       tellView();
       watchRatio();
-  window.addEventListener("resize", tellView);
     }, { once: true });
   };
   watchRatio();
@@ -156,7 +155,7 @@ var Module = (function () {
   // finds its pictures and linked stories as it does on disk. The first
   // story among them opens; pictures alone show the open story again.
   const addFiles = async (files) => {
-    if (!ready || files.length === 0) return;
+    if (!ready || files.length === 0 || document.body.classList.contains("book")) return;
     const FS = module.FS;
     if (!FS.analyzePath(storyFolder).exists) FS.mkdir(storyFolder);
     FS.chdir(storyFolder);
@@ -243,11 +242,47 @@ var Module = (function () {
     for (const style of ["", "bold ", "italic ", "italic bold "]) faces.push(style + "16px " + family);
   const fontsLoaded = Promise.all(faces.map((face) => document.fonts.load(face)));
 
+  // A book (qkn-viewer --export-web) carries its story, pictures and linked
+  // stories; they go into the reader's file system where the desktop finds
+  // them beside the story, and the story opens with the book's reader.
+  const bookRoot = "/book";
+  const openBook = () => {
+    const element = $("qkn-book");
+    const text = element ? element.textContent.trim() : "";
+    if (!text) return false;
+    const book = JSON.parse(text);
+    element.remove(); // the page keeps no second copy of the files
+    const FS = module.FS;
+    const place = (path) => (path.startsWith("/") ? path : bookRoot + "/" + path);
+    const makeFolders = (path) => {
+      let folder = "";
+      for (const part of path.split("/").slice(1, -1)) {
+        folder += "/" + part;
+        if (!FS.analyzePath(folder).exists) FS.mkdir(folder);
+      }
+    };
+    for (const file of book.files) {
+      const path = place(file.path);
+      const bytes = Uint8Array.from(atob(file.data), (c) => c.charCodeAt(0));
+      makeFolders(path);
+      FS.writeFile(path, bytes);
+    }
+    storyPath = place(book.story);
+    FS.chdir(storyPath.slice(0, storyPath.lastIndexOf("/")) || "/");
+    document.body.classList.add("book");
+    for (const id of ["files", "version"]) $(id).closest("label").hidden = true;
+    $("hint").hidden = true;
+    call("qkn_set_reader_version", book.version);
+    call("qkn_open", storyPath);
+    return true;
+  };
+
   module.onRuntimeInitialized = () => {
     fontsLoaded.then(() => {
       ready = true;
-      document.body.dataset.ready = "true";
       tellView();
+      openBook();
+      document.body.dataset.ready = "true";
       view.focus();
     });
   };

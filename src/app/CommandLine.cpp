@@ -18,7 +18,8 @@ const char* const Usage =
     "       qkn-viewer --render [--format-version N] [--page NAME] [--keys K1,...] "
     "[--size WxH] -o OUT.png FILE\n"
     "       qkn-viewer --check [--format-version N] [--stdin-name NAME] FILE...\n"
-    "       qkn-viewer --graph [--format-version N] FILE\n";
+    "       qkn-viewer --graph [--format-version N] FILE\n"
+    "       qkn-viewer --export-web [--format-version N] -o BOOK.html FILE\n";
 
 // What --help adds after the options; the manual page says the same.
 const char* const HelpTail =
@@ -190,6 +191,9 @@ std::vector<TModeOption> ModeOptions() {
          {"check", "Report every problem of the stories as FILE:LINE: error|warning: MESSAGE, "
                    "then the summary 'N error(s), M warning(s) in K file(s)'; exit 1 on errors."}},
         {TRunMode::Graph, {"graph", "Print the story map as Graphviz DOT."}},
+        {TRunMode::ExportWeb,
+         {"export-web", "Write one HTML file (-o) that plays the story in any browser, with the "
+                        "pictures it draws and the stories it links."}},
     };
 }
 
@@ -213,8 +217,8 @@ bool ApplyKeys(const QString& value, TOptions& o, std::string& why) {
 }
 
 std::vector<TRefinement> Refinements() {
-    const TModes all = {TRunMode::Window, TRunMode::Dump, TRunMode::Render, TRunMode::Check,
-                        TRunMode::Graph};
+    const TModes all = {TRunMode::Window, TRunMode::Dump,  TRunMode::Render,
+                        TRunMode::Check,  TRunMode::Graph, TRunMode::ExportWeb};
     const char* const renderOnly = "--page, --size and -o go with --render";
     return {
         {{"format-version",
@@ -243,8 +247,10 @@ std::vector<TRefinement> Refinements() {
              why = "--size takes WxH, for example 684x422";
              return ParseSize(value, o.Width, o.Height);
          }},
-        {{{"o", "output"}, "Output PNG file.", "OUT.png"},
-         {TRunMode::Render},
+        {{{"o", "output"},
+          "Output file: the PNG of --render, the HTML book of --export-web.",
+          "OUT"},
+         {TRunMode::Render, TRunMode::ExportWeb},
          renderOnly,
          [](const QString& value, TOptions& o, std::string&) {
              o.Output = Bytes(value);
@@ -274,6 +280,10 @@ bool ChooseMode(const QCommandLineParser& p, const std::vector<TModeOption>& mod
     }
     if (chosen <= 1)
         return true;
+    if (p.isSet(modes[4].Option)) {
+        why = "--export-web excludes --dump, --render, --check and --graph";
+        return false;
+    }
     const bool dumpAndRender = p.isSet(modes[0].Option) && p.isSet(modes[1].Option);
     why = dumpAndRender ? "--dump and --render exclude each other"
                         : "--dump, --render, --check and --graph exclude each other";
@@ -334,7 +344,7 @@ TOptions ParseCommandLine(const std::vector<std::string>& args) {
     p.addOptions({help, version, modes[0].Option, modes[1].Option});
     for (const TRefinement& r : refinements)
         p.addOption(r.Option);
-    p.addOptions({modes[2].Option, modes[3].Option});
+    p.addOptions({modes[2].Option, modes[3].Option, modes[4].Option});
     p.addPositionalArgument("FILE", "Story file (.qkn).");
 
     bool platformNamed = false;
@@ -364,6 +374,8 @@ TOptions ParseCommandLine(const std::vector<std::string>& args) {
         return UsageError(why);
     if (o.Mode == TRunMode::Render && o.Output.empty())
         return UsageError("--render needs -o OUT.png");
+    if (o.Mode == TRunMode::ExportWeb && o.Output.empty())
+        return UsageError("--export-web needs -o BOOK.html");
     if (o.Files.empty())
         return UsageError("no story file given");
     if (o.Mode != TRunMode::Check && o.Files.size() != 1)

@@ -10,7 +10,7 @@
 // The file name --check reads from standard input.
 inline constexpr char StdinFile[] = "-";
 
-enum class TRunMode { Window, Dump, Render, Check, Graph, Help, Version, UsageError };
+enum class TRunMode { Window, Dump, Render, Check, Graph, ExportWeb, Help, Version, UsageError };
 
 struct TOptions {
     TRunMode Mode = TRunMode::Window;

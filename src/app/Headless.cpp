@@ -2,6 +2,7 @@
 #include "app/Check.h"
 #include "app/CommandLine.h"
 #include "app/Dump.h"
+#include "app/ExportWeb.h"
 #include "app/Graph.h"
 #include "app/HeadlessOutput.h"
 #include "app/HeadlessStderr.h"
@@ -143,6 +144,8 @@ int RunHeadless(const TOptions& o, int& argc, char** argv) {
             return RunCheck(o);
         if (o.Mode == TRunMode::Graph)
             return RunGraph(o);
+        if (o.Mode == TRunMode::ExportWeb)
+            return RunExportWeb(o);
         if (o.Mode == TRunMode::Render) {
             // Fonts need a GUI application object; the offscreen platform needs
             // no display. Qt's window options (-platform among them) are the

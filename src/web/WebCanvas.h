@@ -4,7 +4,7 @@
 // by the same canvas that draws it in the faces the page embeds.
 
 #include "platform/Graphics.h"
-#include "web/WebFonts.h"
+#include "platform/WebFonts.h"
 
 #include <array>
 #include <optional>

@@ -1,7 +1,7 @@
 // The browser's keys and faces as the web reader maps them; the tables are
 // plain C++, so they are checked without a browser.
 #include "web/BrowserKeys.h"
-#include "web/WebFonts.h"
+#include "platform/WebFonts.h"
 
 #include <gtest/gtest.h>
 

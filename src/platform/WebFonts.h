@@ -10,3 +10,6 @@ enum class TWebFamily { Sans, Serif, Mono };
 // Courier faces and their Liberation stand-ins get serif and mono, every
 // other name the sans face (as "MS Sans Serif" and "Arial" get it).
 TWebFamily WebFamilyOf(std::string_view name);
+
+// The name the page's style gives the embedded family ("qkn-sans", ...).
+std::string_view WebFamilyName(TWebFamily family);

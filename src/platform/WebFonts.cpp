@@ -1,4 +1,4 @@
-#include "web/WebFonts.h"
+#include "platform/WebFonts.h"
 
 #include "platform/SysUtils.h"
 
@@ -19,4 +19,16 @@ TWebFamily WebFamilyOf(std::string_view name) {
         if (upper == face)
             return family;
     return TWebFamily::Sans;
+}
+
+std::string_view WebFamilyName(TWebFamily family) {
+    switch (family) {
+    case TWebFamily::Serif:
+        return "qkn-serif";
+    case TWebFamily::Mono:
+        return "qkn-mono";
+    case TWebFamily::Sans:
+        break;
+    }
+    return "qkn-sans";
 }
