@@ -8,7 +8,7 @@ STORY    ?= examples/forest.qkn
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
 .PHONY: all setup configure viewer run build test-setup test ci asan-test fuzz-setup fuzz \
-	bench-setup bench deb deb-test web clean
+	bench-setup bench deb deb-test web web-reader clean
 
 all: build
 
@@ -33,13 +33,13 @@ build: test-setup configure
 test-setup:
 	@sh scripts/setup.sh test
 
-test: build
+test: build web-reader
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
 $(ASAN)/CMakeCache.txt: | test-setup
 	cmake -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DQKN_SANITIZE=ON
 
-asan-test: test-setup $(ASAN)/CMakeCache.txt
+asan-test: test-setup $(ASAN)/CMakeCache.txt web-reader
 	cmake --build $(ASAN) -j $(JOBS)
 	cd $(ASAN) && QT_QPA_PLATFORM=offscreen \
 	  ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
@@ -108,9 +108,13 @@ bench: bench-setup $(BENCH_BUILD)/CMakeCache.txt
 # only through NODE_PATH when the machine's node is not Debian's own.
 WEB_BUILD ?= build-web
 
-web: export NODE_PATH := /usr/share/nodejs
 web:
 	@sh scripts/setup.sh web
+	@$(MAKE) --no-print-directory web-reader
+
+# The suite plays the reader and exports books with it: the test jobs build it.
+web-reader: export NODE_PATH := /usr/share/nodejs
+web-reader:
 	emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(WEB_BUILD) -j $(JOBS) --target qkn-reader
 	@ls -l $(WEB_BUILD)/qkn-reader.html

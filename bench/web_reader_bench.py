@@ -2,7 +2,9 @@
 """The web reader's size and speed goals, measured in headless Chromium:
 the file at most 2 MB; the first page of a 10 MB story within 3x the
 desktop's --render of it; a choice on a text-heavy page drawn within one
-60 Hz frame; a 100 MB story opened without running out of memory.
+60 Hz frame; a 100 MB story opened without running out of memory; a book
+made with --export-web at most 1 MB beside its pictures, and the time a
+book of the 10 MB story takes to make and to show its first page.
 
 Usage: web_reader_bench.py READER_HTML QKN_VIEWER STORIES_DIR
 (the stories are run_bench.sh's: story-10MB.qkn and story-100MB.qkn)."""
@@ -59,6 +61,27 @@ def desktop_render_ms(viewer, story):
     return statistics.median(times)
 
 
+def books(viewer, stories):
+    examples = pathlib.Path(__file__).resolve().parent.parent / "examples"
+    folder = pathlib.Path(tempfile.mkdtemp())
+    forest = folder / "forest.html"
+    subprocess.run([viewer, "--export-web", "-o", str(forest), str(examples / "forest.qkn")], check=True)
+    picture = (examples / "lantern.bmp").stat().st_size
+    print(f"forest book: {forest.stat().st_size / 1e6:.2f} MB with a {picture / 1e3:.0f} kB picture "
+          f"(goal: at most 1 MB plus its pictures)")
+    big = folder / "story-10MB.html"
+    start = time.perf_counter()
+    subprocess.run([viewer, "--export-web", "-o", str(big), str(stories / "story-10MB.qkn")], check=True)
+    made = time.perf_counter() - start
+    driver = browser(big)
+    try:
+        shown = driver.execute_script("return performance.now()")
+    finally:
+        driver.quit()
+    print(f"10 MB story's book: {big.stat().st_size / 1e6:.1f} MB, made in {made:.1f} s, "
+          f"first page {shown:.0f} ms after the browser starts loading it")
+
+
 def main():
     html, viewer, stories = sys.argv[1], sys.argv[2], pathlib.Path(sys.argv[3])
     size = pathlib.Path(html).stat().st_size
@@ -81,6 +104,7 @@ def main():
         print(f"100 MB story: {'opens' if ok else 'FAILS'} in {time.perf_counter() - start:.1f} s (upload included)")
     finally:
         driver.quit()
+    books(viewer, stories)
 
 
 if __name__ == "__main__":

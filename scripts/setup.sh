@@ -3,7 +3,8 @@
 # says which before it starts. Usage: sh scripts/setup.sh [JOB...]
 #   run    build and run the viewer (the default)
 #   test   run + GoogleTest, Google Benchmark (the test build compiles the
-#          benchmarks) and the tools the test suite calls
+#          benchmarks), the tools the test suite calls, and everything of web
+#          (the suite plays the web reader in a browser)
 #   deb    run + what `make deb` needs to build the package and `make deb-test`
 #          to check, install and start it
 #   fuzz   run + clang and its sanitizer runtime for the libFuzzer targets
@@ -33,7 +34,7 @@ pkgs="$RUN"
 for job in "$@"; do
     case "$job" in
     run) ;;
-    test) pkgs="$pkgs $TEST" ;;
+    test) pkgs="$pkgs $TEST $WEB" ;;
     deb) pkgs="$pkgs $DEB" ;;
     fuzz) pkgs="$pkgs $FUZZ" ;;
     bench) pkgs="$pkgs $BENCH" ;;
