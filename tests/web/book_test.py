@@ -17,8 +17,8 @@ import subprocess
 import sys
 import tempfile
 
-from webpage import (By, WebDriverWait, check, compare_page, document_text, failures, page_ready, press,
-                     requests_made, skip, start_browser, wait_for_text, walk_every_page)
+from webpage import (By, WebDriverWait, check, compare_page, document_text, finish, no_console_errors,
+                     page_ready, press, requests_made, skip, start_browser, wait_for_text, walk_every_page)
 
 FOREST_FIRST = "Dusk falls over the meadow."
 
@@ -188,12 +188,10 @@ def main():
         missing_picture(driver, viewer, work, shots)
         linked_book(driver, viewer, work, shots)
         every_version(driver, viewer, work, shots)
-        severe = [e for e in driver.get_log("browser") if e["level"] == "SEVERE"]
-        check(severe == [], f"no errors in the console {severe}")
+        no_console_errors(driver)
     finally:
         driver.quit()
-    print(f"screenshots in {shots}")
-    sys.exit(1 if failures else 0)
+    finish(shots)
 
 
 if __name__ == "__main__":

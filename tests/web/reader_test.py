@@ -13,8 +13,8 @@ import sys
 import tempfile
 
 from webpage import (By, Image, TimeoutException, WebDriverWait, canvas_image, check, compare_page,
-                     document_text, failures, numpy, open_files, page_ready, press, requests_made, skip,
-                     start_browser, wait_for_text, walk_every_page, webdriver)
+                     document_text, finish, no_console_errors, numpy, open_files, page_ready, press,
+                     requests_made, skip, start_browser, wait_for_text, walk_every_page, webdriver)
 
 # Words and names that look like markup: they must stay words.
 MARKUP_STORY = (
@@ -216,12 +216,10 @@ def main():
         driver.find_element(By.ID, "error-ok").click()
 
         check(requests_made(driver) == [], "the page makes no request")
-        severe = [e for e in driver.get_log("browser") if e["level"] == "SEVERE"]
-        check(severe == [], f"no errors in the console {severe}")
+        no_console_errors(driver)
     finally:
         driver.quit()
-    print(f"screenshots in {shots}")
-    sys.exit(1 if failures else 0)
+    finish(shots)
 
 
 if __name__ == "__main__":

@@ -165,3 +165,14 @@ def walk_every_page(driver, viewer, story, fresh, shots, version=4, prefix="walk
             if len(key) == 1:
                 queue.append(keys + [key])
     return seen
+
+
+def no_console_errors(driver):
+    severe = [e for e in driver.get_log("browser") if e["level"] == "SEVERE"]
+    check(severe == [], f"no errors in the console {severe}")
+
+
+def finish(shots):
+    """Exits with the outcome of every check."""
+    print(f"screenshots in {shots}")
+    sys.exit(1 if failures else 0)
