@@ -54,15 +54,21 @@ ci: test
 # date in the package, Qt's resource times too, is SOURCE_DATE_EPOCH, by
 # default the last commit's: two builds of one commit give the same bytes.
 # `make deb-test` builds it twice and checks it (scripts/package-test.sh).
+# The package carries the web reader too, built first in $(DEB_WEB_BUILD) as
+# `make web` builds it, with the build folder mapped away in the same way
+# (its fonts take their dates from SOURCE_DATE_EPOCH).
 DEB_BUILD ?= build-release
+DEB_WEB_BUILD ?= build-release-web
 DEB_FLAGS = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
 
 deb: export SOURCE_DATE_EPOCH := $(or $(SOURCE_DATE_EPOCH),$(shell git log -1 --format=%ct 2>/dev/null))
 deb:
 	@sh scripts/setup.sh deb
+	$(call web_reader,$(DEB_WEB_BUILD),-DCMAKE_CXX_FLAGS=-ffile-prefix-map=$(CURDIR)=.)
 	cmake -S . -B $(DEB_BUILD) -DCMAKE_BUILD_TYPE=Release -DQKN_BUILD_TESTS=OFF \
 	  -DCMAKE_CXX_FLAGS="$$($(DEB_FLAGS) CPPFLAGS) $$($(DEB_FLAGS) CXXFLAGS)" \
-	  -DCMAKE_EXE_LINKER_FLAGS="$$($(DEB_FLAGS) LDFLAGS)"
+	  -DCMAKE_EXE_LINKER_FLAGS="$$($(DEB_FLAGS) LDFLAGS)" \
+	  -DQKN_WEB_READER_FILE=$(CURDIR)/$(DEB_WEB_BUILD)/qkn-reader.html
 	cmake --build $(DEB_BUILD) -j $(JOBS) --target qkn-viewer
 	cd $(DEB_BUILD) && cpack -G DEB
 	@ls $(DEB_BUILD)/qkn-viewer_*.deb
@@ -107,18 +113,24 @@ bench: bench-setup $(BENCH_BUILD)/CMakeCache.txt
 # $(WEB_BUILD)/qkn-reader.html. Debian's emcc finds its JavaScript modules
 # only through NODE_PATH when the machine's node is not Debian's own.
 WEB_BUILD ?= build-web
+WEB_ENV = NODE_PATH=/usr/share/nodejs
+
+# The reader's Release build in folder $(1), with further CMake flags $(2):
+# `make web` and `make deb` build it alike.
+define web_reader
+	$(WEB_ENV) emcmake cmake -S . -B $(1) -DCMAKE_BUILD_TYPE=Release $(2)
+	$(WEB_ENV) cmake --build $(1) -j $(JOBS) --target qkn-reader
+endef
 
 web:
 	@sh scripts/setup.sh web
 	@$(MAKE) --no-print-directory web-reader
 
 # The suite plays the reader and exports books with it: the test jobs build it.
-web-reader: export NODE_PATH := /usr/share/nodejs
 web-reader:
-	emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release
-	cmake --build $(WEB_BUILD) -j $(JOBS) --target qkn-reader
+	$(call web_reader,$(WEB_BUILD))
 	@ls -l $(WEB_BUILD)/qkn-reader.html
 # --- end web reader
 
 clean:
-	rm -rf $(BUILD) $(ASAN) $(FUZZ_BUILD) $(BENCH_BUILD) $(DEB_BUILD) $(WEB_BUILD)
+	rm -rf $(BUILD) $(ASAN) $(FUZZ_BUILD) $(BENCH_BUILD) $(DEB_BUILD) $(DEB_WEB_BUILD) $(WEB_BUILD)

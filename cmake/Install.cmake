@@ -1,7 +1,8 @@
 # Desktop integration: the launcher, the .qkn file type, the icons, the
 # AppStream metainfo and the manual page, placed where freedesktop.org
-# desktops, software centres and man look for them. The binary itself is
-# installed by the root CMakeLists.txt.
+# desktops, software centres and man look for them, and the web reader where
+# the program finds it. The binary itself is installed by the root
+# CMakeLists.txt.
 include(GNUInstallDirs)
 include(${CMAKE_CURRENT_LIST_DIR}/SourceDate.cmake)
 
@@ -40,3 +41,16 @@ string(REGEX REPLACE "^(\\.TH +[^ ]+ +[1-9] +)\"\"" "\\1\"${QKN_SOURCE_DATE}\""
        QKN_MAN_PAGE "${QKN_MAN_PAGE}")
 file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/man/qkn-viewer.1 "${QKN_MAN_PAGE}")
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/man/qkn-viewer.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+# The web reader's page, built apart with Emscripten (`make web`), which
+# --export-web reads from share/qkn-viewer beside the program's bin folder.
+# `make deb` names it; the plain desktop build installs none and needs no
+# Emscripten.
+set(QKN_WEB_READER_FILE "" CACHE FILEPATH "The web reader page to install (empty: none)")
+if(QKN_WEB_READER_FILE)
+    if(NOT EXISTS ${QKN_WEB_READER_FILE})
+        message(FATAL_ERROR "QKN_WEB_READER_FILE: no file ${QKN_WEB_READER_FILE} (make web builds it)")
+    endif()
+    install(FILES ${QKN_WEB_READER_FILE} DESTINATION ${CMAKE_INSTALL_DATADIR}/qkn-viewer
+            RENAME qkn-reader.html PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+endif()

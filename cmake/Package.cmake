@@ -18,6 +18,13 @@ execute_process(COMMAND gzip -9 -n -c ${CMAKE_CURRENT_BINARY_DIR}/changelog
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/../data/copyright ${QKN_CHANGELOG_GZ}
         DESTINATION ${QKN_PACKAGE_DOC_DIR})
 
+# lintian takes any .html file for documentation; the reader's page is the
+# program's data (the override says why).
+if(QKN_WEB_READER_FILE)
+    install(FILES ${CMAKE_CURRENT_LIST_DIR}/../data/qkn-viewer.lintian-overrides
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME qkn-viewer)
+endif()
+
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME qkn-viewer)
 set(CPACK_PACKAGE_VENDOR "qkn-viewer developers")

@@ -8,13 +8,16 @@
 #     the build folders' names;
 #   - the AppStream metainfo, the installed tree and the launcher validate;
 #     the fields, the icons and the metainfo are where they belong;
-#   - as root: apt installs it without its Recommends, the window opens on the
-#     example story under Xvfb and quits, and a purge leaves no file behind.
+#   - it carries the web reader, one page that fetches nothing from outside;
+#   - as root: apt installs it without its Recommends, the reader lands where
+#     the program looks for it, the window opens on the example story under
+#     Xvfb and quits, and a purge leaves no file behind.
 # It stops at the first problem, says why and exits 1. Not root, the install
 # cannot be tried: it says so, and under CI (CI set) that is a failure.
 set -eu
 
 ID=org.example.qkn_viewer
+READER=/usr/share/qkn-viewer/qkn-reader.html
 STORY_TITLE="The Lantern Forest"
 top=$(cd "$(dirname "$0")/.." && pwd)
 work=$(mktemp -d "${TMPDIR:-/tmp}/qkn-deb-test.XXXXXX")
@@ -82,7 +85,9 @@ check_lintian() { # DEB
     report=$(lintian --info --display-info --pedantic "$1" 2>&1) || status=$?
     say "lintian --info --display-info --pedantic (exit $status):"
     printf '%s\n' "$report"
+    # The last is overridden for the web reader: the override must keep working.
     notes='hardening-no-bindnow|hardening-no-fortify-functions|binary-has-unneeded-section'
+    notes="$notes|package-contains-documentation-outside-usr-share-doc"
     bad=$(printf '%s\n' "$report" | grep -E "^[EWP]: |: ($notes)( |\$)" || true)
     [ -z "$bad" ] || fail "lintian: $bad"
     [ "$status" = 0 ] || fail "lintian exited with $status"
@@ -147,6 +152,37 @@ check_binary() { # TREE
     ! grep -r -l -F -a "$work" "$1" || fail "the build folder's name is in the files above"
 }
 
+# The reader is one page: the compiled core inside it (SINGLE_FILE embeds the
+# WebAssembly module, whose base64 starts AGFzbQ), a Content-Security-Policy
+# and nothing it would load from a server.
+check_web_reader() { # TREE
+    page=$1$READER
+    [ -f "$page" ] || fail "no $READER in the package"
+    [ "$(stat -c %a "$page")" = 644 ] || fail "$READER has mode $(stat -c %a "$page"), not 644"
+    grep -q 'role="document"' "$page" || fail "$READER holds no reader page (no role=\"document\")"
+    grep -q 'base64,AGFzbQ' "$page" || fail "$READER has no WebAssembly module inside"
+    grep -qi '<meta http-equiv="Content-Security-Policy"' "$page" ||
+        fail "$READER has no Content-Security-Policy"
+    # An address in an attribute, a style or a script call, quoted or not.
+    remote='((src|href|action) *= *|(url|fetch|import) *\( *).?(https?:)?//|@import'
+    fetched=$(grep -oiE "($remote)[^ ]{0,60}" "$page" | head -n 5 || true)
+    [ -z "$fetched" ] || fail "$READER loads from outside: $fetched"
+    say "the web reader is in the package, self-contained ($(stat -c %s "$page") bytes)"
+}
+
+# The installed program's --export-web makes a one-file book from the
+# installed reader: the example story with its picture, warning of nothing.
+check_export() {
+    book=$work/forest-book.html
+    (cd "$top/examples" && qkn-viewer --export-web -o "$book" forest.qkn) 2>"$work/export.err" ||
+        { cat "$work/export.err"; fail "the installed program did not export a book"; }
+    [ -s "$work/export.err" ] && { cat "$work/export.err"; fail "the export of the example warned"; }
+    grep -q '"path":"lantern.bmp"' "$book" || fail "the book does not carry the story's picture"
+    grep -q '<title>QKN-Viewer V4.0 The Lantern Forest</title>' "$book" ||
+        fail "the book is not captioned by the story's title"
+    say "the installed program exports a book of $(wc -c <"$book") bytes"
+}
+
 # Under Xvfb, in the checkout: start the installed program on a story, wait
 # for its window, quit it with Ctrl+Q and give back the program's exit status.
 # Passed to sh -c with the story as $1.
@@ -198,6 +234,8 @@ install_run_purge() { # DEB
         >"$work/install.log" 2>&1 || { cat "$work/install.log"; fail "apt-get install failed"; }
     check_apt_log "$work/install.log" "installing"
     check_registered
+    cmp -s "$work/tree$READER" "$READER" || fail "the install did not put the web reader at $READER"
+    check_export
     mkdir "$work/home" && mkdir -m 700 "$work/run"
     (cd "$top" && HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_RUNTIME_DIR=$work/run \
         xvfb-run -a -s '-screen 0 1280x1024x24' sh -c "$WINDOW_RUN" sh examples/forest.qkn \
@@ -256,6 +294,7 @@ main() {
     check_fields "$deb" "$work/tree"
     check_icons "$work/tree"
     check_binary "$work/tree"
+    check_web_reader "$work/tree"
     install_run_purge "$deb"
     say "all checks passed in $(($(date +%s) - begin)) s"
 }

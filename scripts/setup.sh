@@ -5,8 +5,8 @@
 #   test   run + GoogleTest, Google Benchmark (the test build compiles the
 #          benchmarks), the tools the test suite calls, and everything of web
 #          (the suite plays the web reader in a browser)
-#   deb    run + what `make deb` needs to build the package and `make deb-test`
-#          to check, install and start it
+#   deb    run + what `make deb` needs to build the package, the web reader
+#          in it included, and `make deb-test` to check, install and start it
 #   fuzz   run + clang and its sanitizer runtime for the libFuzzer targets
 #   bench  run + Google Benchmark and /usr/bin/time
 #   web    run + Emscripten, stb_image, the Liberation fonts and the font
@@ -26,8 +26,9 @@ TEST="libgtest-dev libbenchmark-dev desktop-file-utils shared-mime-info appstrea
 DEB="dpkg-dev file lintian git binutils appstream desktop-file-utils xvfb xauth xdotool"
 FUZZ="clang libclang-rt-14-dev"
 BENCH="libbenchmark-dev time"
-WEB="emscripten libstb-dev fonts-liberation2 python3-fonttools python3-brotli python3-pil python3-numpy
-     chromium chromium-driver python3-selenium"
+# What building the web reader takes; the package carries it, so deb has it too.
+WEB_READER="emscripten libstb-dev fonts-liberation2 python3-fonttools python3-brotli"
+WEB="$WEB_READER python3-pil python3-numpy chromium chromium-driver python3-selenium"
 
 [ $# -eq 0 ] && set -- run
 pkgs="$RUN"
@@ -35,7 +36,7 @@ for job in "$@"; do
     case "$job" in
     run) ;;
     test) pkgs="$pkgs $TEST $WEB" ;;
-    deb) pkgs="$pkgs $DEB" ;;
+    deb) pkgs="$pkgs $DEB $WEB_READER" ;;
     fuzz) pkgs="$pkgs $FUZZ" ;;
     bench) pkgs="$pkgs $BENCH" ;;
     web) pkgs="$pkgs $WEB" ;;
