@@ -136,13 +136,17 @@ std::string ProgramDir() {
 
 std::string FindWebReader() {
     const std::vector<std::string> places = WebReaderPlaces(ProgramDir());
+    std::string looked;
     for (const std::string& place : places) {
         std::error_code error;
         if (fs::is_regular_file(place, error))
             return place;
+        if (!looked.empty())
+            looked += " and ";
+        looked += place;
     }
     throw Exception("no web reader to make the book with (looked for " +
-                    (places.empty() ? std::string("it") : places.front()) +
+                    (looked.empty() ? std::string("it beside the program") : looked) +
                     "); build it with: sh scripts/setup.sh web && make web");
 }
 
