@@ -8,6 +8,7 @@
 #include "session/ReaderInfo.h"
 
 #include <QByteArray>
+#include <QString>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
@@ -110,18 +111,7 @@ std::string WithFaces(const std::string& page, const TBookContents& book) {
 }
 
 std::string HtmlText(const std::string& utf8) {
-    std::string out;
-    for (const char c : utf8) {
-        if (c == '<')
-            out += "&lt;";
-        else if (c == '>')
-            out += "&gt;";
-        else if (c == '&')
-            out += "&amp;";
-        else
-            out += c;
-    }
-    return out;
+    return QString::fromStdString(utf8).toHtmlEscaped().toStdString();
 }
 
 [[noreturn]] void NotAReader(const std::string& why) {
