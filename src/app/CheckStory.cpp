@@ -36,29 +36,42 @@ void CheckStrayCarriageReturn(const TEditorLines& editor, TFindingList& findings
                              "CR LF line ends");
 }
 
-std::vector<TFinding> CheckLoaded(const std::function<TLines()>& read, const std::string& fileName,
-                                  int version) {
+// Thrown between the parts of a check that its editor no longer needs.
+struct TCheckCancelled {};
+
+TCheckedStory CheckLoaded(const std::function<TLines()>& read, const std::string& fileName,
+                          int version, const std::atomic<bool>* cancel) {
+    const auto goOn = [cancel] {
+        if (cancel && cancel->load(std::memory_order_relaxed))
+            throw TCheckCancelled();
+    };
     TFindingList findings;
     TCheckObserver trace(findings);
-    std::unique_ptr<TQKNFile> doc;
+    TCheckedStory checked;
     try {
         // The loader's own open and limits, and its one reading of the file.
-        doc = CreateQKNFile(version, read(), fileName, trace);
+        checked.Doc = CreateQKNFile(version, read(), fileName, trace);
     } catch (const Exception& e) {
-        return {{1, true, e.Message(), 1, {}}};
+        checked.Findings = {{1, true, e.Message(), 1, {}}};
+        return checked;
     }
-    const TEditorLines editor(doc->Lines());
+    goOn();
+    TQKNFile& doc = *checked.Doc;
+    const TEditorLines editor(doc.Lines());
     const auto editorLine = [&editor](int line) { return editor.Of(line); };
     for (const auto& e : trace.Kept)
-        findings.SetHint(e.Index, LoadErrorHint(doc->Lines(), e.Place, e.Kind, editorLine));
-    if (const std::optional<TEncodingHint> utf8 = FindEncodingHint(doc->Lines()))
+        findings.SetHint(e.Index, LoadErrorHint(doc.Lines(), e.Place, e.Kind, editorLine));
+    if (const std::optional<TEncodingHint> utf8 = FindEncodingHint(doc.Lines()))
         findings.AddAtEditorLine(editor.AtOffset(utf8->Offset), false, utf8->Message, utf8->Advice);
-    TCheckContext context{*doc, editor, trace, findings, trace.FirstErrorLine >= 0};
+    TCheckContext context{doc, editor, trace, findings, trace.FirstErrorLine >= 0};
     CheckHasPages(context);
     const TChoiceSummary choices = CheckChoices(context);
+    goOn();
     CheckMarkers(context, choices);
     CheckSections(context);
+    goOn();
     CheckDrawnPages(context);
+    goOn();
     // The index of line breaks is built only for a story that needs it.
     if (editor.HasLoneLineFeeds()) {
         CheckStrayCarriageReturn(editor, findings);
@@ -67,8 +80,27 @@ std::vector<TFinding> CheckLoaded(const std::function<TLines()>& read, const std
                                      "line feed without carriage return: the viewer reads it as "
                                      "part of the line, not as a line break");
     }
-    std::vector<TFinding> out = findings.Take(editor, trace.FirstErrorLine);
-    return out;
+    checked.Findings = findings.Take(editor, trace.FirstErrorLine);
+    return checked;
+}
+
+TCheckedStory CheckGuarded(const std::function<TLines()>& read, const std::string& fileName,
+                           int version, const std::atomic<bool>* cancel) {
+    try {
+        return CheckLoaded(read, fileName, version, cancel);
+    } catch (const TCheckCancelled&) {
+        TCheckedStory none;
+        none.Cancelled = true;
+        return none;
+    } catch (const std::bad_alloc&) {
+        TCheckedStory failed;
+        failed.Findings = {{1, true, "Out of memory", 1, {}}};
+        return failed;
+    } catch (const std::exception& e) {
+        TCheckedStory failed;
+        failed.Findings = {{1, true, e.what(), 1, {}}};
+        return failed;
+    }
 }
 
 } // namespace
@@ -80,11 +112,10 @@ std::vector<TFinding> CheckStoryFile(const std::string& fileName, int version) {
 
 std::vector<TFinding> CheckStoryLines(const std::function<TLines()>& read,
                                       const std::string& fileName, int version) {
-    try {
-        return CheckLoaded(read, fileName, version);
-    } catch (const std::bad_alloc&) {
-        return {{1, true, "Out of memory", 1, {}}};
-    } catch (const std::exception& e) {
-        return {{1, true, e.what(), 1, {}}};
-    }
+    return CheckGuarded(read, fileName, version, nullptr).Findings;
+}
+
+TCheckedStory CheckStoryKeeping(TLines lines, const std::string& fileName, int version,
+                                const std::atomic<bool>* cancel) {
+    return CheckGuarded([&lines] { return std::move(lines); }, fileName, version, cancel);
 }

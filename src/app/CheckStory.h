@@ -3,9 +3,13 @@
 
 #include "document/Lines.h"
 
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
+
+class TQKNFile;
 
 struct TFinding {
     int Line = 1; // 1-based line in the file
@@ -13,6 +17,10 @@ struct TFinding {
     std::string Message; // Windows-1252, as the story's own text
     long Count = 1;      // more than one: stands for that many of a kind
     std::string Hint;    // plain words on what to write instead; may be empty
+    // The word at fault as bytes of the file's text, where it is known
+    // (Length 0: the whole line).
+    std::size_t Offset = 0;
+    std::size_t Length = 0;
 };
 
 // Loads the file with the document class of that version, as the viewer
@@ -22,3 +30,15 @@ std::vector<TFinding> CheckStoryFile(const std::string& fileName, int version);
 // of that name; `read` raises what reading them raises.
 std::vector<TFinding> CheckStoryLines(const std::function<TLines()>& read,
                                       const std::string& fileName, int version);
+
+// The check of a story an editor holds: the findings, and the document the
+// check loaded (none when the story does not load at all), for the editor's
+// other features to read. Setting `cancel` abandons the check between its
+// parts; it then returns no findings and no document.
+struct TCheckedStory {
+    std::vector<TFinding> Findings;
+    std::unique_ptr<TQKNFile> Doc;
+    bool Cancelled = false;
+};
+TCheckedStory CheckStoryKeeping(TLines lines, const std::string& fileName, int version,
+                                const std::atomic<bool>* cancel = nullptr);

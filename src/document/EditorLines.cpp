@@ -5,12 +5,19 @@
 #include <algorithm>
 #include <cstring>
 
+TEditorLines::TEditorLines(const TLines& lines)
+    : FLines(&lines), FText(lines.Text()), FLineFeedOnly(lines.LineFeedOnly()) {}
+
+TEditorLines::TEditorLines(std::string_view text)
+    : FLines(nullptr), FText(text),
+      FLineFeedOnly(std::memchr(text.data(), '\r', text.size()) == nullptr) {}
+
 const TEditorLines& TEditorLines::Built() const {
     if (FBuilt)
         return *this;
     FBuilt = true;
-    const std::string_view text = FLines.Text();
-    const bool lineFeedEnds = FLines.LineFeedOnly();
+    const std::string_view text = FText;
+    const bool lineFeedEnds = FLineFeedOnly;
     const char* base = text.data();
     std::size_t pos = 0;
     while (pos < text.size()) {
@@ -37,10 +44,10 @@ const TEditorLines& TEditorLines::Built() const {
 bool TEditorLines::HasLoneLineFeeds() const {
     if (FBuilt)
         return !FLoneLineFeeds.empty();
-    if (FLines.LineFeedOnly())
+    if (FLineFeedOnly)
         return false;
     // In a file of CR LF line ends every line feed follows a carriage return.
-    const std::string_view text = FLines.Text();
+    const std::string_view text = FText;
     const char* const begin = text.data();
     const char* const end = begin + text.size();
     for (const char* p = begin; p < end; ++p) {
@@ -60,12 +67,31 @@ int TEditorLines::AtOffset(std::uint64_t offset) const {
 }
 
 int TEditorLines::Of(int loadedLine) const {
-    if (FLines.Empty())
+    if (!FLines || FLines->Empty())
         return 1;
-    int i = std::clamp(loadedLine, 0, FLines.Count() - 1);
+    int i = std::clamp(loadedLine, 0, FLines->Count() - 1);
     // The blank after an empty line lives behind the text: it stands on the
     // empty line's own line.
-    while (i > 0 && FLines.Offset(i) >= FLines.Text().size())
+    while (i > 0 && FLines->Offset(i) >= FText.size())
         --i;
-    return AtOffset(FLines.Offset(i));
+    return AtOffset(FLines->Offset(i));
+}
+
+std::size_t TEditorLines::LineStart(int editorLine) const {
+    const std::vector<std::uint32_t>& breaks = Built().FBreaks;
+    if (editorLine <= 1)
+        return 0;
+    const auto k = static_cast<std::size_t>(editorLine - 2); // the break before it
+    if (k >= breaks.size())
+        return FText.size();
+    std::size_t at = breaks[k] + 1;
+    if (FText[breaks[k]] == '\r' && at < FText.size() && FText[at] == '\n')
+        ++at;
+    return at;
+}
+
+std::size_t TEditorLines::LineEnd(int editorLine) const {
+    const std::vector<std::uint32_t>& breaks = Built().FBreaks;
+    const auto k = static_cast<std::size_t>(std::max(editorLine, 1) - 1);
+    return k < breaks.size() ? breaks[k] : FText.size();
 }

@@ -84,6 +84,15 @@ char16_t AnsiCharToUnicode(unsigned char c) {
     return c;
 }
 
+char32_t NextUtf8CodePoint(std::string_view utf8, std::size_t& i) {
+    return NextCodePoint(utf8, i);
+}
+
+bool UnicodeToAnsiChar(char32_t cp, char& ansi) {
+    ansi = UnicodeToAnsi(cp);
+    return ansi != '?' || cp == '?';
+}
+
 std::string AnsiToUtf8(std::string_view ansi) {
     std::string out;
     out.reserve(ansi.size() + ansi.size() / 2);

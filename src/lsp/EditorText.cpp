@@ -1,0 +1,89 @@
+#include "lsp/EditorText.h"
+
+#include "platform/Codepage.h"
+
+#include <algorithm>
+
+namespace {
+
+int Utf8Units(char32_t cp) {
+    return cp < 0x80 ? 1 : cp < 0x800 ? 2 : cp < 0x10000 ? 3 : 4;
+}
+
+bool ByOffset(const TUnmappable& u, std::size_t offset) {
+    return u.Offset < offset;
+}
+
+} // namespace
+
+void TEditorText::Replace(TTextSpan span, std::string_view utf8) {
+    span.End = std::min(span.End, FBytes.size());
+    span.Begin = std::min(span.Begin, span.End);
+    std::string bytes;
+    std::vector<TUnmappable> unmappable;
+    bytes.reserve(utf8.size());
+    for (std::size_t i = 0; i < utf8.size();) {
+        const char32_t cp = NextUtf8CodePoint(utf8, i);
+        char c = 0;
+        if (!UnicodeToAnsiChar(cp, c))
+            unmappable.push_back({span.Begin + bytes.size(), cp});
+        bytes += c;
+    }
+    const auto first =
+        std::lower_bound(FUnmappable.begin(), FUnmappable.end(), span.Begin, ByOffset);
+    const auto last = std::lower_bound(first, FUnmappable.end(), span.End, ByOffset);
+    const long long shift =
+        static_cast<long long>(bytes.size()) - static_cast<long long>(span.End - span.Begin);
+    for (auto it = last; it != FUnmappable.end(); ++it)
+        it->Offset = static_cast<std::size_t>(static_cast<long long>(it->Offset) + shift);
+    const auto at = FUnmappable.erase(first, last);
+    FUnmappable.insert(at, unmappable.begin(), unmappable.end());
+    if (span.Begin == 0 && span.End == FBytes.size())
+        FBytes = std::move(bytes);
+    else
+        FBytes.replace(span.Begin, span.End - span.Begin, bytes);
+}
+
+std::string TEditorText::Take() {
+    FUnmappable.clear();
+    return std::move(FBytes);
+}
+
+int TPlaces::Units(std::size_t offset) const {
+    const auto c = static_cast<unsigned char>(FText[offset]);
+    char32_t cp = AnsiCharToUnicode(c);
+    if (c == '?') {
+        const auto it = std::lower_bound(FUnmappable.begin(), FUnmappable.end(), offset, ByOffset);
+        if (it != FUnmappable.end() && it->Offset == offset)
+            cp = it->Code;
+    }
+    if (FEncoding == TPositionEncoding::Utf8)
+        return Utf8Units(cp);
+    return cp >= 0x10000 ? 2 : 1;
+}
+
+std::size_t TPlaces::OffsetOf(TEditorPosition p) const {
+    if (p.Line < 0)
+        return 0;
+    if (p.Line >= FLines.Count())
+        return FText.size();
+    const std::size_t end = FLines.LineEnd(p.Line + 1);
+    std::size_t at = FLines.LineStart(p.Line + 1);
+    for (int units = 0; at < end && units < p.Character; ++at)
+        units += Units(at);
+    return at;
+}
+
+TEditorPosition TPlaces::PositionOf(std::size_t offset) const {
+    offset = std::min(offset, FText.size());
+    const int line = FLines.AtOffset(offset);
+    const std::size_t end = std::min(offset, FLines.LineEnd(line));
+    int units = 0;
+    for (std::size_t at = FLines.LineStart(line); at < end; ++at)
+        units += Units(at);
+    return {line - 1, units};
+}
+
+std::string EditorWords(std::string_view ansi) {
+    return AnsiToUtf8(ansi);
+}
