@@ -63,12 +63,18 @@ private:
     }
 
     // An error when a reader meets it, else a warning that says why not.
-    void ReportMet(const TChoiceInfo& c, std::string message, const std::string& unmet,
+    long ReportMet(const TChoiceInfo& c, std::string message, const std::string& unmet,
                    std::string hint = {}) {
         if (unmet.empty())
-            FFindings.Add(c.Line, true, std::move(message), std::move(hint));
-        else
-            FFindings.Add(c.Line, false, message + unmet, std::move(hint));
+            return FFindings.Add(c.Line, true, std::move(message), std::move(hint));
+        return FFindings.Add(c.Line, false, message + unmet, std::move(hint));
+    }
+
+    // The target as the reader looks it up, where it stands in the choice.
+    std::string_view TargetWord(const TChoiceInfo& c) const {
+        const std::size_t at =
+            c.Target.empty() ? std::string_view::npos : c.RawTarget.rfind(c.Target);
+        return at == std::string_view::npos ? c.RawTarget : c.RawTarget.substr(at, c.Target.size());
     }
 
     void CheckChoice(const TChoiceInfo& c) {
@@ -85,7 +91,7 @@ private:
                        (FDoc.Traits().Scripts ? "this reader does not carry them out"
                                               : "this reader takes the target as a marker name"));
         if (!c.ScriptError.empty())
-            return ReportMet(c, c.ScriptError, Unmet(c));
+            return SetChoiceWord(ReportMet(c, c.ScriptError, Unmet(c)), c, c.RawTarget);
         if (FDoc.Traits().Scripts)
             CheckDirectiveCase(c);
         if (c.Directive == TDirective::Open)
@@ -105,10 +111,15 @@ private:
         else if (c.Carried != TDirective::None)
             why = " (no reader meets this: the version 3.0 reader carries " +
                   std::string(DirectiveWord(c.Carried)) + " out and never looks for the target)";
-        ReportMet(c, "choice target " + Quoted(c.Target) + " names no marker" + Suggestion(c), why,
-                  c.Target.ends_with(' ') ? "the target ends in a blank; marker names are "
-                                            "matched exactly, blanks included"
-                                          : "");
+        std::string suggested;
+        const long finding = ReportMet(
+            c, "choice target " + Quoted(c.Target) + " names no marker" + Suggestion(c, suggested),
+            why,
+            c.Target.ends_with(' ') ? "the target ends in a blank; marker names are "
+                                      "matched exactly, blanks included"
+                                    : "");
+        SetChoiceWord(finding, c, TargetWord(c));
+        FFindings.SetMends(finding, std::move(suggested), c.Stays ? "" : c.Target);
     }
 
     // The linked story of "%%OPEN": a reader that carries the directive out
@@ -134,7 +145,11 @@ private:
             hint = "the linked story " + Quoted(c.LinkedFile) +
                    " does not load with the version 3.0 reader; check it with --check "
                    "--format-version 3";
-        ReportMet(c, StoryMessage(problem.Message, problem.Kind), unmet, std::move(hint));
+        const long finding =
+            ReportMet(c, StoryMessage(problem.Message, problem.Kind), unmet, std::move(hint));
+        const std::size_t name = c.RawTarget.find(c.LinkedFile);
+        if (!c.LinkedFile.empty() && name != std::string_view::npos)
+            SetChoiceWord(finding, c, c.RawTarget.substr(name, c.LinkedFile.size()));
     }
 
     // Each linked name is looked for once, however many choices name it. A
@@ -156,7 +171,7 @@ private:
 
     // A marker name close to the one written, for a typo in a target. A story
     // full of broken targets gets suggestions for the first ones only.
-    std::string Suggestion(const TChoiceInfo& c) {
+    std::string Suggestion(const TChoiceInfo& c, std::string& suggested) {
         const std::string& target = c.Target;
         if (FSuggestionsLeft == 0 || target.size() > 200)
             return {};
@@ -183,6 +198,7 @@ private:
             return {};
         if (c.Fate == TChoiceFate::Broken && c.Page < FDoc.MarkerCount())
             NoteCut(static_cast<int>(best - FDoc.Markers().data()), c.Page, c.Line);
+        suggested = best->Name;
         return "; did you mean " + Quoted(best->Name) + "?";
     }
 
@@ -193,9 +209,11 @@ private:
         for (std::string_view word : {ScriptOpen, ScriptClose, ScriptEnd}) {
             const std::size_t p = upper.find(word);
             if (p != std::string::npos && c.RawTarget.compare(p, word.size(), word) != 0)
-                Report(c.Line, false,
-                       Quoted(c.RawTarget.substr(p, word.size())) +
-                           " is no directive: directive words are upper case, " + Quoted(word));
+                SetChoiceWord(Report(c.Line, false,
+                                     Quoted(c.RawTarget.substr(p, word.size())) +
+                                         " is no directive: directive words are upper case, " +
+                                         Quoted(word)),
+                              c, c.RawTarget.substr(p, word.size()));
         }
     }
 

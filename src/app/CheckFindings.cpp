@@ -20,7 +20,9 @@ std::vector<TFinding> TFindingList::Take(const TEditorLines& editor, int firstEr
             item.Hint.clear();
         if (firstError >= 0 && line > firstError)
             item.Message += " (found after an earlier error)";
-        out.push_back({line, item.Error, std::move(item.Message), 1, std::move(item.Hint)});
+        out.push_back({line, item.Error, std::move(item.Message), 1, std::move(item.Hint),
+                       item.Offset, item.Length, std::move(item.Replacement),
+                       std::move(item.NewPage)});
     }
     return out;
 }

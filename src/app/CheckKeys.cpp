@@ -19,33 +19,43 @@ public:
         if (TrimView(c.RawTarget) == ".")
             return; // stays on the page; no key is bound
         if (c.Key == 0) {
-            Report(c.Line, false, "choice has no key: nothing follows its \"#\"");
+            ReportKey(c, "choice has no key: nothing follows its \"#\"");
             return;
         }
         if (c.Key == ' ' && BlankBeforeKey(c.Line))
-            Report(c.Line, false,
-                   "choice key is a blank: only the space bar selects it; write the key "
-                   "right after \"#\"");
+            ReportKey(c, "choice key is a blank: only the space bar selects it; write the key "
+                         "right after \"#\"");
         else
             CheckKeyTyped(c);
         CheckKeyTaken(c);
     }
 
 private:
+    // A key finding marks the key: the character after "#", or the "#" when
+    // nothing follows it.
+    void ReportKey(const TChoiceInfo& c, std::string message) {
+        const long finding = Report(c.Line, false, std::move(message));
+        const std::string& choice = FDoc.Switches()[static_cast<std::size_t>(c.Block)]
+                                        ->FChoices[static_cast<std::size_t>(c.Index)];
+        const std::size_t hash = choice.find('#');
+        if (hash != std::string::npos)
+            SetChoiceWord(
+                finding, c,
+                std::string_view(choice).substr(hash + 1 < choice.size() ? hash + 1 : hash, 1));
+    }
+
     // The window's own key table says which key, if any, reports the code.
     void CheckKeyTyped(const TChoiceInfo& c) {
         if (IsTypableKey(c.Key))
             return;
         const std::string keys = KeysReporting(c.Key);
         if (keys.empty())
-            Report(c.Line, false,
-                   "choice key " + KeyName(c.Key) +
-                       " is not a letter, digit or blank: no key a reader types selects it");
+            ReportKey(c, "choice key " + KeyName(c.Key) +
+                             " is not a letter, digit or blank: no key a reader types selects it");
         else
-            Report(c.Line, false,
-                   "choice key " + KeyName(c.Key) + " is selected by the " + keys +
-                       " key, not by typing " + KeyName(c.Key) +
-                       "; keys are the codes of the keyboard's keys, not characters");
+            ReportKey(c, "choice key " + KeyName(c.Key) + " is selected by the " + keys +
+                             " key, not by typing " + KeyName(c.Key) +
+                             "; keys are the codes of the keyboard's keys, not characters");
     }
 
     // What the key scan does on this page decides, not the order of lines.
@@ -58,23 +68,19 @@ private:
         switch (c.Fate) {
         case TChoiceFate::TakenBefore:
             if (c.ByBlock == c.Block)
-                Report(c.Line, false,
-                       key + " is already bound in this block at line " + at +
-                           "; the first choice takes the key");
+                ReportKey(c, key + " is already bound in this block at line " + at +
+                                 "; the first choice takes the key");
             else
-                Report(c.Line, false,
-                       key + " is already taken on this page by the choice at line " + at +
-                           "; this choice is never selected");
+                ReportKey(c, key + " is already taken on this page by the choice at line " + at +
+                                 "; this choice is never selected");
             break;
         case TChoiceFate::AfterBroken:
-            Report(c.Line, false,
-                   key + " is never selected: the broken choice at line " + at +
-                       " with the same key ends the scan of this block");
+            ReportKey(c, key + " is never selected: the broken choice at line " + at +
+                             " with the same key ends the scan of this block");
             break;
         case TChoiceFate::AfterError:
-            Report(c.Line, false,
-                   key + " is never selected: the refused directive at line " + at +
-                       " with the same key ends the scan");
+            ReportKey(c, key + " is never selected: the refused directive at line " + at +
+                             " with the same key ends the scan");
             break;
         default:
             break;

@@ -3,6 +3,7 @@
 #include "app/CheckChoices.h"
 #include "app/CheckPart.h"
 #include "app/CheckText.h"
+#include "document/Directives.h"
 
 namespace {
 
@@ -23,22 +24,24 @@ private:
         if (!FDoc.IsOpenable(i)) {
             const int first = FDoc.FindMarker(m.Name);
             const int line = FDoc.Markers()[static_cast<std::size_t>(first)].Line;
-            Report(m.Line, false,
-                   "marker " + Quoted(m.Name) + " is already defined at line " +
-                       std::to_string(EditorLine(line)) + "; only the first is reached");
+            MarkName(m,
+                     Report(m.Line, false,
+                            "marker " + Quoted(m.Name) + " is already defined at line " +
+                                std::to_string(EditorLine(line)) + "; only the first is reached"));
         } else if (!FChoices.Reachable[static_cast<std::size_t>(i)] && !FLoadFailed) {
             std::string cause;
             if (const auto it = FChoices.OnlyThroughBroken.find(i);
                 it != FChoices.OnlyThroughBroken.end())
                 cause = "; only reached through the broken choice at line " +
                         std::to_string(EditorLine(it->second));
-            Report(m.Line, false,
-                   "page " + Quoted(m.Name) + " cannot be reached from the first page " +
-                       Quoted(FDoc.Markers().front().Name) + cause);
+            MarkName(m,
+                     Report(m.Line, false,
+                            "page " + Quoted(m.Name) + " cannot be reached from the first page " +
+                                Quoted(FDoc.Markers().front().Name) + cause));
         }
         if (i + 1 < FDoc.MarkerCount() && !HasChoices(i) && !FLoadFailed)
-            Report(m.Line, false,
-                   "page " + Quoted(m.Name) + " has no choices: the story ends here");
+            MarkName(m, Report(m.Line, false,
+                               "page " + Quoted(m.Name) + " has no choices: the story ends here"));
     }
 
     // The window draws a page from its marker on, so a block above the first
@@ -55,6 +58,12 @@ private:
                    "first page " +
                        Quoted(FDoc.Markers().front().Name));
         }
+    }
+
+    // A page's finding marks its name, after the "$$".
+    void MarkName(const TMarkerEntry& m, long finding) {
+        const std::string_view line = FDoc.Lines()[m.Line];
+        SetWord(finding, line.substr(MarkerPrefix.size(), m.Name.size()));
     }
 
     bool HasChoices(int page) const {

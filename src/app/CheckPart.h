@@ -4,6 +4,7 @@
 
 #include "app/CheckFindings.h"
 #include "app/CheckTrace.h"
+#include "app/StoryMap.h"
 #include "document/EditorLines.h"
 #include "document/QKNFile.h"
 
@@ -27,9 +28,20 @@ public:
           FLoadFailed(c.LoadFailed), FSuggestionsLeft(c.SuggestionsLeft) {}
 
 protected:
-    void Report(int loadedLine, bool error, std::string message) {
-        FFindings.Add(loadedLine, error, std::move(message));
+    // Returns where the finding is kept.
+    long Report(int loadedLine, bool error, std::string message) {
+        return FFindings.Add(loadedLine, error, std::move(message));
     }
+    // The word at fault: a view into the document's lines.
+    void SetWord(long finding, std::string_view inLines) {
+        const std::string_view text = FDoc.Lines().Text();
+        if (inLines.data() >= text.data() &&
+            inLines.data() + inLines.size() <= text.data() + text.size())
+            FFindings.SetWord(finding, static_cast<std::size_t>(inLines.data() - text.data()),
+                              inLines.size());
+    }
+    // The word at fault: a view into the document's copy of a choice.
+    void SetChoiceWord(long finding, const TChoiceInfo& c, std::string_view part);
     int EditorLine(int loadedLine) const { return FEditor.Of(loadedLine); }
 
     TQKNFile& FDoc;
@@ -39,3 +51,16 @@ protected:
     const bool FLoadFailed;
     int& FSuggestionsLeft;
 };
+
+// Where a view into the document's copy of a choice stands in the file: the
+// copy is the choice line after its first five characters.
+inline void TCheckPart::SetChoiceWord(long finding, const TChoiceInfo& c, std::string_view part) {
+    const std::string& choice = FDoc.Switches()[static_cast<std::size_t>(c.Block)]
+                                    ->FChoices[static_cast<std::size_t>(c.Index)];
+    if (part.data() < choice.data() || part.data() + part.size() > choice.data() + choice.size())
+        return;
+    FFindings.SetWord(finding,
+                      FDoc.Lines().Offset(c.Line) + 5 +
+                          static_cast<std::size_t>(part.data() - choice.data()),
+                      part.size());
+}

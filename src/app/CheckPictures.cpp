@@ -43,7 +43,9 @@ public:
             hint = PictureSuggestion(ImageFileName(FDoc.Lines()[f.Line]));
         if (!f.How.empty())
             hint = f.How + (hint.empty() ? "" : "; " + hint);
-        FFindings.Add(f.Line, f.Error, f.Message, std::move(hint));
+        const long finding = FFindings.Add(f.Line, f.Error, f.Message, std::move(hint));
+        if (f.Kind == TErrorKind::ImageMissing || f.Kind == TErrorKind::PictureUnreadable)
+            SetWord(finding, ImageFileName(FDoc.Lines()[f.Line]));
     }
 
 private:

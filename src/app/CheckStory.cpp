@@ -52,7 +52,7 @@ TCheckedStory CheckLoaded(const std::function<TLines()>& read, const std::string
         // The loader's own open and limits, and its one reading of the file.
         checked.Doc = CreateQKNFile(version, read(), fileName, trace);
     } catch (const Exception& e) {
-        checked.Findings = {{1, true, e.Message(), 1, {}}};
+        checked.Findings = {StoryFailure(e.Message())};
         return checked;
     }
     goOn();
@@ -94,11 +94,11 @@ TCheckedStory CheckGuarded(const std::function<TLines()>& read, const std::strin
         return none;
     } catch (const std::bad_alloc&) {
         TCheckedStory failed;
-        failed.Findings = {{1, true, "Out of memory", 1, {}}};
+        failed.Findings = {StoryFailure("Out of memory")};
         return failed;
     } catch (const std::exception& e) {
         TCheckedStory failed;
-        failed.Findings = {{1, true, e.what(), 1, {}}};
+        failed.Findings = {StoryFailure(e.what())};
         return failed;
     }
 }

@@ -21,7 +21,19 @@ struct TFinding {
     // (Length 0: the whole line).
     std::size_t Offset = 0;
     std::size_t Length = 0;
+    // Mends the finding offers: a word to put in place of the word at fault
+    // (a marker name close to a misspelt target), or a page to add.
+    std::string Replacement;
+    std::string NewPage;
 };
+
+// The one finding of a story that does not load: an error at its first line.
+inline TFinding StoryFailure(std::string message) {
+    TFinding f;
+    f.Error = true;
+    f.Message = std::move(message);
+    return f;
+}
 
 // Loads the file with the document class of that version, as the viewer
 // would, and returns every problem found, ordered by line.

@@ -33,6 +33,12 @@ public:
     std::size_t Offset(int index) const { return FSpans[static_cast<std::size_t>(index)].Offset; }
     // The file's text as read, up to the end mark.
     std::string_view Text() const { return std::string_view(FBuffer.data(), FEnd); }
+    // Every byte of the file, the end mark and what follows it included: what
+    // an editor shows.
+    std::string_view Bytes() const {
+        return FBuffer.empty() ? std::string_view()
+                               : std::string_view(FBuffer.data(), FBuffer.size() - 1);
+    }
     // The file holds no carriage return: a line feed ends its lines.
     bool LineFeedOnly() const { return FLineFeedOnly; }
 
