@@ -1,6 +1,7 @@
 #include "app/Check.h"
 
 #include "app/CheckStory.h"
+#include "app/CheckText.h"
 #include "app/CommandLine.h"
 #include "app/StdoutWrite.h"
 #include "document/Lines.h"
@@ -13,31 +14,6 @@
 #include <string_view>
 
 namespace {
-
-// One finding, one output line: control characters from the story (a line
-// feed inside a line, say) and bytes with no character are shown escaped.
-std::string OneLine(std::string_view message) {
-    std::string s;
-    for (const char c : message) {
-        const auto u = static_cast<unsigned char>(c);
-        if (c == '\n')
-            s += "\\n";
-        else if (c == '\r')
-            s += "\\r";
-        else if (c == '\t')
-            s += "\\t";
-        else if (u < 0x20 || u == 0x7F || u == 0x81 || u == 0x8D || u == 0x8F || u == 0x90 ||
-                 u == 0x9D) {
-            // Bytes Windows-1252 leaves undefined would print as nothing.
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "\\x%02X", u);
-            s += hex;
-        } else {
-            s += c;
-        }
-    }
-    return s;
-}
 
 // An editor's buffer piped in: read to its end, and no further than the
 // loader reads a story file, so that the size limit is the same.
@@ -66,10 +42,10 @@ std::vector<TFinding> CheckOne(const std::string& file, const TOptions& o) {
 
 void Print(const std::string& file, const TFinding& f) {
     PrintOutput(stdout, "%s:%d: %s: %s\n", file.c_str(), f.Line, f.Error ? "error" : "warning",
-                AnsiToUtf8(OneLine(f.Message)).c_str());
+                AnsiToUtf8(OneLineText(f.Message)).c_str());
     if (!f.Hint.empty())
         PrintOutput(stdout, "%s:%d: note: %s\n", file.c_str(), f.Line,
-                    AnsiToUtf8(OneLine(f.Hint)).c_str());
+                    AnsiToUtf8(OneLineText(f.Hint)).c_str());
 }
 
 } // namespace

@@ -27,7 +27,8 @@ private:
 public:
     // Returns where the finding is kept.
     long Add(int loadedLine, bool error, std::string message, std::string hint = {}) {
-        FItems.push_back({loadedLine, -1, error, std::move(message), std::move(hint), 0, 0, {}, {}});
+        FItems.push_back(
+            {loadedLine, -1, error, std::move(message), std::move(hint), 0, 0, {}, {}});
         return static_cast<long>(FItems.size()) - 1;
     }
     void SetHint(long index, std::string hint) {

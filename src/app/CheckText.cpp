@@ -34,3 +34,26 @@ std::size_t EditDistance(const std::string& a, const std::string& b) {
     }
     return row[b.size()];
 }
+
+std::string OneLineText(std::string_view message) {
+    std::string s;
+    for (const char c : message) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == '\n')
+            s += "\\n";
+        else if (c == '\r')
+            s += "\\r";
+        else if (c == '\t')
+            s += "\\t";
+        else if (u < 0x20 || u == 0x7F || u == 0x81 || u == 0x8D || u == 0x8F || u == 0x90 ||
+                 u == 0x9D) {
+            // Bytes Windows-1252 leaves undefined would print as nothing.
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02X", u);
+            s += hex;
+        } else {
+            s += c;
+        }
+    }
+    return s;
+}

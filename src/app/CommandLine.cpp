@@ -19,7 +19,8 @@ const char* const Usage =
     "[--size WxH] -o OUT.png FILE\n"
     "       qkn-viewer --check [--format-version N] [--stdin-name NAME] FILE...\n"
     "       qkn-viewer --graph [--format-version N] FILE\n"
-    "       qkn-viewer --export-web [--format-version N] -o BOOK.html FILE\n";
+    "       qkn-viewer --export-web [--format-version N] -o BOOK.html FILE\n"
+    "       qkn-viewer --lsp [--format-version N]\n";
 
 // What --help adds after the options; the manual page says the same.
 const char* const HelpTail =
@@ -194,6 +195,10 @@ std::vector<TModeOption> ModeOptions() {
         {TRunMode::ExportWeb,
          {"export-web", "Write one HTML file (-o) that plays the story in any browser, with the "
                         "pictures it draws and the stories it links."}},
+        {TRunMode::Lsp,
+         {"lsp", "Serve the Language Server Protocol on standard input and output: an editor "
+                 "shows the check's findings as the author types, and goes to pages, renames "
+                 "them and completes them."}},
     };
 }
 
@@ -217,8 +222,8 @@ bool ApplyKeys(const QString& value, TOptions& o, std::string& why) {
 }
 
 std::vector<TRefinement> Refinements() {
-    const TModes all = {TRunMode::Window, TRunMode::Dump,  TRunMode::Render,
-                        TRunMode::Check,  TRunMode::Graph, TRunMode::ExportWeb};
+    const TModes all = {TRunMode::Window, TRunMode::Dump,      TRunMode::Render, TRunMode::Check,
+                        TRunMode::Graph,  TRunMode::ExportWeb, TRunMode::Lsp};
     const char* const renderOnly = "--page, --size and -o go with --render";
     return {
         {{"format-version",
@@ -280,6 +285,10 @@ bool ChooseMode(const QCommandLineParser& p, const std::vector<TModeOption>& mod
     }
     if (chosen <= 1)
         return true;
+    if (p.isSet(modes[5].Option)) {
+        why = "--lsp excludes the other modes";
+        return false;
+    }
     if (p.isSet(modes[4].Option)) {
         why = "--export-web excludes --dump, --render, --check and --graph";
         return false;
@@ -344,7 +353,7 @@ TOptions ParseCommandLine(const std::vector<std::string>& args) {
     p.addOptions({help, version, modes[0].Option, modes[1].Option});
     for (const TRefinement& r : refinements)
         p.addOption(r.Option);
-    p.addOptions({modes[2].Option, modes[3].Option, modes[4].Option});
+    p.addOptions({modes[2].Option, modes[3].Option, modes[4].Option, modes[5].Option});
     p.addPositionalArgument("FILE", "Story file (.qkn).");
 
     bool platformNamed = false;
@@ -370,6 +379,9 @@ TOptions ParseCommandLine(const std::vector<std::string>& args) {
         return UsageError(why);
     if (o.Mode == TRunMode::Window)
         return ForTheWindow(std::move(o));
+    // The editor sends the stories; nothing else is read.
+    if (o.Mode == TRunMode::Lsp)
+        return o.Files.empty() ? o : UsageError("--lsp takes no story file: the editor sends them");
     if (!CheckStandardInput(o, why))
         return UsageError(why);
     if (o.Mode == TRunMode::Render && o.Output.empty())

@@ -10,7 +10,18 @@
 // The file name --check reads from standard input.
 inline constexpr char StdinFile[] = "-";
 
-enum class TRunMode { Window, Dump, Render, Check, Graph, ExportWeb, Help, Version, UsageError };
+enum class TRunMode {
+    Window,
+    Dump,
+    Render,
+    Check,
+    Graph,
+    ExportWeb,
+    Lsp,
+    Help,
+    Version,
+    UsageError
+};
 
 struct TOptions {
     TRunMode Mode = TRunMode::Window;

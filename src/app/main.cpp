@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 #include "app/HeadlessOutput.h"
 #include "app/StdoutWrite.h"
+#include "lsp/LanguageServer.h"
 #include "ui/Viewer.h"
 
 #include <cstdio>
@@ -24,6 +25,8 @@ int Run(int& argc, char** argv, const TOptions& options) {
     case TRunMode::Window:
         return RunViewerWindow(argc, argv, options.Files, options.PlatformNamed,
                                options.FormatVersion);
+    case TRunMode::Lsp:
+        return RunLanguageServer({options.FormatVersion});
     case TRunMode::Help:
     case TRunMode::Version:
         return PrintMessage(options.Message);

@@ -47,10 +47,9 @@ void TCheckWorker::Run() {
             FWake.wait(lock);
             continue;
         }
-        const auto next = std::min_element(FWaiting.begin(), FWaiting.end(),
-                                           [](const auto& a, const auto& b) {
-                                               return a.second < b.second;
-                                           });
+        const auto next =
+            std::min_element(FWaiting.begin(), FWaiting.end(),
+                             [](const auto& a, const auto& b) { return a.second < b.second; });
         if (next->second > std::chrono::steady_clock::now()) {
             FWake.wait_until(lock, next->second);
             continue;
@@ -63,9 +62,8 @@ void TCheckWorker::Run() {
         // Neither the job's taking nor the check holds the worker's lock: the
         // server may schedule meanwhile.
         if (std::optional<TCheckJob> job = FTake(FRunning)) {
-            auto analysis = std::make_shared<TStoryAnalysis>(std::move(job->Bytes), job->Path,
-                                                             job->FormatVersion,
-                                                             job->EditorVersion, &FCancel);
+            auto analysis = std::make_shared<TStoryAnalysis>(
+                std::move(job->Bytes), job->Path, job->FormatVersion, job->EditorVersion, &FCancel);
             if (!analysis->Cancelled())
                 FDone(FRunning, std::move(analysis));
         }

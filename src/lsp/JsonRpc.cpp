@@ -30,11 +30,12 @@ bool ContentLength(std::string_view header, std::size_t& length, std::string& wh
         const std::string_view line = header.substr(0, end);
         header.remove_prefix(end == std::string_view::npos ? header.size() : end + 1);
         const std::size_t colon = line.find(':');
-        if (colon == std::string_view::npos || !SameLetters(TrimBlanks(line.substr(0, colon)),
-                                                            "Content-Length"))
+        if (colon == std::string_view::npos ||
+            !SameLetters(TrimBlanks(line.substr(0, colon)), "Content-Length"))
             continue;
         const std::string_view value = TrimBlanks(line.substr(colon + 1));
-        const auto [end2, error] = std::from_chars(value.data(), value.data() + value.size(), length);
+        const auto [end2, error] =
+            std::from_chars(value.data(), value.data() + value.size(), length);
         if (error != std::errc() || end2 != value.data() + value.size()) {
             why = "the Content-Length is no number";
             return false;

@@ -34,7 +34,7 @@ public:
     static constexpr std::size_t MaxBody = std::size_t{1} << 31;
 
 private:
-    bool Fill();            // false at the end of the input
+    bool Fill(); // false at the end of the input
     bool ReadHeader(std::string& header);
     bool ReadBody(std::string& body, std::size_t length);
     bool Skip(std::size_t length);

@@ -11,8 +11,8 @@ TStoryAnalysis::TStoryAnalysis(std::string bytes, const std::string& path, int f
         // no copy of a big story is made for it.
         if (bytes.capacity() == bytes.size())
             bytes.reserve(bytes.size() + 1);
-        FChecked = CheckStoryKeeping(TLines::FromBytes(std::move(bytes)), path, formatVersion,
-                                     cancel);
+        FChecked =
+            CheckStoryKeeping(TLines::FromBytes(std::move(bytes)), path, formatVersion, cancel);
     } catch (const Exception& e) {
         // A story over the size limit: the loader's own words.
         FChecked.Findings = {StoryFailure(e.Message())};

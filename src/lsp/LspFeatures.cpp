@@ -1,0 +1,4 @@
+#include "lsp/LanguageServer.h"
+#include "lsp/LspServerParts.h"
+
+void TLanguageServer::AddFeatureHandlers() {}

@@ -1,0 +1,5 @@
+#include "lsp/SemanticLegend.h"
+void WriteSemanticTokensOptions(TJsonWriter& w) {
+    w.StartObject();
+    w.EndObject();
+}

@@ -1,0 +1,3 @@
+#pragma once
+#include "lsp/LspJson.h"
+void WriteSemanticTokensOptions(TJsonWriter& w);
