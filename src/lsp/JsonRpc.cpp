@@ -78,15 +78,30 @@ bool TMessageReader::ReadHeader(std::string& header) {
             return true;
         }
         if (rest.size() > MaxHeader) {
-            // No header is this long: drop it and look for the next.
-            FAt = FBuffer.size() - 3;
-            header = std::string(1, '\0');
-            return true;
+            // No header is this long: drop it up to a line break, where the
+            // next header may begin.
+            FAt += MaxHeader;
+            return DropLine(header);
         }
         if (FAt > 0) {
             FBuffer.erase(0, FAt);
             FAt = 0;
         }
+        if (!Fill())
+            return false;
+    }
+}
+
+bool TMessageReader::DropLine(std::string& header) {
+    for (;;) {
+        const std::size_t lf = FBuffer.find('\n', FAt);
+        if (lf != std::string::npos) {
+            FAt = lf + 1;
+            header = std::string(1, '\0');
+            return true;
+        }
+        FBuffer.clear();
+        FAt = 0;
         if (!Fill())
             return false;
     }
@@ -136,7 +151,7 @@ TMessageReader::TResult TMessageReader::Next(std::string& body, std::string& why
     std::size_t length = 0;
     if (!ContentLength(header, length, why))
         return TResult::Broken;
-    if (length > MaxBody)
+    if (length > FMaxBody)
         return Skip(length) ? TResult::TooLarge : TResult::End;
     return ReadBody(body, length) ? TResult::Message : TResult::End;
 }

@@ -18,7 +18,8 @@ public:
 
 class TMessageReader {
 public:
-    explicit TMessageReader(TByteSource& source) : FSource(source) {}
+    explicit TMessageReader(TByteSource& source, std::size_t maxBody = MaxBody)
+        : FSource(source), FMaxBody(maxBody) {}
 
     enum class TResult {
         Message,  // `body` holds one message's JSON
@@ -36,10 +37,12 @@ public:
 private:
     bool Fill(); // false at the end of the input
     bool ReadHeader(std::string& header);
+    bool DropLine(std::string& header);
     bool ReadBody(std::string& body, std::size_t length);
     bool Skip(std::size_t length);
 
     TByteSource& FSource;
+    std::size_t FMaxBody;
     std::string FBuffer; // read but not yet taken: FBuffer[FAt, size)
     std::size_t FAt = 0;
 };

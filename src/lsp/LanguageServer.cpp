@@ -83,6 +83,8 @@ void TLanguageServer::Dispatch(const TJson& message, std::string_view) {
     // Parameters by name, or by position: one object in an array.
     static const TJson None;
     const TJson* params = Member(message, "params");
+    if (params && params->IsNull())
+        params = nullptr; // some clients write out what they do not send
     if (params && !params->IsObject() && !params->IsArray())
         return ReplyError(id, rpc::InvalidRequest, "params are an object or an array");
     if (params && params->IsArray())
