@@ -69,14 +69,27 @@ bool HasAll(std::string_view text, std::string_view chars) {
     return true;
 }
 
+// The line after its "§IMAGE ".
+std::string_view RestOf(std::string_view line) {
+    return line.substr(std::min(DirImage.size(), line.size()));
+}
+
 } // namespace
 
 std::string_view ImageFileName(std::string_view line) {
-    return Between(line.substr(std::min(DirImage.size(), line.size())), '<', '>');
+    return Between(RestOf(line), '<', '>');
+}
+
+std::optional<std::string_view> ImageColourText(std::string_view line) {
+    const std::string_view rest = RestOf(line);
+    const std::size_t dollar = rest.find('$');
+    if (dollar == std::string_view::npos)
+        return std::nullopt;
+    return rest.substr(dollar, kColourLength);
 }
 
 TImageLine ParseImageLine(std::string_view line, const std::string& storyDir) {
-    const std::string_view rest = line.substr(std::min(DirImage.size(), line.size()));
+    const std::string_view rest = RestOf(line);
     if (!HasAll(rest, "<>[]/"))
         throw EQKNFileError("QKN-Image Import: Invalid \xA7"
                             "IMAGE Syntax!",
@@ -90,8 +103,8 @@ TImageLine ParseImageLine(std::string_view line, const std::string& storyDir) {
                             TErrorKind::ImageMissing);
 
     image.Position = ParsePosition(Between(rest, '[', ']'));
-    if (const std::size_t dollar = rest.find('$'); dollar != std::string_view::npos)
-        image.Colour = std::string(rest.substr(dollar, kColourLength));
+    if (const std::optional<std::string_view> colour = ImageColourText(line))
+        image.Colour = std::string(*colour);
     return image;
 }
 

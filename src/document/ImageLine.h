@@ -17,6 +17,10 @@ struct TImageLine {
 // The picture's name as the image line writes it, between "<" and ">".
 std::string_view ImageFileName(std::string_view line);
 
+// The transparent colour's text ("$" and up to six hex digits, from the first
+// "$" on), or nothing when the line holds no "$".
+std::optional<std::string_view> ImageColourText(std::string_view line);
+
 // Reads an image line (its prefix included), checking in the viewer's order:
 // syntax, then the picture's existence, then the position. Raises
 // EQKNFileError with the viewer's messages.

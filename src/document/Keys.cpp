@@ -136,33 +136,37 @@ void TQKNFile::ParseScript(std::string& target, std::string& fileName) {
     FScriptAction = CutScript(target, fileName);
 }
 
-std::uint8_t TQKNFile::CutScript(std::string& target, std::string& fileName) {
-    fileName.clear();
-    if (target.find("%%") == std::string::npos)
-        return saNone; // every directive word starts so
+TScriptCut TQKNFile::CutScriptView(std::string_view target) {
+    TScriptCut cut{saNone, target, {}};
+    if (target.find("%%") == std::string_view::npos)
+        return cut; // every directive word starts so
     // Everything up to the directive goes, and the one character after it.
-    auto cutThrough = [&target](std::size_t pos, std::size_t wordLength) {
-        target.erase(0, std::min(target.size(), pos + wordLength + 1));
+    auto after = [target](std::size_t pos, std::size_t wordLength) {
+        return target.substr(std::min(target.size(), pos + wordLength + 1));
     };
-    if (const std::size_t p = target.find(ScriptOpen); p != std::string::npos) {
-        cutThrough(p, ScriptOpen.size());
-        const std::size_t open = target.find('<');
-        const std::size_t close = target.find('>');
-        if (open == std::string::npos || close == std::string::npos)
+    if (const std::size_t p = target.find(ScriptOpen); p != std::string_view::npos) {
+        const std::string_view rest = after(p, ScriptOpen.size());
+        const std::size_t open = rest.find('<');
+        const std::size_t close = rest.find('>');
+        if (open == std::string_view::npos || close == std::string_view::npos)
             throw EQKNFileError("QKN-Script Error: Filename-Delimeters invalid!",
                                 TErrorKind::ScriptDelimiters);
         if (close > open + 1)
-            fileName = target.substr(open + 1, close - open - 1);
-        target = Trim(std::string_view(target).substr(close + 1));
-        return saOpen;
+            cut.FileName = rest.substr(open + 1, close - open - 1);
+        cut.Target = TrimView(rest.substr(close + 1));
+        cut.Action = saOpen;
+        return cut;
     }
-    if (const std::size_t p = target.find(ScriptClose); p != std::string::npos) {
-        cutThrough(p, ScriptClose.size());
-        return saClose;
-    }
-    if (const std::size_t p = target.find(ScriptEnd); p != std::string::npos) {
-        cutThrough(p, ScriptEnd.size());
-        return saEnd;
-    }
-    return saNone;
+    if (const std::size_t p = target.find(ScriptClose); p != std::string_view::npos)
+        return {saClose, after(p, ScriptClose.size()), {}};
+    if (const std::size_t p = target.find(ScriptEnd); p != std::string_view::npos)
+        return {saEnd, after(p, ScriptEnd.size()), {}};
+    return cut;
+}
+
+std::uint8_t TQKNFile::CutScript(std::string& target, std::string& fileName) {
+    const TScriptCut cut = CutScriptView(target);
+    fileName = cut.FileName;
+    target = cut.Target;
+    return cut.Action;
 }

@@ -150,13 +150,17 @@ private:
     }
 
     void ReadFonts(std::string_view t) {
+        d.FFontSpecLines.push_back(FLine);
         TQKNFile::ParseFontSpec(d.FTextFont, t);
         if (d.FTraits.UserFonts)
             d.FSavedFont.Assign(d.FTextFont);
         TFont* const rest[] = {&d.FTitleFont, &d.FSpeechFont, &d.FPosFont, &d.FSelectFont,
                                &d.FCommentFont};
-        for (int i = 0; i < 5; ++i)
-            TQKNFile::ParseFontSpec(*rest[i], At(FLine + 1 + i));
+        for (int i = 0; i < 5; ++i) {
+            const std::string_view spec = At(FLine + 1 + i);
+            d.FFontSpecLines.push_back(FLine + 1 + i);
+            TQKNFile::ParseFontSpec(*rest[i], spec);
+        }
         FLine += 5;
     }
 
@@ -200,6 +204,7 @@ private:
     void ReadUserFonts() {
         while (!Contains(At(FLine), '<')) {
             auto font = std::make_unique<TFont>();
+            d.FFontSpecLines.push_back(FLine);
             TQKNFile::ParseFontSpec(*font, FLines[FLine]);
             d.FUserFonts.Add(std::move(font));
             ++FLine;

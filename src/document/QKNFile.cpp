@@ -197,6 +197,13 @@ void TQKNFile::ParseFontSpec(TFont& font, std::string_view spec) {
     font.Color = StringToColor(colour);
 }
 
+std::optional<std::string_view> TQKNFile::FontSpecColour(std::string_view spec) {
+    const TStringTokenizer fields(spec, '/');
+    if (fields.TokenCount() < 4)
+        return std::nullopt;
+    return spec.substr(fields.TokenStart(3), fields.TokenView(3).size());
+}
+
 namespace {
 template <int V> std::unique_ptr<TQKNFile> Make(TCanvas* canvas, const std::string& fileName) {
     return std::make_unique<TQKNFileVersion<V>>(canvas, fileName);

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -106,6 +107,13 @@ struct TKeyResult {
     bool Recorded() const { return Decider >= 0; }
 };
 
+// A choice target with its script directive cut off: views into the target.
+struct TScriptCut {
+    std::uint8_t Action = 0;   // saNone without a directive
+    std::string_view Target;   // what is looked up among the markers
+    std::string_view FileName; // the name inside "<" ">" of %%OPEN
+};
+
 // One entry of the marker index: a page.
 struct TMarkerEntry {
     int Line = 0;          // index of the marker line
@@ -174,12 +182,19 @@ public:
 
     // Applies 'Name/Size/Styles/Colour' to the font.
     static void ParseFontSpec(TFont& font, std::string_view spec);
+    // The colour field of a specification (a view into it), or nothing.
+    static std::optional<std::string_view> FontSpecColour(std::string_view spec);
+    // The lines the parser read as font specifications (<FONT> and <UFONT>),
+    // in order.
+    const std::vector<int>& FontSpecLines() const { return FFontSpecLines; }
     // Draws narration with inline font codes; returns the width drawn.
     int TextOutFormatted(std::string_view text, TPoint p);
     // Cuts a script directive off a choice target (versions 3.0 and 4.0).
     void ParseScript(std::string& target, std::string& fileName);
     // The same without the document: returns the action (saNone without one).
     static std::uint8_t CutScript(std::string& target, std::string& fileName);
+    // The same as views into the target, for tools that point at its parts.
+    static TScriptCut CutScriptView(std::string_view target);
 
     // Read access for the shell and the tools.
     const TVersionTraits& Traits() const { return FTraits; }
@@ -274,6 +289,7 @@ private:
     TDataHeader FDataHeader;
     float FFileVersion = 0;
     std::vector<std::unique_ptr<TQKNSwitch>> FSwitches;
+    std::vector<int> FFontSpecLines;
     std::string FTitle;
 
     // Versions 2.0 to 4.0.

@@ -2,6 +2,8 @@
 
 #include "platform/SysUtils.h"
 
+#include <algorithm>
+
 namespace {
 constexpr std::string_view ChoiceSeparator = " ?= ";
 
@@ -9,8 +11,14 @@ std::string_view TargetOf(std::string_view s) {
     const std::size_t p = s.find(ChoiceSeparator);
     // Without a separator the first three characters go all the same.
     const std::size_t cut = p == std::string_view::npos ? 3 : p + ChoiceSeparator.size();
-    std::string_view target = cut < s.size() ? s.substr(cut) : std::string_view();
+    // An empty target still stands at a place of the line: the line's end.
+    std::string_view target = s.substr(std::min(cut, s.size()));
     return target.substr(0, target.find(" #"));
+}
+
+// The key character follows the first "#"; a "#" at the end names none.
+std::size_t KeyAfter(std::string_view s, std::size_t hash) {
+    return hash + 1 == s.size() ? std::string_view::npos : hash + 1;
 }
 } // namespace
 
@@ -39,6 +47,11 @@ std::string TQKNSwitch::ChoiceTarget(int index) const {
     return std::string(ChoiceTargetView(index));
 }
 
+std::size_t TQKNSwitch::ChoiceKeyPos(int index) const {
+    const std::size_t hash = Choice(index).find('#');
+    return hash == std::string::npos ? hash : KeyAfter(Choice(index), hash);
+}
+
 std::pair<unsigned char, std::string_view> TQKNSwitch::ChoiceKeyAndTarget(int index) const {
     const std::string& s = Choice(index);
     const std::string_view target = TargetOf(s);
@@ -47,9 +60,10 @@ std::pair<unsigned char, std::string_view> TQKNSwitch::ChoiceKeyAndTarget(int in
     const std::size_t hash = s.find('#');
     if (hash == std::string::npos)
         return {s.empty() ? 0 : static_cast<unsigned char>(UpCaseAscii(s[0])), target};
-    if (hash + 1 == s.size())
+    const std::size_t key = KeyAfter(s, hash);
+    if (key == std::string::npos)
         return {0, target};
-    return {static_cast<unsigned char>(UpCaseAscii(s[hash + 1])), target};
+    return {static_cast<unsigned char>(UpCaseAscii(s[key])), target};
 }
 
 unsigned char TQKNSwitch::ChoiceKey(int index) const {

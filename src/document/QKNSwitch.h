@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -18,6 +19,9 @@ public:
     std::string ChoiceText(int index) const;
     std::string ChoiceTarget(int index) const;
     unsigned char ChoiceKey(int index) const; // 0: no key
+    // Where the key character after the first "#" stands in the choice line
+    // (without its first five characters); npos without one.
+    std::size_t ChoiceKeyPos(int index) const;
     // The key and the target at once: the key needs the target.
     std::pair<unsigned char, std::string_view> ChoiceKeyAndTarget(int index) const;
     // The same as views into the choice line, for the hot paths.

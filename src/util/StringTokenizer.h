@@ -15,6 +15,10 @@ public:
     std::string Token(std::size_t index) const;
     // The same token without copying; valid while the tokenized text lives.
     std::string_view TokenView(std::size_t index) const;
+    // Where that token starts in the text.
+    std::size_t TokenStart(std::size_t index) const {
+        return static_cast<std::size_t>(TokenView(index).data() - FText.data());
+    }
 
 private:
     std::string FText;
