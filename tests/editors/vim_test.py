@@ -11,47 +11,18 @@ import json
 import os
 import subprocess
 import sys
-import tempfile
 import pathlib
+import tempfile
 
-from checks import EDITORS, HERE, STORY, check, finish, story_lines, tool
+from checks import CASES, EDITORS, HERE, STORY, check, finish, position, story_lines, tool
 
-# (what, a text that begins the line, the text in it to look at, the group there)
-GROUPS = [
-    ("a // line", "// The editor", "editor", "qknLineComment"),
-    ("a section tag", "<BODY>", "BODY", "qknSection"),
-    ("a marker", "$$Hall", "Hall", "qknMarker"),
-    ("a title", "\xa7TITLE", "Door", "qknTitle"),
-    ("a title's format word", "\xa7TITLE", "TITLE", "qknFormatWord"),
-    ("a comment", "The door is old", "older", "qknComment"),
-    ("the comment's closing parenthesis", "The door is old", ").", "qknComment"),
-    ("narration after a comment", "The door is old", ".", ""),
-    ("speech", '"Who', "Who", "qknSpeech"),
-    ("narration after speech", '"Who', "asks", ""),
-    ("a picture's file name", "\xa7IMAGE", "door.bmp", "qknFileName"),
-    ("a picture's position", "\xa7IMAGE", "10/20", "qknPosition"),
-    ("a user font code", "A sign", "$1", "qknFontCode"),
-    ("the prompt's format word", "\xa7SELECT", "SELECT", "qknFormatWord"),
-    ("a choice's format word", "\xa7POS Knock", "POS", "qknFormatWord"),
-    ("a choice's target", "\xa7POS Knock", "Hall", "qknTarget"),
-    ("a choice's key", "\xa7POS Knock", "k", "qknKey"),
-    ("a key that is no letter", "\xa7POS Run", "!", "qknKey"),
-    ("%%OPEN", "\xa7POS Run", "OPEN", "qknDirective"),
-    ("a linked story's name", "\xa7POS Run", "attic", "qknFileName"),
-    ("%%END", "\xa7POS Leave", "END", "qknDirective"),
-    ("the target after %%END", "\xa7POS Leave", ". #", "qknTarget"),
-    ("the block's end", "\xa7&", "&", "qknFormatWord"),
-]
 NEW_STORY = ["QKN V4,0", "\xa7TITLE Caf\xe9 \u2019s"]
 
 
-def position(lines, start, needle):
-    """1-based line and byte column of needle's last match in the line that
-    begins with start (the last, so that a key is not found in the text)."""
-    number = next(i for i, line in enumerate(lines) if line.startswith(start))
-    line = lines[number]
-    index = line.rindex(needle) if needle in ("k", ".") else line.index(needle)
-    return [number + 1, len(line[:index].encode("utf-8")) + 1]
+def byte_position(lines, start, needle):
+    """1-based line and byte column, as Vim counts them."""
+    number, index = position(lines, start, needle)
+    return [number + 1, len(lines[number][:index].encode("utf-8")) + 1]
 
 
 def command(editor, probe_in, probe_out):
@@ -68,7 +39,7 @@ def probe(editor, folder):
     lines = story_lines()
     given = {"story": str(folder / "story.qkn"), "copy": str(folder / "copy.qkn"),
              "new": str(folder / "new.qkn"), "new_lines": NEW_STORY,
-             "positions": [position(lines, start, needle) for _, start, needle, _ in GROUPS]}
+             "positions": [byte_position(lines, start, needle) for _, start, needle, _, _ in CASES]}
     (folder / "story.qkn").write_bytes(STORY.read_bytes())
     (folder / "in.json").write_text(json.dumps(given), encoding="utf-8")
     env = dict(os.environ, HOME=str(folder), XDG_CONFIG_HOME=str(folder), XDG_DATA_HOME=str(folder),
@@ -94,7 +65,7 @@ def test(editor):
         check(got["lines"] == story_lines()[:-1], f"{editor}: \u00a7, \u00e9 and \u2019 read as themselves")
         check(got["fileencodings_kept"], f"{editor}: 'fileencodings' is back for other files")
         check(got["commentstring"] == "//%s", f"{editor}: comments are // lines")
-        for (what, _, needle, group), found in zip(GROUPS, got["groups"]):
+        for (what, _, needle, group, _), found in zip(CASES, got["groups"]):
             check(found == group, f"{editor}: {what} ({needle!r}) is {group or 'plain'}, got {found or 'plain'}")
         check((folder / "copy.qkn").read_bytes() == STORY.read_bytes(), f"{editor}: written back byte for byte")
         check((folder / "new.qkn").read_bytes() == "\r\n".join(NEW_STORY + [""]).encode("cp1252"),
