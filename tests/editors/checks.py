@@ -1,15 +1,16 @@
 """What the editor set-up tests share: the story they open, checks that are
 counted and reported, and a skip for a missing editor that fails under
 CI=true, where every tool the suite needs is installed."""
-import os
 import pathlib
 import shutil
 import sys
 
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent / "support"))
+from needs_tool import skip  # noqa: E402  (found through the path above)
+
 HERE = pathlib.Path(__file__).resolve().parent
 EDITORS = HERE.parent.parent / "editors"
 STORY = HERE / "cellar-door.qkn"
-SKIP = 77
 failures = []
 
 # What each kind of text in STORY is coloured as, in Vim and in VS Code alike:
@@ -41,14 +42,6 @@ CASES = [
     ("the target after %%END", "\xa7POS Leave", ". #", "qknTarget", "variable.other.target.qkn"),
     ("the block's end", "\xa7&", "&", "qknFormatWord", "keyword.other.format.qkn"),
 ]
-
-
-def skip(reason):
-    if os.environ.get("CI") == "true":
-        print(f"FAIL (CI=true, nothing skips): {reason}")
-        sys.exit(1)
-    print(f"SKIP: {reason}")
-    sys.exit(SKIP)
 
 
 def tool(name, package):
