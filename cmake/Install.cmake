@@ -42,6 +42,10 @@ string(REGEX REPLACE "^(\\.TH +[^ ]+ +[1-9] +)\"\"" "\\1\"${QKN_SOURCE_DATE}\""
 file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/man/qkn-viewer.1 "${QKN_MAN_PAGE}")
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/man/qkn-viewer.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
+# Vim's file type, colours and comment settings for stories, where Vim looks
+# for files of the system's packages.
+install(DIRECTORY ${CMAKE_CURRENT_LIST_DIR}/../editors/vim/ DESTINATION ${CMAKE_INSTALL_DATADIR}/vim/vimfiles)
+
 # The web reader's page, built apart with Emscripten (`make web`), which
 # --export-web reads from share/qkn-viewer beside the program's bin folder.
 # `make deb` names it; the plain desktop build installs none and needs no

@@ -3,8 +3,9 @@
 # says which before it starts. Usage: sh scripts/setup.sh [JOB...]
 #   run    build and run the viewer (the default)
 #   test   run + GoogleTest, Google Benchmark (the test build compiles the
-#          benchmarks), the tools the test suite calls, and everything of web
-#          (the suite plays the web reader in a browser)
+#          benchmarks), the tools the test suite calls (Neovim, Vim and Node
+#          for the editor set-ups among them), and everything of web (the
+#          suite plays the web reader in a browser)
 #   deb    run + what `make deb` needs to build the package, the web reader
 #          in it included, and `make deb-test` to check, install and start it
 #   fuzz   run + clang and its sanitizer runtime for the libFuzzer targets
@@ -20,7 +21,8 @@ RUN="cmake g++ make pkg-config qt6-base-dev qt6-speech-dev qt6-speech-speechd-pl
      rapidjson-dev fonts-liberation"
 TEST="libgtest-dev libbenchmark-dev desktop-file-utils shared-mime-info appstream graphviz groff-base dpkg-dev file lintian
       xvfb xauth xdotool dbus-daemon at-spi2-core python3-pyatspi
-      speech-dispatcher speech-dispatcher-espeak-ng espeak-ng"
+      speech-dispatcher speech-dispatcher-espeak-ng espeak-ng
+      neovim vim nodejs"
 # git dates the package by the last commit and lists the files to build from;
 # binutils strips; the rest validates the package and starts its window.
 DEB="dpkg-dev file lintian git binutils appstream desktop-file-utils xvfb xauth xdotool"

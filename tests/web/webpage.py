@@ -13,15 +13,8 @@ import shutil
 import subprocess
 import sys
 
-SKIP = 77
-
-
-def skip(reason):
-    if os.environ.get("CI") == "true":
-        print(f"FAIL (CI=true, nothing skips): {reason}")
-        sys.exit(1)
-    print(f"SKIP: {reason}")
-    sys.exit(SKIP)
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent / "support"))
+from needs_tool import skip  # noqa: E402  (found through the path above)
 
 
 try:
