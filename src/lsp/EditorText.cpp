@@ -87,3 +87,7 @@ TEditorPosition TPlaces::PositionOf(std::size_t offset) const {
 std::string EditorWords(std::string_view ansi) {
     return AnsiToUtf8(ansi);
 }
+
+std::string EditorWordsBack(std::string_view utf8) {
+    return Utf8ToAnsi(utf8);
+}

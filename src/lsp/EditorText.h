@@ -65,5 +65,7 @@ private:
     TPositionEncoding FEncoding;
 };
 
-// The editor's words for story text (Windows-1252 bytes).
+// The editor's words for story text (Windows-1252 bytes), and back ('?' for
+// what the code page lacks).
 std::string EditorWords(std::string_view ansi);
+std::string EditorWordsBack(std::string_view utf8);

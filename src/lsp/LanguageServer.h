@@ -70,6 +70,12 @@ private:
     // when that check is done.
     void WithAnalysis(const TRequest& r,
                       const std::function<void(TOpenStory&, const class TStoryAnalysis&)>& answer);
+    // The same with the story as the features read it and the editor's
+    // places, and with the place the request names.
+    void WithStory(const TRequest& r,
+                   const std::function<void(const TStoryView&, const TPlaces&)>& answer);
+    void AtPlace(const TRequest& r,
+                 const std::function<void(const TStoryView&, std::size_t, const TPlaces&)>& answer);
     std::optional<TCheckJob> TakeJob(const std::string& uri);
     void Checked(const std::string& uri, std::shared_ptr<TStoryAnalysis> analysis);
     void Publish(const std::string& uri, TOpenStory& story);
