@@ -138,6 +138,30 @@ std::string_view TLines::Get(int index) const {
     return (*this)[index];
 }
 
+int TLines::LineAt(std::size_t offset) const {
+    // Offsets grow with the lines but for the blank after each empty line,
+    // which counts as standing where its empty line does.
+    auto key = [this](std::size_t i) {
+        return FSpans[i].Offset < FEnd || i == 0 ? FSpans[i].Offset : FSpans[i - 1].Offset;
+    };
+    std::size_t lo = 0;
+    std::size_t hi = FSpans.size();
+    while (lo < hi) {
+        const std::size_t mid = lo + (hi - lo) / 2;
+        if (key(mid) <= offset)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    if (lo == 0)
+        return -1;
+    std::size_t i = lo - 1;
+    if (FSpans[i].Offset >= FEnd && i > 0)
+        --i;
+    const Span& s = FSpans[i];
+    return offset <= static_cast<std::size_t>(s.Offset) + s.Length ? static_cast<int>(i) : -1;
+}
+
 void TLines::Split() {
     // 0x1A ends the text; the one blank that stands for the second half of an
     // empty line lives after the end.

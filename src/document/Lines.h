@@ -31,6 +31,9 @@ public:
     // an editor does. The blank that stands for the second half of an empty
     // line sits after the text.
     std::size_t Offset(int index) const { return FSpans[static_cast<std::size_t>(index)].Offset; }
+    // The line whose text holds the byte at that offset of the text, or ends
+    // there; -1 where the loader kept no line (a comment line).
+    int LineAt(std::size_t offset) const;
     // The file's text as read, up to the end mark.
     std::string_view Text() const { return std::string_view(FBuffer.data(), FEnd); }
     // The file holds no carriage return: a line feed ends its lines.

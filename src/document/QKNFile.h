@@ -224,6 +224,14 @@ public:
     std::pair<int, int> SwitchesOfMarker(int marker) const;
     // The block whose prompt stands at that line, or null.
     const TQKNSwitch* SwitchAtLine(int line) const;
+    // The block holding a choice at that line and the choice's index in it;
+    // null (and -1) for a line that is no choice.
+    std::pair<const TQKNSwitch*, int> ChoiceAtLine(int line) const;
+    // How the parser read a line: its section, or the tag line it was; a
+    // line it read in no section (or never reached) gives a run of none.
+    TSectionRun LineRead(int line) const;
+    // The stretches of lines in the order the parser read them.
+    const std::vector<TSectionRun>& SectionRuns() const { return FSectionRuns; }
 
 protected:
     // Loads the file and parses it; a document exists complete or not at all.
@@ -274,6 +282,7 @@ private:
     TDataHeader FDataHeader;
     float FFileVersion = 0;
     std::vector<std::unique_ptr<TQKNSwitch>> FSwitches;
+    std::vector<TSectionRun> FSectionRuns;
     std::string FTitle;
 
     // Versions 2.0 to 4.0.
