@@ -138,28 +138,30 @@ std::string_view TLines::Get(int index) const {
     return (*this)[index];
 }
 
-int TLines::LineAt(std::size_t offset) const {
-    // Offsets grow with the lines but for the blank after each empty line,
-    // which counts as standing where its empty line does.
-    auto key = [this](std::size_t i) {
-        return FSpans[i].Offset < FEnd || i == 0 ? FSpans[i].Offset : FSpans[i - 1].Offset;
-    };
+// Offsets grow with the lines but for the blank after each empty line, which
+// counts as standing where its empty line does.
+std::size_t TLines::StartOf(std::size_t i) const {
+    return FSpans[i].Offset < FEnd || i == 0 ? FSpans[i].Offset : FSpans[i - 1].Offset;
+}
+
+int TLines::LineFrom(std::size_t offset) const {
     std::size_t lo = 0;
     std::size_t hi = FSpans.size();
     while (lo < hi) {
         const std::size_t mid = lo + (hi - lo) / 2;
-        if (key(mid) <= offset)
+        const std::size_t end = FSpans[mid].Offset < FEnd ? StartOf(mid) + FSpans[mid].Length
+                                                         : StartOf(mid);
+        if (end < offset)
             lo = mid + 1;
         else
             hi = mid;
     }
-    if (lo == 0)
-        return -1;
-    std::size_t i = lo - 1;
-    if (FSpans[i].Offset >= FEnd && i > 0)
-        --i;
-    const Span& s = FSpans[i];
-    return offset <= static_cast<std::size_t>(s.Offset) + s.Length ? static_cast<int>(i) : -1;
+    return static_cast<int>(lo);
+}
+
+int TLines::LineAt(std::size_t offset) const {
+    const int i = LineFrom(offset);
+    return i < Count() && StartOf(static_cast<std::size_t>(i)) <= offset ? i : -1;
 }
 
 void TLines::Split() {

@@ -34,6 +34,9 @@ public:
     // The line whose text holds the byte at that offset of the text, or ends
     // there; -1 where the loader kept no line (a comment line).
     int LineAt(std::size_t offset) const;
+    // The first line that holds the byte at that offset or starts after it;
+    // Count() when none does.
+    int LineFrom(std::size_t offset) const;
     // The file's text as read, up to the end mark.
     std::string_view Text() const { return std::string_view(FBuffer.data(), FEnd); }
     // The file holds no carriage return: a line feed ends its lines.
@@ -50,6 +53,7 @@ private:
         std::uint32_t Length;
     };
     void Split();
+    std::size_t StartOf(std::size_t index) const;
 
     std::string FBuffer;
     std::vector<Span> FSpans;
