@@ -138,6 +138,32 @@ std::string_view TLines::Get(int index) const {
     return (*this)[index];
 }
 
+// Offsets grow with the lines but for the blank after each empty line, which
+// counts as standing where its empty line does.
+std::size_t TLines::StartOf(std::size_t i) const {
+    return FSpans[i].Offset < FEnd || i == 0 ? FSpans[i].Offset : FSpans[i - 1].Offset;
+}
+
+int TLines::LineFrom(std::size_t offset) const {
+    std::size_t lo = 0;
+    std::size_t hi = FSpans.size();
+    while (lo < hi) {
+        const std::size_t mid = lo + (hi - lo) / 2;
+        const std::size_t end = FSpans[mid].Offset < FEnd ? StartOf(mid) + FSpans[mid].Length
+                                                         : StartOf(mid);
+        if (end < offset)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return static_cast<int>(lo);
+}
+
+int TLines::LineAt(std::size_t offset) const {
+    const int i = LineFrom(offset);
+    return i < Count() && StartOf(static_cast<std::size_t>(i)) <= offset ? i : -1;
+}
+
 void TLines::Split() {
     // 0x1A ends the text; the one blank that stands for the second half of an
     // empty line lives after the end.

@@ -31,6 +31,12 @@ public:
     // an editor does. The blank that stands for the second half of an empty
     // line sits after the text.
     std::size_t Offset(int index) const { return FSpans[static_cast<std::size_t>(index)].Offset; }
+    // The line whose text holds the byte at that offset of the text, or ends
+    // there; -1 where the loader kept no line (a comment line).
+    int LineAt(std::size_t offset) const;
+    // The first line that holds the byte at that offset or starts after it;
+    // Count() when none does.
+    int LineFrom(std::size_t offset) const;
     // The file's text as read, up to the end mark.
     std::string_view Text() const { return std::string_view(FBuffer.data(), FEnd); }
     // Every byte of the file, the end mark and what follows it included: what
@@ -53,6 +59,7 @@ private:
         std::uint32_t Length;
     };
     void Split();
+    std::size_t StartOf(std::size_t index) const;
 
     std::string FBuffer;
     std::vector<Span> FSpans;

@@ -1,6 +1,7 @@
 #include "document/PagePainter.h"
 
 #include "document/Directives.h"
+#include "document/FontCodes.h"
 #include "document/PathResolver.h"
 
 #include "util/CharUtils.h"
@@ -10,17 +11,6 @@
 #include <string>
 
 namespace {
-
-// "§$" or "§%" somewhere in the text, in one pass over it.
-bool HasFontCode(std::string_view text) {
-    for (std::size_t at = text.find(SectionSign); at != std::string_view::npos;
-         at = text.find(SectionSign, at + 1)) {
-        const std::string_view code = text.substr(at, 2);
-        if (code == CodeUserFont || code == CodeTextFont)
-            return true;
-    }
-    return false;
-}
 
 TCanvas& CanvasOf(const TQKNFile& doc) {
     if (!doc.Canvas())
@@ -181,52 +171,37 @@ int TPagePainter::TextOutFormatted(std::string_view text, TPoint p, bool measure
         return Out(p.x, p.y, text, measure);
     }
 
-    std::string& buffer = FPiece; // its room is kept from line to line
-    buffer.clear();
-    long long sum = 0;
-    bool pending = false; // the previous character was an unconsumed §
-    auto flush = [&](bool measureIt = true) {
-        sum += Out(ClampToInt(p.x + sum), p.y, buffer, measureIt);
-        buffer.clear();
+    // Draws the text between the codes at each code and switches the font.
+    class TCodedOut final : public TFontCodeSink {
+    public:
+        TCodedOut(TPagePainter& painter, TPoint p) : FPainter(painter), FP(p) {}
+        void Literal(std::string_view text) override { FPainter.FPiece.append(text); }
+        void Code(std::size_t, std::size_t, bool userFont, std::string_view digits) override {
+            const int n = !userFont ? 0 : digits.empty() ? 1 : StrToInt(digits);
+            Flush(true);
+            if (!userFont)
+                FPainter.SetFont(FPainter.FDoc.FTextFont);
+            else if (const TFont* font = FPainter.FDoc.FUserFonts.GetItem(n - 1); n >= 1 && font)
+                FPainter.SetFont(*font);
+        }
+        void Flush(bool measure) {
+            FSum += FPainter.Out(ClampToInt(FP.x + FSum), FP.y, FPainter.FPiece, measure);
+            FPainter.FPiece.clear();
+        }
+        long long Sum() const { return FSum; }
+
+    private:
+        TPagePainter& FPainter;
+        TPoint FP;
+        long long FSum = 0;
     };
 
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const char c = text[i];
-        if (c == SectionSign) {
-            if (pending)
-                buffer += SectionSign;
-            pending = true;
-            ++i;
-        } else if (pending && c == '$') {
-            std::size_t end = i + 1;
-            while (end < text.size() && IsDigit(text[end]))
-                ++end;
-            const std::string_view digits = text.substr(i + 1, end - i - 1);
-            const int n = digits.empty() ? 1 : StrToInt(digits);
-            flush();
-            if (const TFont* font = FDoc.FUserFonts.GetItem(n - 1); n >= 1 && font)
-                SetFont(*font);
-            pending = false;
-            i = end;
-        } else if (pending && c == '%') {
-            flush();
-            SetFont(FDoc.FTextFont);
-            pending = false;
-            ++i;
-        } else {
-            // Everything up to the next § goes into the buffer as it stands.
-            pending = false;
-            std::size_t next = text.find(SectionSign, i);
-            if (next == std::string_view::npos)
-                next = text.size();
-            buffer.append(text.substr(i, next - i));
-            i = next;
-        }
-    }
-    if (!buffer.empty())
-        flush(measure);
-    return ClampToInt(sum);
+    FPiece.clear(); // its room is kept from line to line
+    TCodedOut out(*this, p);
+    ScanFontCodes(text, out);
+    if (!FPiece.empty())
+        out.Flush(measure);
+    return ClampToInt(out.Sum());
 }
 
 void TPagePainter::Spend(std::size_t bytes) {

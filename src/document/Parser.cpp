@@ -34,18 +34,33 @@ private:
     }
 
     void Act(std::string_view t) {
-        if (!FObserver)
-            return ActOn(t);
         const int start = FLine;
-        FAt = start;
-        try {
+        const TSection section = FState;
+        if (!FObserver) {
             ActOn(t);
-        } catch (const Exception& e) {
-            const int at = std::clamp(FAt, 0, std::max(FLines.Count() - 1, 0));
-            if (!FObserver->OnError(at, e))
-                throw;
-            GoOnAfter(start, at);
+        } else {
+            FAt = start;
+            try {
+                ActOn(t);
+            } catch (const Exception& e) {
+                const int at = std::clamp(FAt, 0, std::max(FLines.Count() - 1, 0));
+                if (!FObserver->OnError(at, e))
+                    throw;
+                GoOnAfter(start, at);
+            }
         }
+        if (section != TSection::None)
+            Note({start, std::max(start, FLine) + 1, section, false});
+    }
+
+    // Lines read one after the other in the same section make one run.
+    void Note(TSectionRun run) {
+        std::vector<TSectionRun>& runs = d.FSectionRuns;
+        if (!runs.empty() && !run.Tag && !runs.back().Tag && runs.back().End == run.First &&
+            runs.back().Section == run.Section)
+            runs.back().End = run.End;
+        else
+            runs.push_back(run);
     }
 
     // After a faulty section or block the scan goes on with the line that
@@ -93,11 +108,14 @@ private:
                 Act(t);
                 continue;
             }
-            if (t.find("<END>", open) != std::string_view::npos)
+            if (t.find("<END>", open) != std::string_view::npos) {
+                Note({FLine, FLine + 1, TSection::None, true});
                 return;
-            if (Contains(t, '>'))
+            }
+            if (Contains(t, '>')) {
                 SelectSection(t);
-            else
+                Note({FLine, FLine + 1, FState, true});
+            } else
                 Act(t);
         }
     }
@@ -150,7 +168,6 @@ private:
     }
 
     void ReadFonts(std::string_view t) {
-        d.FFontSpecLines.push_back(FLine);
         TQKNFile::ParseFontSpec(d.FTextFont, t);
         if (d.FTraits.UserFonts)
             d.FSavedFont.Assign(d.FTextFont);
@@ -158,7 +175,6 @@ private:
                                &d.FCommentFont};
         for (int i = 0; i < 5; ++i) {
             const std::string_view spec = At(FLine + 1 + i);
-            d.FFontSpecLines.push_back(FLine + 1 + i);
             TQKNFile::ParseFontSpec(*rest[i], spec);
         }
         FLine += 5;
@@ -204,8 +220,7 @@ private:
     void ReadUserFonts() {
         while (!Contains(At(FLine), '<')) {
             auto font = std::make_unique<TFont>();
-            d.FFontSpecLines.push_back(FLine);
-            TQKNFile::ParseFontSpec(*font, FLines[FLine]);
+                TQKNFile::ParseFontSpec(*font, FLines[FLine]);
             d.FUserFonts.Add(std::move(font));
             ++FLine;
         }
@@ -242,20 +257,34 @@ private:
     int FMarker = 0;
 };
 
+namespace {
+struct TTagName {
+    std::string_view Tag;
+    TSection Section;
+    bool UserFonts; // known only to readers of user fonts
+};
+constexpr TTagName TagNames[] = {
+    {"<DATA>", TSection::Data, false},   {"<FONT>", TSection::Font, false},
+    {"<TITLE>", TSection::Title, false}, {"<BODY>", TSection::Body, false},
+    {"<UFONT>", TSection::UFont, true},  {"<CONTROLS>", TSection::Controls, true},
+};
+
+const TTagName* FindTag(std::string_view tag, bool userFonts) {
+    for (const TTagName& t : TagNames)
+        if ((userFonts || !t.UserFonts) && Contains(tag, t.Tag))
+            return &t;
+    return nullptr;
+}
+} // namespace
+
 TSection SectionOfTag(std::string_view tag, TSection current, bool userFonts) {
-    if (Contains(tag, "<DATA>"))
-        return TSection::Data;
-    if (Contains(tag, "<FONT>"))
-        return TSection::Font;
-    if (Contains(tag, "<TITLE>"))
-        return TSection::Title;
-    if (Contains(tag, "<BODY>"))
-        return TSection::Body;
-    if (userFonts && Contains(tag, "<UFONT>"))
-        return TSection::UFont;
-    if (userFonts && Contains(tag, "<CONTROLS>"))
-        return TSection::Controls;
-    return current;
+    const TTagName* t = FindTag(tag, userFonts);
+    return t ? t->Section : current;
+}
+
+std::string_view KnownTag(std::string_view tag, bool userFonts) {
+    const TTagName* t = FindTag(tag, userFonts);
+    return t ? t->Tag : std::string_view();
 }
 
 void TQKNFile::Parse() {

@@ -4,6 +4,7 @@
 #include "util/StringTokenizer.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 // A page runs from its marker line to the next line that begins with "$$",
@@ -116,6 +117,27 @@ const TQKNSwitch* TQKNFile::SwitchAtLine(int line) const {
     auto it = std::lower_bound(FSwitches.begin(), FSwitches.end(), line,
                                [](const auto& s, int l) { return s->FLine < l; });
     return it != FSwitches.end() && (*it)->FLine == line ? it->get() : nullptr;
+}
+
+std::pair<const TQKNSwitch*, int> TQKNFile::ChoiceAtLine(int line) const {
+    // The last block whose prompt stands before the line.
+    auto it = std::lower_bound(FSwitches.begin(), FSwitches.end(), line,
+                               [](const auto& s, int l) { return s->FLine < l; });
+    if (it == FSwitches.begin())
+        return {nullptr, -1};
+    const TQKNSwitch* block = std::prev(it)->get();
+    const int index = line - block->FLine - 1;
+    if (index >= block->ChoiceCount())
+        return {nullptr, -1};
+    return {block, index};
+}
+
+TSectionRun TQKNFile::LineRead(int line) const {
+    auto it = std::upper_bound(FSectionRuns.begin(), FSectionRuns.end(), line,
+                               [](int l, const TSectionRun& r) { return l < r.First; });
+    if (it == FSectionRuns.begin() || std::prev(it)->End <= line)
+        return {line, line + 1, TSection::None, false};
+    return *std::prev(it);
 }
 
 void TQKNFile::PoolMarkerNames() {

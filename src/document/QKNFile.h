@@ -184,9 +184,11 @@ public:
     static void ParseFontSpec(TFont& font, std::string_view spec);
     // The colour field of a specification (a view into it), or nothing.
     static std::optional<std::string_view> FontSpecColour(std::string_view spec);
-    // The lines the parser read as font specifications (<FONT> and <UFONT>),
-    // in order.
-    const std::vector<int>& FontSpecLines() const { return FFontSpecLines; }
+    // The parser read the line as a font specification (<FONT> and <UFONT>).
+    bool IsFontSpecLine(int line) const {
+        const TSectionRun read = LineRead(line);
+        return !read.Tag && (read.Section == TSection::Font || read.Section == TSection::UFont);
+    }
     // Draws narration with inline font codes; returns the width drawn.
     int TextOutFormatted(std::string_view text, TPoint p);
     // Cuts a script directive off a choice target (versions 3.0 and 4.0).
@@ -239,6 +241,14 @@ public:
     std::pair<int, int> SwitchesOfMarker(int marker) const;
     // The block whose prompt stands at that line, or null.
     const TQKNSwitch* SwitchAtLine(int line) const;
+    // The block holding a choice at that line and the choice's index in it;
+    // null (and -1) for a line that is no choice.
+    std::pair<const TQKNSwitch*, int> ChoiceAtLine(int line) const;
+    // How the parser read a line: its section, or the tag line it was; a
+    // line it read in no section (or never reached) gives a run of none.
+    TSectionRun LineRead(int line) const;
+    // The stretches of lines in the order the parser read them.
+    const std::vector<TSectionRun>& SectionRuns() const { return FSectionRuns; }
 
 protected:
     // Loads the file and parses it; a document exists complete or not at all.
@@ -289,7 +299,7 @@ private:
     TDataHeader FDataHeader;
     float FFileVersion = 0;
     std::vector<std::unique_ptr<TQKNSwitch>> FSwitches;
-    std::vector<int> FFontSpecLines;
+    std::vector<TSectionRun> FSectionRuns;
     std::string FTitle;
 
     // Versions 2.0 to 4.0.

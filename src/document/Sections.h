@@ -9,6 +9,18 @@ enum class TSection { None, Data, Font, Title, Body, UFont, Controls };
 // fixed order; an unknown tag keeps the current section. <UFONT> and
 // <CONTROLS> are known only to readers of user fonts.
 TSection SectionOfTag(std::string_view tag, TSection current, bool userFonts);
+// The tag that decides: the first known tag the line holds, in the order
+// they are tested; empty when it holds none.
+std::string_view KnownTag(std::string_view tag, bool userFonts);
+
+// How the parser read a stretch of lines: as lines of one section, or as the
+// tag line that selects a section (or the line whose "<END>" ends the scan).
+struct TSectionRun {
+    int First = 0;
+    int End = 0; // one past the last line
+    TSection Section = TSection::None;
+    bool Tag = false;
+};
 
 class Exception;
 

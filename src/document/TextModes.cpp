@@ -79,14 +79,35 @@ int NextPageLine(const TQKNFile& doc, int line, TLineKind kind) {
     return line + 1;
 }
 
-void WalkPage(const TQKNFile& doc, const TMarkerEntry& page,
-              const std::function<void(int line, std::string_view text, TLineKind kind)>& visit) {
+bool WalkPageUntil(
+    const TQKNFile& doc, const TMarkerEntry& page,
+    const std::function<bool(int line, std::string_view text, TLineKind kind)>& visit) {
     const long long end = static_cast<long long>(page.Line) + page.PageLineCount;
     const bool images = doc.Traits().ImageLines;
     for (int line = page.Line + 1; line < end && line < doc.Lines().Count();) {
         const std::string_view s = doc.Lines()[line];
         const TLineKind kind = ClassifyLine(s, images);
-        visit(line, s, kind);
+        if (visit(line, s, kind))
+            return true;
         line = NextPageLine(doc, line, kind);
     }
+    return false;
+}
+
+void WalkPage(const TQKNFile& doc, const TMarkerEntry& page,
+              const std::function<void(int line, std::string_view text, TLineKind kind)>& visit) {
+    WalkPageUntil(doc, page, [&visit](int line, std::string_view s, TLineKind kind) {
+        visit(line, s, kind);
+        return false;
+    });
+}
+
+std::string_view PageTitle(const TQKNFile& doc, const TMarkerEntry& page) {
+    std::string_view title;
+    WalkPageUntil(doc, page, [&title](int, std::string_view s, TLineKind kind) {
+        if (kind == TLineKind::Title)
+            title = s.substr(DirTitle.size());
+        return kind == TLineKind::Title;
+    });
+    return title;
 }

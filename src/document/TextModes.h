@@ -58,5 +58,13 @@ private:
 int NextPageLine(const TQKNFile& doc, int line, TLineKind kind);
 
 // Every line of the page in the order the painter meets them, with its kind.
+// The walk ends early once `visit` returns true; the result says if it did.
+bool WalkPageUntil(
+    const TQKNFile& doc, const TMarkerEntry& page,
+    const std::function<bool(int line, std::string_view text, TLineKind kind)>& visit);
 void WalkPage(const TQKNFile& doc, const TMarkerEntry& page,
               const std::function<void(int line, std::string_view text, TLineKind kind)>& visit);
+
+// The text of the first title line the painter meets on the page (without
+// its "\xA7TITLE "), which heads the page as drawn; empty when it has none.
+std::string_view PageTitle(const TQKNFile& doc, const TMarkerEntry& page);

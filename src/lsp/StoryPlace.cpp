@@ -84,8 +84,7 @@ TStoryPlace ImagePlace(const TStoryView& v, int line, std::size_t offset) {
 }
 
 bool IsFontSpecLine(const TStoryView& v, int line) {
-    const std::vector<int>& lines = v.Doc.FontSpecLines();
-    return std::binary_search(lines.begin(), lines.end(), line);
+    return v.Doc.IsFontSpecLine(line);
 }
 
 TStoryPlace FontPlace(const TStoryView& v, int line, std::size_t offset) {

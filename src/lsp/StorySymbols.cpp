@@ -1,5 +1,7 @@
 #include "lsp/StorySymbols.h"
 
+#include "document/TextModes.h"
+
 #include "document/Directives.h"
 #include "document/ImageLine.h"
 #include "document/LinkedStory.h"
@@ -71,13 +73,7 @@ void AddLinkedStories(const TStoryView& v, std::vector<TStoryLink>& out) {
 } // namespace
 
 std::string PageTitle(const TStoryView& v, int marker) {
-    for (int line = v.Doc.Markers()[static_cast<std::size_t>(marker)].Line + 1;
-         line <= LastPageLine(v, marker); ++line) {
-        const std::string_view text = v.Doc.Lines()[line];
-        if (ClassifyLine(text, v.Doc.Traits().ImageLines) == TLineKind::Title)
-            return std::string(text.substr(DirTitle.size()));
-    }
-    return {};
+    return std::string(PageTitle(v.Doc, v.Doc.Markers()[static_cast<std::size_t>(marker)]));
 }
 
 std::vector<TSymbol> PageSymbols(const TStoryView& v) {

@@ -6,6 +6,10 @@
 
 enum class TWebFamily { Sans, Serif, Mono };
 
+// The faces stories are written for, each drawn with its Liberation stand-in
+// in the window and on the page.
+inline constexpr std::string_view DrawnFaces[] = {"Times New Roman", "Arial", "Courier New"};
+
 // The embedded family for a face name, letter case ignored: the Times and
 // Courier faces and their Liberation stand-ins get serif and mono, every
 // other name the sans face (as "MS Sans Serif" and "Arial" get it).
