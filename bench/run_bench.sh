@@ -147,3 +147,8 @@ if [ -f "$WEB_READER" ] && command -v chromium >/dev/null; then
     echo "== web reader (headless Chromium)"
     /usr/bin/python3 bench/web_reader_bench.py "$WEB_READER" "$VIEWER" "$STORIES"
 fi
+
+# The language server against --check on the same stories (python3 alone).
+echo
+echo "== language server: first diagnostics, peak memory, answers during a check"
+/usr/bin/python3 bench/lsp_bench.py "$VIEWER" "$STORIES" "${BENCH_LSP_RUNS:-5}"
