@@ -3,6 +3,8 @@
 #include "platform/Codepage.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -14,6 +16,21 @@ bool ByOffset(const TUnmappable& u, std::size_t offset) {
     return u.Offset < offset;
 }
 
+// Where the run of ASCII that starts at `from` ends: eight bytes at a time,
+// since most of a story is ASCII and stays byte for byte what it was.
+std::size_t AsciiRunEnd(std::string_view utf8, std::size_t from) {
+    constexpr std::uint64_t HighBits = 0x8080808080808080u;
+    std::size_t at = from;
+    for (std::uint64_t word = 0; at + sizeof word <= utf8.size(); at += sizeof word) {
+        std::memcpy(&word, utf8.data() + at, sizeof word);
+        if (word & HighBits)
+            break;
+    }
+    while (at < utf8.size() && static_cast<unsigned char>(utf8[at]) < 0x80)
+        ++at;
+    return at;
+}
+
 } // namespace
 
 void TEditorText::Replace(TTextSpan span, std::string_view utf8) {
@@ -23,6 +40,11 @@ void TEditorText::Replace(TTextSpan span, std::string_view utf8) {
     std::vector<TUnmappable> unmappable;
     bytes.reserve(utf8.size());
     for (std::size_t i = 0; i < utf8.size();) {
+        if (const std::size_t end = AsciiRunEnd(utf8, i); end > i) {
+            bytes.append(utf8, i, end - i);
+            i = end;
+            continue;
+        }
         const char32_t cp = NextUtf8CodePoint(utf8, i);
         char c = 0;
         if (!UnicodeToAnsiChar(cp, c))

@@ -17,6 +17,17 @@ TEST(EditorText, KeepsOneBytePerCharacterAndRemembersWhatTheCodePageLacks) {
     EXPECT_EQ(text.Unmappable()[1].Code, U'\U0001F600');
 }
 
+TEST(EditorText, ReadsLongAsciiRunsAndWhatStandsBetweenThem) {
+    // Runs longer and shorter than a machine word, with a character of the
+    // code page and one it lacks on either side of a word's edge.
+    const std::string ascii(13, 'a');
+    const TEditorText text(ascii + "\xC3\xA9" + ascii + "bcd\xE2\x86\x92" + "xyz");
+    EXPECT_EQ(text.Bytes(), ascii + "\xE9" + ascii + "bcd?xyz");
+    ASSERT_EQ(text.Unmappable().size(), 1u);
+    EXPECT_EQ(text.Unmappable()[0].Offset, 30u);
+    EXPECT_EQ(text.Unmappable()[0].Code, U'\u2192');
+}
+
 TEST(EditorText, AnEditMovesTheRememberedPlacesAfterIt) {
     TEditorText text("a\xE2\x86\x92 b \xE2\x86\x92");
     text.Replace({0, 1}, "xyz");          // one byte becomes three
