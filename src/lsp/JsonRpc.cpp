@@ -110,22 +110,27 @@ bool TMessageReader::DropLine(std::string& header) {
 bool TMessageReader::ReadBody(std::string& body, std::size_t length) {
     body.clear();
     body.reserve(length);
-    for (;;) {
-        const std::size_t take = std::min(length - body.size(), FBuffer.size() - FAt);
-        body.append(FBuffer, FAt, take);
-        FAt += take;
-        if (body.size() == length)
-            return true;
-        FBuffer.clear();
-        FAt = 0;
-        // A big body goes straight into its string, without the buffer.
-        const std::size_t had = body.size();
-        body.resize(had + std::min(Chunk * 16, length - had));
-        const std::size_t n = FSource.Read(body.data() + had, body.size() - had);
-        body.resize(had + n);
-        if (n == 0)
+    const std::size_t buffered = std::min(length, FBuffer.size() - FAt);
+    body.append(FBuffer, FAt, buffered);
+    FAt += buffered;
+    if (buffered == length)
+        return true;
+    FBuffer.clear();
+    FAt = 0;
+    // A big body goes straight into its string, without the buffer. Its room
+    // grows with what has come, so each byte is cleared once, and a length
+    // the input does not hold costs at most twice what came.
+    for (std::size_t filled = body.size(); filled < length;) {
+        if (filled == body.size())
+            body.resize(std::min(length, filled + std::max(filled, Chunk * 16)));
+        const std::size_t n = FSource.Read(body.data() + filled, body.size() - filled);
+        if (n == 0) {
+            body.resize(filled);
             return false;
+        }
+        filled += n;
     }
+    return true;
 }
 
 bool TMessageReader::Skip(std::size_t length) {

@@ -64,6 +64,8 @@ TEST_P(Framing, FindsEachMessageWhateverComesBetween) {
 }
 
 const std::string Long(TMessageReader::MaxHeader + 10, 'x');
+// Beyond the reader's own buffer and the first room it makes for a body.
+const std::string Big(3'000'000, 'b');
 
 INSTANTIATE_TEST_SUITE_P(
     Lsp, Framing,
@@ -85,6 +87,11 @@ INSTANTIATE_TEST_SUITE_P(
                                  Long + "\r\nContent-Length: 1\r\n\r\n1",
                                  {"broken: the header is too long", "message 1"}},
                     TFramingCase{"BodyCutShort", "Content-Length: 10\r\n\r\n{}", {}},
+                    TFramingCase{"BigBody",
+                                 "Content-Length: 3000000\r\n\r\n" + Big +
+                                     "Content-Length: 1\r\n\r\n1",
+                                 {"message " + Big, "message 1"}},
+                    TFramingCase{"BigBodyCutShort", "Content-Length: 3000001\r\n\r\n" + Big, {}},
                     TFramingCase{"Nothing", "", {}}),
     [](const auto& info) { return std::string(info.param.Name); });
 
