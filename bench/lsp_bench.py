@@ -234,9 +234,9 @@ def report(f, busy, big_path, runs):
     print(f"| **peak RSS, 100 MB story** | {spread(f['check_big_rss'], 1e-6, ' MB')} | "
           f"{spread(f['big_rss'], 1e-6, ' MB')} | **{rss_ratio:.2f}x** | at most 1.5x | "
           f"{'yes' if rss_ratio <= 1.5 else '**no**'} |")
-    print(f"| didOpen to diagnostics, forest.qkn | {spread(f['check_small'], 1e3, ' ms')} | "
-          f"{spread(f['first_small'], 1e3, ' ms')} | "
-          f"{med(f['first_small']) / med(f['check_small']):.2f}x | | |")
+    # --check's time of the small story is mostly its process starting.
+    print(f"| didOpen to diagnostics, forest.qkn (--check: the whole run) | "
+          f"{spread(f['check_small'], 1e3, ' ms')} | {spread(f['first_small'], 1e3, ' ms')} | | | |")
     print(f"| peak RSS, forest.qkn | | {spread(f['small_rss'], 1e-6, ' MB')} | | | |")
     print(f"| server start (spawn to initialize answered) | | {spread(f['start'], 1e3, ' ms')} | | | |")
     print("\nrequests answered while the 100 MB story is read and checked "
