@@ -1,5 +1,6 @@
 #include "lsp/LanguageServer.h"
 
+#include "lsp/JsonRpc.h"
 #include "lsp/LspServerParts.h"
 
 #include <rapidjson/error/en.h>
@@ -42,6 +43,10 @@ void TLanguageServer::WaitIdle() {
 
 void TLanguageServer::Handle(std::string body) {
     const std::lock_guard lock(FMutex);
+    // The parser reads a multi-byte character whole before it judges it, so
+    // a body that ends inside one would be read past its end: it ends in
+    // enough zero bytes for the longest.
+    body.append(MessagePadding, '\0');
     rapidjson::Document message;
     message.ParseInsitu<rapidjson::kParseValidateEncodingFlag>(body.data());
     if (message.HasParseError()) {
