@@ -22,15 +22,6 @@ constexpr int CompletionKinds[] = {18, 14, 12, 20};
 // A workspace search over huge stories stops at this many.
 constexpr std::size_t MaxWorkspaceSymbols = 2000;
 
-void WriteLocation(TJsonWriter& w, const std::string& uri, const TPlaces& places, TTextSpan span) {
-    w.StartObject();
-    w.Key("uri");
-    WriteString(w, uri);
-    w.Key("range");
-    WriteRange(w, places, span);
-    w.EndObject();
-}
-
 void WriteSymbol(TJsonWriter& w, const TSymbol& s, const TPlaces& places) {
     w.StartObject();
     w.Key("name");
@@ -67,26 +58,6 @@ bool Matches(std::string_view name, std::string_view query) {
             return false;
     }
     return true;
-}
-
-void WriteEdits(TJsonWriter& w, const std::string& uri, const TPlaces& places,
-                const std::vector<TTextSpan>& spans, const std::string& text) {
-    w.StartObject();
-    w.Key("changes");
-    w.StartObject();
-    w.Key(uri.c_str(), static_cast<rapidjson::SizeType>(uri.size()));
-    w.StartArray();
-    for (const TTextSpan& s : spans) {
-        w.StartObject();
-        w.Key("range");
-        WriteRange(w, places, s);
-        w.Key("newText");
-        WriteString(w, text);
-        w.EndObject();
-    }
-    w.EndArray();
-    w.EndObject();
-    w.EndObject();
 }
 
 } // namespace
@@ -284,9 +255,11 @@ void TLanguageServer::AddFeatureHandlers() {
             const TRename rename = RenameEdits(v, offset, name.Bytes());
             if (!rename.Error.empty())
                 return ReplyError(r.Id, rpc::RequestFailed, EditorWords(rename.Error));
-            Reply(r, [&](TJsonWriter& w) {
-                WriteEdits(w, UriIn(r.Params), places, rename.Spans, std::string(*newName));
-            });
+            std::vector<TTextEdit> edits;
+            for (const TTextSpan& s : rename.Spans)
+                edits.push_back({s, std::string(*newName)});
+            Reply(r,
+                  [&](TJsonWriter& w) { WriteWorkspaceEdit(w, UriIn(r.Params), places, edits); });
         });
     };
     FRequests["textDocument/foldingRange"] = [this](const TRequest& r) {
