@@ -78,7 +78,7 @@ deb-test:
 	sh scripts/package-test.sh
 
 # --- fuzzing: libFuzzer targets built with clang 14, each run FUZZ_SECONDS.
-FUZZ_TARGETS = parse draw keys fontspec imageline picture canvas
+FUZZ_TARGETS = parse draw keys fontspec imageline picture canvas lsp
 
 $(FUZZ_BUILD)/CMakeCache.txt: | fuzz-setup
 	CC=clang-14 CXX=clang++-14 cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -1,5 +1,6 @@
 // The libFuzzer entry point of one target; the build compiles this file once
 // per target with QKN_FUZZ_TARGET naming its function.
+#include "FuzzLsp.h"
 #include "FuzzTargets.h"
 
 #ifndef QKN_FUZZ_TARGET

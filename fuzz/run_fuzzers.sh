@@ -9,7 +9,7 @@ build=${1:?usage: run_fuzzers.sh BUILD [TARGET...]}
 shift
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${FUZZ_SECONDS:-60}
-targets=${*:-parse draw keys fontspec imageline picture canvas}
+targets=${*:-parse draw keys fontspec imageline picture canvas lsp}
 
 rm -rf "$build/seeds"
 sh "$root/fuzz/seed_corpus.sh" "$build/seeds"

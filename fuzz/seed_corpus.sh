@@ -6,7 +6,7 @@
 set -e
 out=${1:?usage: seed_corpus.sh OUT}
 root=$(cd "$(dirname "$0")/.." && pwd)
-targets="parse draw keys fontspec imageline picture canvas"
+targets="parse draw keys fontspec imageline picture canvas lsp"
 for t in $targets; do mkdir -p "$out/$t"; done
 
 n=0

@@ -109,7 +109,7 @@ bool TMessageReader::DropLine(std::string& header) {
 
 bool TMessageReader::ReadBody(std::string& body, std::size_t length) {
     body.clear();
-    body.reserve(length);
+    body.reserve(length + MessagePadding);
     const std::size_t buffered = std::min(length, FBuffer.size() - FAt);
     body.append(FBuffer, FAt, buffered);
     FAt += buffered;

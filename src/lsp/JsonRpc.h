@@ -47,5 +47,9 @@ private:
     std::size_t FAt = 0;
 };
 
+// Zero bytes after a body, which the JSON parser may read past its end: the
+// reader keeps room for them.
+inline constexpr std::size_t MessagePadding = 4;
+
 // One framed message, ready to write.
 std::string FrameMessage(std::string_view json);

@@ -1,5 +1,6 @@
 #include "lsp/LanguageServer.h"
 
+#include "lsp/JsonRpc.h"
 #include "lsp/LspServerParts.h"
 
 #include <rapidjson/error/en.h>
@@ -42,6 +43,10 @@ void TLanguageServer::WaitIdle() {
 
 void TLanguageServer::Handle(std::string body) {
     const std::lock_guard lock(FMutex);
+    // The parser reads a multi-byte character whole before it judges it, so
+    // a body that ends inside one would be read past its end: it ends in
+    // enough zero bytes for the longest.
+    body.append(MessagePadding, '\0');
     rapidjson::Document message;
     message.ParseInsitu<rapidjson::kParseValidateEncodingFlag>(body.data());
     if (message.HasParseError()) {
@@ -114,18 +119,27 @@ void TLanguageServer::Dispatch(const TJson& message, std::string_view) {
     }
 }
 
-void TLanguageServer::Reply(const TRequest& r, const std::function<void(TJsonWriter&)>& result) {
+// One message out: the envelope, and what the caller writes after "key".
+void TLanguageServer::Send(std::string_view key, const std::function<void(TJsonWriter&)>& head,
+                           const std::function<void(TJsonWriter&)>& body) {
     rapidjson::StringBuffer buffer;
     TJsonWriter w(buffer);
     w.StartObject();
     w.Key("jsonrpc");
     w.String("2.0");
-    w.Key("id");
-    r.Id->Accept(w);
-    w.Key("result");
-    result(w);
+    head(w);
+    WriteString(w, key);
+    body(w);
     w.EndObject();
     FOut.Send(std::string_view(buffer.GetString(), buffer.GetSize()));
+}
+
+void TLanguageServer::Reply(const TRequest& r, const std::function<void(TJsonWriter&)>& result) {
+    const auto writeId = [&](TJsonWriter& w) {
+        w.Key("id");
+        r.Id->Accept(w);
+    };
+    Send("result", writeId, result);
 }
 
 void TLanguageServer::ReplyNull(const TRequest& r) {
@@ -133,38 +147,28 @@ void TLanguageServer::ReplyNull(const TRequest& r) {
 }
 
 void TLanguageServer::ReplyError(const TJson* id, int code, std::string_view message) {
-    rapidjson::StringBuffer buffer;
-    TJsonWriter w(buffer);
-    w.StartObject();
-    w.Key("jsonrpc");
-    w.String("2.0");
-    w.Key("id");
-    if (id)
-        id->Accept(w);
-    else
-        w.Null();
-    w.Key("error");
-    w.StartObject();
-    w.Key("code");
-    w.Int(code);
-    w.Key("message");
-    WriteString(w, message);
-    w.EndObject();
-    w.EndObject();
-    FOut.Send(std::string_view(buffer.GetString(), buffer.GetSize()));
+    const auto writeId = [&](TJsonWriter& w) {
+        w.Key("id");
+        if (id)
+            id->Accept(w);
+        else
+            w.Null();
+    };
+    Send("error", writeId, [&](TJsonWriter& w) {
+        w.StartObject();
+        w.Key("code");
+        w.Int(code);
+        w.Key("message");
+        WriteString(w, message);
+        w.EndObject();
+    });
 }
 
 void TLanguageServer::Notify(std::string_view method,
                              const std::function<void(TJsonWriter&)>& params) {
-    rapidjson::StringBuffer buffer;
-    TJsonWriter w(buffer);
-    w.StartObject();
-    w.Key("jsonrpc");
-    w.String("2.0");
-    w.Key("method");
-    WriteString(w, method);
-    w.Key("params");
-    params(w);
-    w.EndObject();
-    FOut.Send(std::string_view(buffer.GetString(), buffer.GetSize()));
+    const auto writeMethod = [&](TJsonWriter& w) {
+        w.Key("method");
+        WriteString(w, method);
+    };
+    Send("params", writeMethod, params);
 }

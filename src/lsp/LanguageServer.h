@@ -63,6 +63,8 @@ private:
     void ReplyNull(const TRequest& r);
     void ReplyError(const TJson* id, int code, std::string_view message);
     void Notify(std::string_view method, const std::function<void(TJsonWriter&)>& params);
+    void Send(std::string_view key, const std::function<void(TJsonWriter&)>& head,
+              const std::function<void(TJsonWriter&)>& body);
 
     // Open stories.
     TOpenStory* StoryOf(const TJson& params);

@@ -63,20 +63,7 @@ void TLanguageServer::AddActionHandlers() {
                         w.Key("kind");
                         w.String("quickfix");
                         w.Key("edit");
-                        w.StartObject();
-                        w.Key("changes");
-                        w.StartObject();
-                        w.Key(uri.c_str(), static_cast<rapidjson::SizeType>(uri.size()));
-                        w.StartArray();
-                        w.StartObject();
-                        w.Key("range");
-                        WriteRange(w, places, edit.Span);
-                        w.Key("newText");
-                        WriteString(w, EditorWords(edit.Text));
-                        w.EndObject();
-                        w.EndArray();
-                        w.EndObject();
-                        w.EndObject();
+                        WriteWorkspaceEdit(w, uri, places, {{edit.Span, EditorWords(edit.Text)}});
                         w.EndObject();
                     }
                 }

@@ -2,6 +2,8 @@
 // the version the editor has, at the place the editor names.
 #include "lsp/LanguageServer.h"
 #include "lsp/LspServerParts.h"
+#include "lsp/SemanticLegend.h"
+#include "lsp/StoryCompletion.h"
 #include "lsp/StoryHover.h"
 #include "lsp/StoryNavigation.h"
 #include "lsp/StorySymbols.h"
@@ -14,17 +16,11 @@ namespace {
 
 constexpr int SymbolNamespace = 3;
 constexpr int SymbolEvent = 24;
+// Completion item kinds, in the order of TCompletionKind: reference, keyword,
+// value, enum member.
+constexpr int CompletionKinds[] = {18, 14, 12, 20};
 // A workspace search over huge stories stops at this many.
 constexpr std::size_t MaxWorkspaceSymbols = 2000;
-
-void WriteLocation(TJsonWriter& w, const std::string& uri, const TPlaces& places, TTextSpan span) {
-    w.StartObject();
-    w.Key("uri");
-    WriteString(w, uri);
-    w.Key("range");
-    WriteRange(w, places, span);
-    w.EndObject();
-}
 
 void WriteSymbol(TJsonWriter& w, const TSymbol& s, const TPlaces& places) {
     w.StartObject();
@@ -62,26 +58,6 @@ bool Matches(std::string_view name, std::string_view query) {
             return false;
     }
     return true;
-}
-
-void WriteEdits(TJsonWriter& w, const std::string& uri, const TPlaces& places,
-                const std::vector<TTextSpan>& spans, const std::string& text) {
-    w.StartObject();
-    w.Key("changes");
-    w.StartObject();
-    w.Key(uri.c_str(), static_cast<rapidjson::SizeType>(uri.size()));
-    w.StartArray();
-    for (const TTextSpan& s : spans) {
-        w.StartObject();
-        w.Key("range");
-        WriteRange(w, places, s);
-        w.Key("newText");
-        WriteString(w, text);
-        w.EndObject();
-    }
-    w.EndArray();
-    w.EndObject();
-    w.EndObject();
 }
 
 } // namespace
@@ -207,6 +183,57 @@ void TLanguageServer::AddFeatureHandlers() {
             });
         });
     };
+    FRequests["textDocument/completion"] = [this](const TRequest& r) {
+        AtPlace(r, [&](const TStoryView& v, std::size_t offset, const TPlaces& places) {
+            const std::vector<TCompletion> items = Complete(v, offset);
+            Reply(r, [&](TJsonWriter& w) {
+                w.StartObject();
+                w.Key("isIncomplete");
+                w.Bool(false);
+                w.Key("items");
+                w.StartArray();
+                for (const TCompletion& c : items) {
+                    w.StartObject();
+                    w.Key("label");
+                    WriteString(w, EditorWords(c.Label));
+                    w.Key("kind");
+                    w.Int(CompletionKinds[static_cast<int>(c.Kind)]);
+                    if (!c.Detail.empty()) {
+                        w.Key("detail");
+                        WriteString(w, EditorWords(c.Detail));
+                    }
+                    w.Key("textEdit");
+                    w.StartObject();
+                    w.Key("range");
+                    WriteRange(w, places, c.Replace);
+                    w.Key("newText");
+                    WriteString(w, EditorWords(c.Insert));
+                    w.EndObject();
+                    w.EndObject();
+                }
+                w.EndArray();
+                w.EndObject();
+            });
+        });
+    };
+    FRequests["textDocument/semanticTokens/full"] = [this](const TRequest& r) {
+        WithStory(r, [&](const TStoryView& v, const TPlaces& places) {
+            const std::vector<TToken> tokens = SemanticTokens(v);
+            Reply(r, [&](TJsonWriter& w) { WriteSemanticTokens(w, tokens, places); });
+        });
+    };
+    FRequests["textDocument/semanticTokens/range"] = [this](const TRequest& r) {
+        const TJson* range = Member(r.Params, "range");
+        const auto start = range ? PositionMember(*range, "start") : std::nullopt;
+        const auto end = range ? PositionMember(*range, "end") : std::nullopt;
+        if (!start || !end)
+            return ReplyError(r.Id, rpc::InvalidParams, "the request names no range");
+        WithStory(r, [&](const TStoryView& v, const TPlaces& places) {
+            const std::vector<TToken> tokens =
+                SemanticTokens(v, {places.OffsetOf(*start), places.OffsetOf(*end)});
+            Reply(r, [&](TJsonWriter& w) { WriteSemanticTokens(w, tokens, places); });
+        });
+    };
     FRequests["textDocument/prepareRename"] = [this](const TRequest& r) {
         AtPlace(r, [&](const TStoryView& v, std::size_t offset, const TPlaces& places) {
             const std::optional<TTextSpan> span = RenameSpan(v, offset);
@@ -228,9 +255,11 @@ void TLanguageServer::AddFeatureHandlers() {
             const TRename rename = RenameEdits(v, offset, name.Bytes());
             if (!rename.Error.empty())
                 return ReplyError(r.Id, rpc::RequestFailed, EditorWords(rename.Error));
-            Reply(r, [&](TJsonWriter& w) {
-                WriteEdits(w, UriIn(r.Params), places, rename.Spans, std::string(*newName));
-            });
+            std::vector<TTextEdit> edits;
+            for (const TTextSpan& s : rename.Spans)
+                edits.push_back({s, std::string(*newName)});
+            Reply(r,
+                  [&](TJsonWriter& w) { WriteWorkspaceEdit(w, UriIn(r.Params), places, edits); });
         });
     };
     FRequests["textDocument/foldingRange"] = [this](const TRequest& r) {

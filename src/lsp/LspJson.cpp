@@ -56,3 +56,32 @@ void WriteRange(TJsonWriter& w, const TPlaces& places, TTextSpan span) {
     WritePosition(w, places.PositionOf(span.End));
     w.EndObject();
 }
+
+void WriteLocation(TJsonWriter& w, std::string_view uri, const TPlaces& places, TTextSpan span) {
+    w.StartObject();
+    w.Key("uri");
+    WriteString(w, uri);
+    w.Key("range");
+    WriteRange(w, places, span);
+    w.EndObject();
+}
+
+void WriteWorkspaceEdit(TJsonWriter& w, std::string_view uri, const TPlaces& places,
+                        const std::vector<TTextEdit>& edits) {
+    w.StartObject();
+    w.Key("changes");
+    w.StartObject();
+    w.Key(uri.data(), static_cast<rapidjson::SizeType>(uri.size()));
+    w.StartArray();
+    for (const TTextEdit& e : edits) {
+        w.StartObject();
+        w.Key("range");
+        WriteRange(w, places, e.Span);
+        w.Key("newText");
+        WriteString(w, e.Text);
+        w.EndObject();
+    }
+    w.EndArray();
+    w.EndObject();
+    w.EndObject();
+}

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 using TJson = rapidjson::Value;
 using TJsonWriter = rapidjson::Writer<rapidjson::StringBuffer>;
@@ -25,3 +26,11 @@ std::optional<TEditorPosition> PositionMember(const TJson& object, const char* n
 void WriteString(TJsonWriter& w, std::string_view utf8);
 void WritePosition(TJsonWriter& w, TEditorPosition p);
 void WriteRange(TJsonWriter& w, const TPlaces& places, TTextSpan span);
+void WriteLocation(TJsonWriter& w, std::string_view uri, const TPlaces& places, TTextSpan span);
+// A workspace edit of one story: each span replaced by its text (UTF-8).
+struct TTextEdit {
+    TTextSpan Span;
+    std::string Text;
+};
+void WriteWorkspaceEdit(TJsonWriter& w, std::string_view uri, const TPlaces& places,
+                        const std::vector<TTextEdit>& edits);

@@ -181,12 +181,7 @@ void TLanguageServer::Publish(const std::string& uri, TOpenStory& story) {
                 w.StartArray();
                 w.StartObject();
                 w.Key("location");
-                w.StartObject();
-                w.Key("uri");
-                WriteString(w, uri);
-                w.Key("range");
-                WriteRange(w, places, span);
-                w.EndObject();
+                WriteLocation(w, uri, places, span);
                 w.Key("message");
                 WriteString(w, FindingText(f.Hint));
                 w.EndObject();

@@ -169,7 +169,8 @@ std::vector<TCompletion> FreeKeys(const TQKNSwitch& block, int index, TTextSpan 
         if (ch == 0 || taken[code] || KeysReporting(code).empty())
             continue;
         const std::string key(1, static_cast<char>(ch));
-        out.push_back(Item(key, KeyDescription(static_cast<char>(code)), TCompletionKind::Key, span));
+        out.push_back(
+            Item(key, KeyDescription(static_cast<char>(code)), TCompletionKind::Key, span));
     }
     return out;
 }

@@ -57,6 +57,11 @@ const TMisuse Misuses[] = {
     {{"--export-web", "--page", "Start", "-o", "b.html", "STORY"},
      "--page, --size and -o go with --render"},
     {{"--export-web", "-o", "b.html", "STORY", "STORY"}, "give exactly one story file"},
+    // The editor sends the language server its stories.
+    {{"--lsp", "STORY"}, "--lsp takes no story file: the editor sends them"},
+    {{"--lsp", "--check", "STORY"}, "--lsp excludes the other modes"},
+    {{"--lsp", "--keys", "a"}, "--keys goes with --dump or --render"},
+    {{"--lsp", "--format-version", "7"}, "--format-version takes 1, 2, 3 or 4"},
     {{"--dump"}, "no story file given"},
     {{"--dump", "STORY", "STORY"}, "give exactly one story file"},
     {{"--dump", "--stdin-name", "a.qkn", "-"}, "--stdin-name goes with --check"},

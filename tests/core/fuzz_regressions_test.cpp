@@ -28,7 +28,9 @@ std::vector<fs::path> Inputs(const fs::path& folder) {
 
 TEST(FuzzRegressions, EveryFolderNamesATarget) {
     for (const auto& entry : fs::directory_iterator(QKN_FUZZ_REGRESSIONS_DIR)) {
-        if (entry.is_directory()) {
+        // The language server's inputs are replayed by the server's own
+        // suite, which links the server.
+        if (entry.is_directory() && entry.path().filename() != "lsp") {
             EXPECT_NE(FindFuzzTarget(entry.path().filename().c_str()), nullptr) << entry.path();
         }
     }

@@ -224,3 +224,35 @@ TEST(Lsp, CodeActionsMendWhatTheCheckFound) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(Lsp, CompletionAndColoursComeFromTheDocument) {
+    TLspSession lsp;
+    lsp.Initialize();
+    lsp.Open(Uri, Story("\r\n", "F"));
+    // After "?= F" on line 9: the page names, the typed "F" replaced.
+    const std::string items =
+        Compact(lsp.Request(1, "textDocument/completion", Params(8, 15))["result"]);
+    EXPECT_NE(items.find(R"({"label":"Forest","kind":18,"textEdit":{"range":)" +
+                         Range(8, 14, 8, 15) + R"(,"newText":"Forest"}})"),
+              std::string::npos)
+        << items;
+    const rapidjson::Document tokens = lsp.Request(2, "textDocument/semanticTokens/full",
+                                                   R"({"textDocument":{"uri":")" + Uri + R"("}})");
+    const rapidjson::Value& data = tokens["result"]["data"];
+    ASSERT_EQ(data.Size() % 5, 0u);
+    // Walk the packed form back to places: the marker "$$Start" on line 4
+    // comes as a "namespace" token of seven characters.
+    int line = 0;
+    int start = 0;
+    bool marker = false;
+    for (rapidjson::SizeType i = 0; i < data.Size(); i += 5) {
+        start = data[i].GetInt() == 0 ? start + data[i + 1].GetInt() : data[i + 1].GetInt();
+        line += data[i].GetInt();
+        marker |= line == 4 && start == 0 && data[i + 2].GetInt() == 7 && data[i + 3].GetInt() == 0;
+    }
+    EXPECT_TRUE(marker) << Compact(data);
+}
+
+} // namespace
