@@ -126,8 +126,19 @@ TLines TLines::LoadFromFile(const std::string& fileName) {
 TLines TLines::FromBytes(std::string bytes) {
     if (bytes.size() > MaxFileSize)
         throw EInOutError("The story is too large", TErrorKind::TooLarge);
+    // The loader reserved room for the blank: no copy is made for it.
+    bytes.push_back(' ');
+    return FromSharedBytes(std::make_shared<const std::string>(std::move(bytes)));
+}
+
+TLines TLines::FromSharedBytes(std::shared_ptr<const std::string> bytesAndBlank) {
+    if (!bytesAndBlank || bytesAndBlank->empty() || bytesAndBlank->back() != ' ')
+        throw EInOutError("The story's text lacks the blank after it");
+    if (bytesAndBlank->size() - 1 > MaxFileSize)
+        throw EInOutError("The story is too large", TErrorKind::TooLarge);
     TLines lines;
-    lines.FBuffer = std::move(bytes);
+    lines.FBuffer = std::move(bytesAndBlank);
+    lines.FData = lines.FBuffer->data();
     lines.Split();
     return lines;
 }
@@ -149,8 +160,8 @@ int TLines::LineFrom(std::size_t offset) const {
     std::size_t hi = FSpans.size();
     while (lo < hi) {
         const std::size_t mid = lo + (hi - lo) / 2;
-        const std::size_t end = FSpans[mid].Offset < FEnd ? StartOf(mid) + FSpans[mid].Length
-                                                         : StartOf(mid);
+        const std::size_t end =
+            FSpans[mid].Offset < FEnd ? StartOf(mid) + FSpans[mid].Length : StartOf(mid);
         if (end < offset)
             lo = mid + 1;
         else
@@ -167,10 +178,11 @@ int TLines::LineAt(std::size_t offset) const {
 void TLines::Split() {
     // 0x1A ends the text; the one blank that stands for the second half of an
     // empty line lives after the end.
-    const char* base = FBuffer.data();
-    const void* eof = std::memchr(base, 0x1A, FBuffer.size());
+    const char* base = FData;
+    const std::size_t size = FBuffer->size() - 1; // without the blank
+    const void* eof = std::memchr(base, 0x1A, size);
     const std::size_t end =
-        eof ? static_cast<std::size_t>(static_cast<const char*>(eof) - base) : FBuffer.size();
+        eof ? static_cast<std::size_t>(static_cast<const char*>(eof) - base) : size;
     FEnd = end;
     // A file without a single carriage return was written with line feeds
     // alone (a Linux editor): read as it is, it would be one long line. Such a
@@ -178,9 +190,7 @@ void TLines::Split() {
     // line. Any carriage return keeps the classic rule.
     FLineFeedOnly = std::memchr(base, '\r', end) == nullptr && std::memchr(base, '\n', end);
     const char lineEnd = FLineFeedOnly ? '\n' : '\r';
-    const auto blank = static_cast<std::uint32_t>(FBuffer.size());
-    FBuffer.push_back(' ');
-    base = FBuffer.data();
+    const auto blank = static_cast<std::uint32_t>(size);
 
     // Counting the lines first would cost a pass over the whole text. Room
     // for lines of 16 bytes on average is more than stories need; the part of

@@ -3,6 +3,7 @@
 // and the lines are views into it: no copy per line, no line-length limit.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,13 +17,17 @@ public:
     static TLines LoadFromFile(const std::string& fileName);
     // The same line rules applied to bytes already in memory.
     static TLines FromBytes(std::string bytes);
+    // The same over bytes an owner shares and keeps unchanged while the lines
+    // live (an editor's text, checked while the editor holds it): their last
+    // byte is the blank that empty lines share, not part of the file.
+    static TLines FromSharedBytes(std::shared_ptr<const std::string> bytesAndBlank);
 
     int Count() const { return static_cast<int>(FSpans.size()); }
     bool Empty() const { return FSpans.empty(); }
     // Unchecked.
     std::string_view operator[](int index) const {
         const Span& s = FSpans[static_cast<std::size_t>(index)];
-        return std::string_view(FBuffer.data() + s.Offset, s.Length);
+        return std::string_view(FData + s.Offset, s.Length);
     }
     // Raises EListError for an index outside the list.
     std::string_view Get(int index) const;
@@ -38,12 +43,11 @@ public:
     // Count() when none does.
     int LineFrom(std::size_t offset) const;
     // The file's text as read, up to the end mark.
-    std::string_view Text() const { return std::string_view(FBuffer.data(), FEnd); }
+    std::string_view Text() const { return std::string_view(FData, FEnd); }
     // Every byte of the file, the end mark and what follows it included: what
     // an editor shows.
     std::string_view Bytes() const {
-        return FBuffer.empty() ? std::string_view()
-                               : std::string_view(FBuffer.data(), FBuffer.size() - 1);
+        return FBuffer ? std::string_view(FData, FBuffer->size() - 1) : std::string_view();
     }
     // The file holds no carriage return: a line feed ends its lines.
     bool LineFeedOnly() const { return FLineFeedOnly; }
@@ -61,7 +65,10 @@ private:
     void Split();
     std::size_t StartOf(std::size_t index) const;
 
-    std::string FBuffer;
+    // The file's bytes and one blank after them, shared by copies of the
+    // lines; FData points at them.
+    std::shared_ptr<const std::string> FBuffer;
+    const char* FData = "";
     std::vector<Span> FSpans;
     std::size_t FEnd = 0;
     bool FLineFeedOnly = false;

@@ -63,7 +63,7 @@ void TCheckWorker::Run() {
         // server may schedule meanwhile.
         if (std::optional<TCheckJob> job = FTake(FRunning)) {
             auto analysis = std::make_shared<TStoryAnalysis>(
-                std::move(job->Bytes), job->Path, job->FormatVersion, job->EditorVersion, &FCancel);
+                std::move(job->Text), job->Path, job->FormatVersion, job->EditorVersion, &FCancel);
             if (!analysis->Cancelled())
                 FDone(FRunning, std::move(analysis));
         }

@@ -18,7 +18,8 @@
 
 // What one check needs, taken from the open story when the check starts.
 struct TCheckJob {
-    std::string Bytes;
+    // The editor's text with the blank after it, shared with the open story.
+    std::shared_ptr<const std::string> Text;
     std::string Path;
     int FormatVersion = 4;
     long long EditorVersion = 0;

@@ -3,6 +3,7 @@
 #include "platform/Codepage.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 
@@ -34,11 +35,21 @@ std::size_t AsciiRunEnd(std::string_view utf8, std::size_t from) {
 } // namespace
 
 void TEditorText::Replace(TTextSpan span, std::string_view utf8) {
-    span.End = std::min(span.End, FBytes.size());
+    if (!FBytes)
+        FBytes = std::make_shared<std::string>(1, ' ');
+    else if (FBytes.use_count() > 1)
+        FBytes = std::make_shared<std::string>(*FBytes); // a check still reads the old text
+    else
+        // The last check that read these bytes let them go: what it read
+        // comes before what is written now.
+        std::atomic_thread_fence(std::memory_order_acquire);
+    std::string& all = *FBytes;
+    const std::size_t size = all.size() - 1; // without the blank
+    span.End = std::min(span.End, size);
     span.Begin = std::min(span.Begin, span.End);
     std::string bytes;
     std::vector<TUnmappable> unmappable;
-    bytes.reserve(utf8.size());
+    bytes.reserve(utf8.size() + 1); // and the blank, when it is the whole text
     for (std::size_t i = 0; i < utf8.size();) {
         if (const std::size_t end = AsciiRunEnd(utf8, i); end > i) {
             bytes.append(utf8, i, end - i);
@@ -60,15 +71,18 @@ void TEditorText::Replace(TTextSpan span, std::string_view utf8) {
         it->Offset = static_cast<std::size_t>(static_cast<long long>(it->Offset) + shift);
     const auto at = FUnmappable.erase(first, last);
     FUnmappable.insert(at, unmappable.begin(), unmappable.end());
-    if (span.Begin == 0 && span.End == FBytes.size())
-        FBytes = std::move(bytes);
-    else
-        FBytes.replace(span.Begin, span.End - span.Begin, bytes);
+    if (span.Begin == 0 && span.End == size) {
+        bytes.push_back(' ');
+        all = std::move(bytes);
+    } else {
+        all.replace(span.Begin, span.End - span.Begin, bytes);
+    }
 }
 
-std::string TEditorText::Take() {
-    FUnmappable.clear();
-    return std::move(FBytes);
+std::shared_ptr<const std::string> TEditorText::Shared() const {
+    if (!FBytes)
+        return std::make_shared<const std::string>(1, ' ');
+    return FBytes;
 }
 
 int TPlaces::Units(std::size_t offset) const {

@@ -9,6 +9,7 @@
 #include "lsp/StoryView.h"
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,16 +33,23 @@ public:
     TEditorText() = default;
     explicit TEditorText(std::string_view utf8) { Replace({0, 0}, utf8); }
 
-    const std::string& Bytes() const { return FBytes; }
+    std::string_view Bytes() const {
+        return FBytes ? std::string_view(*FBytes).substr(0, FBytes->size() - 1)
+                      : std::string_view();
+    }
     const std::vector<TUnmappable>& Unmappable() const { return FUnmappable; }
 
-    // Replaces a stretch of the text with the editor's words.
+    // Replaces a stretch of the text with the editor's words. A check that
+    // shares the text keeps the version it was given.
     void Replace(TTextSpan span, std::string_view utf8);
-    // Gives up the bytes (to load them) and keeps nothing.
-    std::string Take();
+    // The text and the blank the loader wants after it, to check without a
+    // copy (TLines::FromSharedBytes).
+    std::shared_ptr<const std::string> Shared() const;
 
 private:
-    std::string FBytes;
+    // The bytes and one blank after them; shared with the checks of this
+    // version, copied before a change while they are.
+    std::shared_ptr<std::string> FBytes;
     std::vector<TUnmappable> FUnmappable; // by offset
 };
 

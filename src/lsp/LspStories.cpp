@@ -113,10 +113,7 @@ std::optional<TCheckJob> TLanguageServer::TakeJob(const std::string& uri) {
     if (it == FStories.end())
         return std::nullopt;
     TCheckJob job;
-    const std::string& bytes = it->second->Text.Bytes();
-    // Room for the loader's one added byte, so the big copy is the only one.
-    job.Bytes.reserve(bytes.size() + 1);
-    job.Bytes = bytes;
+    job.Text = it->second->Text.Shared();
     job.Path = it->second->Path;
     job.FormatVersion = FSettings.FormatVersion;
     job.EditorVersion = it->second->Version;

@@ -3,16 +3,14 @@
 #include "document/Lines.h"
 #include "document/QKNFile.h"
 
-TStoryAnalysis::TStoryAnalysis(std::string bytes, const std::string& path, int formatVersion,
-                               long long editorVersion, const std::atomic<bool>* cancel)
+TStoryAnalysis::TStoryAnalysis(std::shared_ptr<const std::string> text, const std::string& path,
+                               int formatVersion, long long editorVersion,
+                               const std::atomic<bool>* cancel)
     : FEditorVersion(editorVersion) {
     try {
-        // The blank the loader adds for empty lines finds its room reserved:
-        // no copy of a big story is made for it.
-        if (bytes.capacity() == bytes.size())
-            bytes.reserve(bytes.size() + 1);
-        FChecked =
-            CheckStoryKeeping(TLines::FromBytes(std::move(bytes)), path, formatVersion, cancel);
+        // The lines read the open story's own text: no copy of a big story.
+        FChecked = CheckStoryKeeping(TLines::FromSharedBytes(std::move(text)), path, formatVersion,
+                                     cancel);
     } catch (const Exception& e) {
         // A story over the size limit: the loader's own words.
         FChecked.Findings = {StoryFailure(e.Message())};

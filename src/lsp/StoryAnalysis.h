@@ -15,10 +15,12 @@
 
 class TStoryAnalysis {
 public:
-    // Checks the bytes as the story of that path (its pictures and linked
+    // Checks the text (its bytes and the blank after them, shared, see
+    // TLines::FromSharedBytes) as the story of that path (its pictures and linked
     // stories are found beside it) with the reader of `formatVersion`.
-    TStoryAnalysis(std::string bytes, const std::string& path, int formatVersion,
-                   long long editorVersion, const std::atomic<bool>* cancel = nullptr);
+    TStoryAnalysis(std::shared_ptr<const std::string> text, const std::string& path,
+                   int formatVersion, long long editorVersion,
+                   const std::atomic<bool>* cancel = nullptr);
 
     bool Cancelled() const { return FChecked.Cancelled; }
     long long EditorVersion() const { return FEditorVersion; }

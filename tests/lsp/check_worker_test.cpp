@@ -22,7 +22,8 @@ TEST(CheckWorker, AChangeDuringACheckAbandonsItAndChecksTheNewVersion) {
             // The editor changes the story while its first check starts.
             if (taken.size() == 1)
                 self->Schedule(uri, std::chrono::milliseconds(0));
-            return TCheckJob{Story, "/s.qkn", 4, taken.back()};
+            return TCheckJob{std::make_shared<const std::string>(Story + " "), "/s.qkn", 4,
+                             taken.back()};
         },
         [&](const std::string&, std::shared_ptr<TStoryAnalysis> analysis) {
             const std::lock_guard lock(mutex);
@@ -42,7 +43,7 @@ TEST(CheckWorker, TypingThatGoesOnPutsTheCheckOffAndAClosedStoryIsNotChecked) {
         [&](const std::string& uri) -> std::optional<TCheckJob> {
             const std::lock_guard lock(mutex);
             taken.push_back(uri);
-            return TCheckJob{Story, "/s.qkn", 4, 1};
+            return TCheckJob{std::make_shared<const std::string>(Story + " "), "/s.qkn", 4, 1};
         },
         [](const std::string&, std::shared_ptr<TStoryAnalysis>) {});
     for (int i = 0; i < 20; ++i)

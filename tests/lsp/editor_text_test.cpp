@@ -1,6 +1,8 @@
 #include "lsp/EditorText.h"
 
 #include "StoryFixture.h"
+#include "document/Lines.h"
+#include "platform/SysUtils.h"
 
 #include <gtest/gtest.h>
 
@@ -87,6 +89,32 @@ TEST(EditorText, PositionsComeBackAsTheyWent) {
             EXPECT_EQ(places.OffsetOf(p), offset) << offset;
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(EditorText, AStoryBeingCheckedKeepsItsVersionWhileTheEditorChangesIt) {
+    TEditorText text("QKN V4,0\r\n$$A\r\n");
+    const std::shared_ptr<const std::string> checked = text.Shared();
+    // Shared as it is, without a copy, and with the blank the loader wants.
+    EXPECT_EQ(text.Shared().get(), checked.get());
+    EXPECT_EQ(*checked, "QKN V4,0\r\n$$A\r\n ");
+    const TLines lines = TLines::FromSharedBytes(checked);
+    text.Replace({12, 13}, "B");
+    EXPECT_EQ(text.Bytes(), "QKN V4,0\r\n$$B\r\n");
+    EXPECT_EQ(lines[1], "$$A");
+    EXPECT_EQ(lines.Bytes(), "QKN V4,0\r\n$$A\r\n");
+}
+
+TEST(EditorText, SharedLinesNeedTheBlankAfterTheText) {
+    EXPECT_THROW(TLines::FromSharedBytes(std::make_shared<const std::string>("QKN\r\n")),
+                 EInOutError);
+    const TLines empty =
+        TLines::FromSharedBytes(std::make_shared<const std::string>("QKN\r\n\r\nx "));
+    ASSERT_EQ(empty.Count(), 4);
+    EXPECT_EQ(empty[2], " "); // the empty line's second entry reads the shared blank
 }
 
 } // namespace
