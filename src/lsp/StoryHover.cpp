@@ -89,7 +89,11 @@ std::string ColourHover(const TStoryPlace& p) {
     try {
         c = StringToColor(text);
     } catch (const Exception&) {
-        return "\"" + Escaped(p.Word) + "\" is no colour: the reader refuses it.";
+        // Appended, not chained: GCC 12 warns falsely on "x" + s + "y" here.
+        std::string refused = "\"";
+        refused += Escaped(p.Word);
+        refused += "\" is no colour: the reader refuses it.";
+        return refused;
     }
     const unsigned red = c & 0xFF, green = (c >> 8) & 0xFF, blue = (c >> 16) & 0xFF;
     char buf[160];
