@@ -1,5 +1,7 @@
 #include "LspSession.h"
 
+#include "BmpFile.h"
+#include "StoryText.h"
 #include "app/CheckStory.h"
 #include "document/Lines.h"
 
@@ -253,6 +255,32 @@ TEST(Lsp, CompletionAndColoursComeFromTheDocument) {
         marker |= line == 4 && start == 0 && data[i + 2].GetInt() == 7 && data[i + 3].GetInt() == 0;
     }
     EXPECT_TRUE(marker) << Compact(data);
+}
+
+} // namespace
+
+namespace {
+
+TEST(Lsp, APictureIsALinkAndItsDefinitionIsTheFile) {
+    const TTempDir dir;
+    dir.Write("lamp.bmp", drawtest::Bmp(2, 2));
+    // A line below the picture: the reader's page ends before a story's last
+    // line, and so do its pictures.
+    const std::string story =
+        "QKN V4,0\r\n<BODY>\r\n$$Start\r\n\xA7IMAGE <lamp.bmp> [0/0]\r\nBelow the lamp.\r\n";
+    const std::string uri = "file://" + dir.Path() + "/story.qkn";
+    TLspSession lsp;
+    lsp.Initialize();
+    lsp.Open(uri, story);
+    const std::string file = "file://" + dir.Path() + "/lamp.bmp";
+    const std::string links = Compact(lsp.Request(
+        1, "textDocument/documentLink", R"({"textDocument":{"uri":")" + uri + R"("}})")["result"]);
+    EXPECT_EQ(links, R"([{"range":)" + Range(3, 8, 3, 16) + R"(,"target":")" + file + R"("}])");
+    const std::string to =
+        Compact(lsp.Request(2, "textDocument/definition",
+                            R"({"textDocument":{"uri":")" + uri +
+                                R"("},"position":{"line":3,"character":10}})")["result"]);
+    EXPECT_EQ(to, R"({"uri":")" + file + R"(","range":)" + Range(0, 0, 0, 0) + "}");
 }
 
 } // namespace
