@@ -44,7 +44,7 @@ TEST(StorySymbols, FoldsPagesAndChoiceBlocks) {
                 f.Of(fold.Span).substr(0, f.Of(fold.Span).find_first_of("\r\n")).substr(0, 9)));
     EXPECT_EQ(folds, (std::vector<std::string>{"page $$Start", "page $$Forest", "page $$Forest",
                                                "block \xA7SELECT W", "block \xA7SELECT B"}));
-    const TFold& block = Folds(f.View())[3];
+    const TFold block = Folds(f.View())[3];
     EXPECT_EQ(block.Span.End, f.At("\xA7&") + 2);
 }
 
