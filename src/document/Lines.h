@@ -36,6 +36,9 @@ public:
     // an editor does. The blank that stands for the second half of an empty
     // line sits after the text.
     std::size_t Offset(int index) const { return FSpans[static_cast<std::size_t>(index)].Offset; }
+    // Where a line stands in the text: its offset, and for the blank of an
+    // empty line, the empty line's.
+    std::size_t StartOf(std::size_t index) const;
     // The line whose text holds the byte at that offset of the text, or ends
     // there; -1 where the loader kept no line (a comment line).
     int LineAt(std::size_t offset) const;
@@ -63,7 +66,6 @@ private:
         std::uint32_t Length;
     };
     void Split();
-    std::size_t StartOf(std::size_t index) const;
 
     // The file's bytes and one blank after them, shared by copies of the
     // lines; FData points at them.

@@ -7,13 +7,6 @@
 
 namespace {
 
-// Where a loaded line starts, for halving: the blank of an empty line's
-// second entry stands beyond the text and is put where the empty line is.
-std::size_t SortKey(const TStoryView& v, int line) {
-    const std::size_t at = LineStart(v, line);
-    return at >= v.Text.size() && line > 0 ? LineStart(v, line - 1) : at;
-}
-
 bool Holds(TTextSpan s, std::size_t offset) {
     return offset >= s.Begin && offset <= s.End;
 }
@@ -97,26 +90,18 @@ TStoryPlace FontPlace(const TStoryView& v, int line, std::size_t offset) {
 } // namespace
 
 int LoadedLineAt(const TStoryView& v, std::size_t offset) {
-    int lo = 0;
-    int hi = v.Doc.Lines().Count();
-    // The first line that starts after the offset.
-    while (lo < hi) {
-        const int mid = lo + (hi - lo) / 2;
-        if (SortKey(v, mid) <= offset)
-            lo = mid + 1;
-        else
-            hi = mid;
-    }
-    int line = lo - 1;
-    if (line > 0 && LineStart(v, line) >= v.Text.size())
-        --line; // the empty line itself, not its blank
-    return line;
+    // The line that holds the offset, else the last one before it (the
+    // offset stands in a line break or a comment line).
+    const TLines& lines = v.Doc.Lines();
+    const int at = lines.LineAt(offset);
+    return at >= 0 ? at : lines.LineFrom(offset) - 1;
 }
 
 TTextSpan LineSpan(const TStoryView& v, int line) {
     const std::size_t at = LineStart(v, line);
     if (at >= v.Text.size())
-        return {SortKey(v, line), SortKey(v, line)};
+        return {v.Doc.Lines().StartOf(static_cast<std::size_t>(line)),
+                v.Doc.Lines().StartOf(static_cast<std::size_t>(line))};
     return {at, at + v.Doc.Lines()[line].size()};
 }
 
