@@ -1,9 +1,16 @@
 #include "lsp/CheckWorker.h"
 
+#include "platform/PictureDecoder.h"
+
 #include <algorithm>
 
 TCheckWorker::TCheckWorker(TTake take, TDone done)
-    : FTake(std::move(take)), FDone(std::move(done)), FThread([this] { Run(); }) {}
+    : FTake(std::move(take)), FDone(std::move(done)) {
+    // The checks draw pictures on the worker's thread, which ends before the
+    // program does: the decoders are loaded on the thread that makes it.
+    PreparePictureDecoders();
+    FThread = std::thread([this] { Run(); });
+}
 
 TCheckWorker::~TCheckWorker() {
     {

@@ -28,6 +28,13 @@ public:
                            const std::function<void(long long, long long)>& check) = 0;
 };
 
+// Readies every decoder on the calling thread, which must outlive the threads
+// that decode: a backend that loads its decoders as plugins (Qt's image
+// plugins) ties each to the thread that first needs it, and one whose thread
+// has ended is left dangling when the program exits. A program that decodes
+// on a thread of its own calls this first, from its main thread.
+void PreparePictureDecoders();
+
 // A decoder reading the open file `fd` (not owned, at offset 0); fileName
 // goes into its messages.
 std::unique_ptr<TPictureDecoder> OpenPictureDecoder(int fd, const std::string& fileName);

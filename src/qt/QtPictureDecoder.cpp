@@ -2,6 +2,7 @@
 // QGuiApplication (the core tools and fuzzers have none).
 #include "platform/PictureDecoder.h"
 
+#include <QBuffer>
 #include <QByteArray>
 #include <QFile>
 #include <QImage>
@@ -59,6 +60,16 @@ private:
 };
 
 } // namespace
+
+void PreparePictureDecoders() {
+    // Asking a reader of each format whether it can read loads that format's
+    // plugin, here.
+    for (const QByteArray& format : QImageReader::supportedImageFormats()) {
+        QBuffer nothing;
+        nothing.open(QIODevice::ReadOnly);
+        QImageReader(&nothing, format).canRead();
+    }
+}
 
 std::unique_ptr<TPictureDecoder> OpenPictureDecoder(int fd, const std::string& fileName) {
     return std::make_unique<TQtPictureDecoder>(fd, fileName);

@@ -119,6 +119,9 @@ private:
 
 } // namespace
 
+// The browser's decoders are compiled in: nothing to load.
+void PreparePictureDecoders() {}
+
 std::unique_ptr<TPictureDecoder> OpenPictureDecoder(int fd, const std::string& fileName) {
     return std::make_unique<TWebPictureDecoder>(fd, fileName);
 }
