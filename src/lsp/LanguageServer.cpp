@@ -56,7 +56,7 @@ void TLanguageServer::Handle(std::string body) {
                        std::to_string(message.GetErrorOffset()));
         return;
     }
-    Dispatch(message, body);
+    Dispatch(message);
     // A story's text is in the message: gone before its check takes a copy.
     message.SetNull();
     std::string().swap(body);
@@ -68,7 +68,7 @@ void TLanguageServer::Unreadable(std::string_view why) {
                std::string("the message cannot be read: ") + std::string(why));
 }
 
-void TLanguageServer::Dispatch(const TJson& message, std::string_view) {
+void TLanguageServer::Dispatch(const TJson& message) {
     if (!message.IsObject())
         return ReplyError(nullptr, rpc::InvalidRequest, "a message is a JSON object");
     const TJson* id = Member(message, "id");

@@ -52,7 +52,7 @@ public:
 
 private:
     using THandler = std::function<void(const TRequest&)>;
-    void Dispatch(const TJson& message, std::string_view body);
+    void Dispatch(const TJson& message);
     void AddHandlers();
     void AddStoryHandlers();
     void AddFeatureHandlers();

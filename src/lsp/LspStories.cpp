@@ -134,7 +134,7 @@ void TLanguageServer::Checked(const std::string& uri, std::shared_ptr<TStoryAnal
     for (std::string& request : waiting) {
         rapidjson::Document message;
         message.ParseInsitu(request.data());
-        Dispatch(message, request);
+        Dispatch(message);
     }
 }
 
