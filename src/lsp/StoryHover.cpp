@@ -1,5 +1,7 @@
 #include "lsp/StoryHover.h"
 
+#include "document/TextModes.h"
+
 #include "document/Directives.h"
 #include "lsp/StoryPlace.h"
 #include "lsp/StorySymbols.h"
@@ -29,15 +31,15 @@ std::string Escaped(std::string_view text) {
 std::string PageText(const TStoryView& v, int marker) {
     std::string out;
     int shown = 0;
-    for (int line = v.Doc.Markers()[static_cast<std::size_t>(marker)].Line + 1;
-         line <= LastPageLine(v, marker) && shown < kTextLines; ++line) {
-        const std::string_view text = v.Doc.Lines()[line];
-        if (ClassifyLine(text, v.Doc.Traits().ImageLines) != TLineKind::Text ||
-            TrimView(text).empty())
-            continue;
-        out += "> " + Escaped(text) + "\n>\n";
-        ++shown;
-    }
+    // The page's lines as the painter walks them, past its choice blocks.
+    WalkPageUntil(v.Doc, v.Doc.Markers()[static_cast<std::size_t>(marker)],
+                  [&](int, std::string_view text, TLineKind kind) {
+                      if (kind == TLineKind::Text && !TrimView(text).empty()) {
+                          out += "> " + Escaped(text) + "\n>\n";
+                          ++shown;
+                      }
+                      return shown == kTextLines;
+                  });
     return out;
 }
 

@@ -41,17 +41,14 @@ void AddLink(std::vector<TStoryLink>& out, TTextSpan span, std::string path) {
 
 void AddPictures(const TStoryView& v, std::vector<TStoryLink>& out) {
     const std::string dir = ExtractFilePath(v.Doc.FileName());
-    for (int m = 0; m < v.Doc.MarkerCount(); ++m)
-        for (int line = v.Doc.Markers()[static_cast<std::size_t>(m)].Line + 1;
-             line <= LastPageLine(v, m); ++line) {
-            const std::string_view text = v.Doc.Lines()[line];
-            if (ClassifyLine(text, true) != TLineKind::Image)
-                continue;
-            const std::string_view name = ImageFileName(text);
-            if (name.empty())
-                continue;
-            AddLink(out, SpanInLine(v, line, name), ResolveStoryPath(std::string(name), dir));
-        }
+    // The image lines the painter meets on each page.
+    for (const TMarkerEntry& page : v.Doc.Markers())
+        WalkPage(v.Doc, page, [&](int line, std::string_view text, TLineKind kind) {
+            const std::string_view name =
+                kind == TLineKind::Image ? ImageFileName(text) : std::string_view();
+            if (!name.empty())
+                AddLink(out, SpanInLine(v, line, name), ResolveStoryPath(std::string(name), dir));
+        });
 }
 
 void AddLinkedStories(const TStoryView& v, std::vector<TStoryLink>& out) {
