@@ -1,8 +1,7 @@
 #include "lsp/StoryHover.h"
 
-#include "document/TextModes.h"
-
 #include "document/Directives.h"
+#include "document/TextModes.h"
 #include "lsp/StoryPlace.h"
 #include "lsp/StorySymbols.h"
 #include "platform/SysUtils.h"
