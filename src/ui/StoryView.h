@@ -6,6 +6,7 @@
 // shows it here, with what depends on the page.
 
 #include "document/PageLayout.h"
+#include "session/StepFront.h"
 #include "session/StorySession.h"
 #include "ui/KeyMap.h"
 
@@ -29,7 +30,7 @@ class TStoryNotices;
 class TViewerMenus;
 class TViewerSettings;
 
-class TStoryView : public QObject {
+class TStoryView : public QObject, private TStepFront {
 public:
     // Builds the window's client area below the menus.
     TStoryView(TMainForm& window, TStorySession& session, TViewerSettings& settings,
@@ -100,6 +101,11 @@ public:
     void BackToThePage();
 
 private:
+    // What each step of the session shows in the window.
+    void ShowNoStory() override;
+    void EndProgram() override;
+    void LinkedStoryOpened() override;
+    void ShowStep(TSessionStep step) override;
     void CreateClient();
     void StoryOpened(const std::string& fileName);
     void ShowDocumentCaption();

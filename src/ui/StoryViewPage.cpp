@@ -16,8 +16,7 @@
 // A new page is shown from its top left, whatever part of the old one was in
 // view. A linked story that fails to load leaves no story.
 void TStoryView::ReleaseKey(std::uint16_t key, TShiftState shift) {
-    const TSessionStep step =
-        FSession.ReleaseKey(key, shift, [this] { ShowNoDocument(); });
+    const TSessionStep step = FSession.ReleaseKey(key, shift, [this] { ShowNoDocument(); });
     Follow(step);
     // A choice that stays on its page changes nothing a screen reader hears.
     if (step == TSessionStep::SamePage && PageBindsKey(FSession, key))
@@ -61,22 +60,23 @@ void TStoryView::ShowPage(TSessionStep step) {
 // the mouse, and what depends on the page follows it. Screen readers have
 // learnt of the page already.
 void TStoryView::Follow(TSessionStep step) {
-    switch (step) {
-    case TSessionStep::Nothing:
-        return;
-    case TSessionStep::Closed:
-        ShowNoDocument();
-        return;
-    case TSessionStep::Ended:
-        FWindow.close();
-        return;
-    case TSessionStep::Linked:
-        StoryOpened(FSession.CurrentFile()->FileName());
-        ShowDocumentCaption();
-        break;
-    default:
-        break;
-    }
+    FollowStep(*this, step);
+}
+
+void TStoryView::ShowNoStory() {
+    ShowNoDocument();
+}
+
+void TStoryView::EndProgram() {
+    FWindow.close();
+}
+
+void TStoryView::LinkedStoryOpened() {
+    StoryOpened(FSession.CurrentFile()->FileName());
+    ShowDocumentCaption();
+}
+
+void TStoryView::ShowStep(TSessionStep step) {
     const auto shown = qScopeGuard([this] { PageShown(); });
     FShow->Show(step);
 }

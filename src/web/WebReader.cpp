@@ -175,22 +175,23 @@ std::string TWebReader::PageAddress() const {
 // As the window shows a step: a linked story is drawn, fitted and drawn
 // again; whatever happens, the page's words follow the drawing.
 void TWebReader::Follow(TSessionStep step) {
-    switch (step) {
-    case TSessionStep::Nothing:
-        return;
-    case TSessionStep::Closed:
-        ShowNoDocument();
-        return;
-    case TSessionStep::Ended:
-        ShowNoDocument();
-        qkn_js_ended();
-        return;
-    case TSessionStep::Linked:
-        StoryOpened();
-        break;
-    default:
-        break;
-    }
+    FollowStep(*this, step);
+}
+
+void TWebReader::ShowNoStory() {
+    ShowNoDocument();
+}
+
+void TWebReader::EndProgram() {
+    ShowNoDocument();
+    qkn_js_ended();
+}
+
+void TWebReader::LinkedStoryOpened() {
+    StoryOpened();
+}
+
+void TWebReader::ShowStep(TSessionStep step) {
     struct TPublish {
         TWebReader& Reader;
         ~TPublish() { Reader.Publish(); }

@@ -6,13 +6,14 @@
 // the step and shows it as the window shows it.
 
 #include "platform/ReadingColours.h"
+#include "session/StepFront.h"
 #include "session/StorySession.h"
 #include "web/WebCanvas.h"
 
 #include <cstdint>
 #include <string>
 
-class TWebReader {
+class TWebReader final : private TStepFront {
 public:
     TWebReader();
 
@@ -46,6 +47,10 @@ private:
     template <class F> void Guard(F&& action) noexcept;
     void Release(std::uint16_t code, TShiftState shift);
     void Follow(TSessionStep step);
+    void ShowNoStory() override;
+    void EndProgram() override;
+    void LinkedStoryOpened() override;
+    void ShowStep(TSessionStep step) override;
     void Fit();
     void Repaint();
     void ShowNoDocument();
