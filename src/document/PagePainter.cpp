@@ -84,7 +84,7 @@ int TPagePainter::DrawChoiceBlock(int line, TPoint p) {
     const int count = block->ChoiceCount();
     // The page loop counts the prompt's line; the choices' lines are laid
     // out here.
-    for (const std::string& choice : block->FChoices)
+    for (const std::string_view choice : block->FChoices)
         Spend(choice.size() + 1);
     SetFont(FDoc.FPosFont);
     std::string label;

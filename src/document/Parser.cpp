@@ -191,7 +191,7 @@ private:
 
     void ReadChoiceBlock(std::string_view prompt) {
         auto block = std::make_unique<TQKNSwitch>();
-        block->FPrompt = std::string(prompt.substr(8));
+        block->FPrompt = prompt.substr(8);
         block->FLine = FLine;
         block->FMarker = FMarker;
         int j = FLine + 1;
@@ -206,13 +206,10 @@ private:
                 throw EQKNFileError("SELECT broken!", TErrorKind::SelectBroken);
             }
         }
-        // The block is sound: the list gets its size at once instead of
-        // growing choice by choice.
-        block->FChoices.reserve(static_cast<std::size_t>(j - FLine - 1));
-        for (int k = FLine + 1; k < j; ++k) {
-            // The first five characters go whatever they are.
-            block->FChoices.emplace_back(FLines[k].substr(5));
-        }
+        // The block is sound: its choices are the lines in between, each
+        // of which holds "§POS", so that its first five characters can go
+        // whatever they are.
+        block->FChoices = TChoiceLines(FLines, FLine + 1, j - FLine - 1);
         d.FSwitches.push_back(std::move(block));
         FLine = j;
     }
@@ -220,7 +217,7 @@ private:
     void ReadUserFonts() {
         while (!Contains(At(FLine), '<')) {
             auto font = std::make_unique<TFont>();
-                TQKNFile::ParseFontSpec(*font, FLines[FLine]);
+            TQKNFile::ParseFontSpec(*font, FLines[FLine]);
             d.FUserFonts.Add(std::move(font));
             ++FLine;
         }
