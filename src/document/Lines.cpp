@@ -159,21 +159,47 @@ private:
 
 } // namespace
 
-// Where each line starts and how long it is; the few lines longer than a
-// length entry holds are kept aside, by line.
+// Where each line starts and how long it is. The lines longer than a length
+// entry holds are kept aside, by line, and found through the first of them in
+// each run of lines: a search among a few at most.
 class TLines::TIndex {
 public:
+    static constexpr std::size_t Run = 64;
+
     TGrowingArray<std::uint32_t> Offsets;
-    TGrowingArray<std::uint16_t> Lengths;
-    std::vector<std::pair<std::size_t, std::size_t>> LongLines;
+    TGrowingArray<std::uint8_t> Lengths;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> LongLines;
+    std::vector<std::uint32_t> FirstLongInRun; // per run and one past the last
 
     void Add(std::size_t offset, std::size_t length) {
         Offsets.Push(static_cast<std::uint32_t>(offset));
         if (length >= LongLine) {
-            LongLines.emplace_back(Lengths.Size(), length);
+            LongLines.emplace_back(static_cast<std::uint32_t>(Lengths.Size()),
+                                   static_cast<std::uint32_t>(length));
             length = LongLine;
         }
-        Lengths.Push(static_cast<std::uint16_t>(length));
+        Lengths.Push(static_cast<std::uint8_t>(length));
+    }
+
+    void Finish() {
+        Offsets.Trim();
+        Lengths.Trim();
+        LongLines.shrink_to_fit();
+        FirstLongInRun.resize(Lengths.Size() / Run + 2);
+        std::size_t k = 0;
+        for (std::size_t run = 0; run < FirstLongInRun.size(); ++run) {
+            while (k < LongLines.size() && LongLines[k].first < run * Run)
+                ++k;
+            FirstLongInRun[run] = static_cast<std::uint32_t>(k);
+        }
+    }
+
+    std::size_t LongLength(std::size_t index) const {
+        const auto first = LongLines.begin() + FirstLongInRun[index / Run];
+        const auto last = LongLines.begin() + FirstLongInRun[index / Run + 1];
+        return std::lower_bound(first, last, index,
+                                [](const auto& line, std::size_t i) { return line.first < i; })
+            ->second;
     }
 };
 
@@ -227,11 +253,7 @@ TLines TLines::FromSharedBytes(std::shared_ptr<const std::string> bytesAndBlank,
 }
 
 std::size_t TLines::LongLength(std::size_t index) const {
-    const auto& longLines = FIndex->LongLines;
-    const auto it =
-        std::lower_bound(longLines.begin(), longLines.end(), index,
-                         [](const auto& line, std::size_t i) { return line.first < i; });
-    return it->second;
+    return FIndex->LongLength(index);
 }
 
 std::string_view TLines::Get(int index) const {
@@ -310,8 +332,7 @@ void TLines::Split(const TLineLimits& limits) {
         if (!FLineFeedOnly && pos < end && base[pos] == '\n')
             ++pos;
     }
-    index->Offsets.Trim();
-    index->Lengths.Trim();
+    index->Finish();
     FOffsets = index->Offsets.Data();
     FLengths = index->Lengths.Data();
     FCount = static_cast<int>(index->Offsets.Size());

@@ -1,7 +1,7 @@
 #pragma once
 // The lines of a story file. The file is read in one go into a single buffer
 // and the lines are views into it: no copy per line, no line-length limit.
-// Each line costs six bytes of index (where it starts and, up to a limit, how
+// Each line costs five bytes of index (where it starts and, up to a limit, how
 // long it is), so a big story takes little more memory than its text.
 
 #include <cstdint>
@@ -79,15 +79,15 @@ public:
     static constexpr std::uint64_t MaxFileSize = 2ULL * 1024 * 1024 * 1024;
     static constexpr std::size_t MaxLines = 1ULL << 30;
     // What the index takes per line.
-    static constexpr std::size_t BytesPerLine = sizeof(std::uint32_t) + sizeof(std::uint16_t);
+    static constexpr std::size_t BytesPerLine = sizeof(std::uint32_t) + sizeof(std::uint8_t);
 
 private:
     class TIndex;
-    // A length of this much or more is kept aside, with the few lines as long.
-    static constexpr std::uint16_t LongLine = 0xFFFF;
+    // A length of this much or more is kept aside, with the lines as long.
+    static constexpr std::uint8_t LongLine = 0xFF;
 
     std::size_t Length(std::size_t index) const {
-        const std::uint16_t n = FLengths[index];
+        const std::uint8_t n = FLengths[index];
         return n != LongLine ? n : LongLength(index);
     }
     std::size_t LongLength(std::size_t index) const;
@@ -101,7 +101,7 @@ private:
     // point into it.
     std::shared_ptr<const TIndex> FIndex;
     const std::uint32_t* FOffsets = nullptr;
-    const std::uint16_t* FLengths = nullptr;
+    const std::uint8_t* FLengths = nullptr;
     int FCount = 0;
     std::size_t FEnd = 0;
     bool FLineFeedOnly = false;

@@ -185,13 +185,12 @@ private:
             d.FMarkers.push_back({FLine, 0, t.substr(2)});
             FMarker = static_cast<int>(d.FMarkers.size()) - 1;
         } else if (t.starts_with(DirSelect)) {
-            ReadChoiceBlock(t);
+            ReadChoiceBlock();
         }
     }
 
-    void ReadChoiceBlock(std::string_view prompt) {
+    void ReadChoiceBlock() {
         auto block = std::make_unique<TQKNSwitch>();
-        block->FPrompt = prompt.substr(8);
         block->FLine = FLine;
         block->FMarker = FMarker;
         int j = FLine + 1;
@@ -209,7 +208,7 @@ private:
         // The block is sound: its choices are the lines in between, each
         // of which holds "§POS", so that its first five characters can go
         // whatever they are.
-        block->FChoices = TChoiceLines(FLines, FLine + 1, j - FLine - 1);
+        block->FChoices = TChoiceLines(FLines, FLine, j - FLine - 1);
         d.FSwitches.push_back(std::move(block));
         FLine = j;
     }

@@ -41,9 +41,9 @@ public:
     };
 
     TChoiceLines() = default;
-    // The count lines from first on; the lines must outlive the block.
-    TChoiceLines(const TLines& lines, int first, int count)
-        : FLines(&lines), FFirst(first), FCount(count) {}
+    // The count lines after the prompt line; the lines must outlive the block.
+    TChoiceLines(const TLines& lines, int prompt, int count)
+        : FLines(&lines), FFirst(prompt + 1), FCount(count) {}
 
     std::size_t size() const { return static_cast<std::size_t>(FCount); }
     bool empty() const { return FCount == 0; }
@@ -52,6 +52,8 @@ public:
         return (*FLines)[FFirst + static_cast<int>(index)].substr(5);
     }
     std::string_view front() const { return (*this)[0]; }
+    // The prompt line without "§SELECT ".
+    std::string_view Prompt() const { return (*FLines)[FFirst - 1].substr(8); }
     const_iterator begin() const { return {this, 0}; }
     const_iterator end() const { return {this, size()}; }
 
@@ -65,10 +67,12 @@ private:
 // choice 'Text ?= Target #k'.
 class TQKNSwitch {
 public:
-    std::string_view FPrompt; // prompt without "§SELECT ", in the story's text
     TChoiceLines FChoices;
     int FLine = 0;   // index in the lines of the prompt line
     int FMarker = 0; // index of the marker in force at the prompt
+
+    // The prompt without "§SELECT ".
+    std::string_view Prompt() const { return FChoices.Prompt(); }
 
     int ChoiceCount() const { return static_cast<int>(FChoices.size()); }
     // Each raises EAccessViolation "Index out of Range" outside 0 .. count - 1.

@@ -34,22 +34,27 @@ TEST(LinesBig, ManyShortAndEmptyLinesFromDiskAreAllKept) {
 
 TEST(LinesBig, LinesLongerThanALengthEntryKeepTheirLength) {
     // Around the length a line's entry holds itself: the longer ones are kept
-    // aside, among short lines whose entries must stay as they were.
-    const std::size_t lengths[] = {65534, 3, 65535, 0, 65536, 1, 200000, 65535};
+    // aside, among short lines whose entries must stay as they were, in runs
+    // of lines with none, one or many long ones.
+    std::vector<std::size_t> lengths = {254, 3, 255, 0, 256, 1, 200000, 65536};
+    for (int i = 0; i < 300; ++i)
+        lengths.push_back(i < 100 ? static_cast<std::size_t>(i % 7) : 250 + i % 10);
     std::string bytes;
     std::vector<std::size_t> starts;
-    for (std::size_t i = 0; i < std::size(lengths); ++i) {
+    for (std::size_t i = 0; i < lengths.size(); ++i) {
         starts.push_back(bytes.size());
-        bytes += std::string(lengths[i], static_cast<char>('a' + i)) + "\r\n";
+        bytes += std::string(lengths[i], static_cast<char>('a' + i % 26)) + "\r\n";
     }
     const TLines lines = TLines::FromBytes(bytes);
-    ASSERT_EQ(lines.Count(), static_cast<int>(std::size(lengths)) + 1); // the empty line takes two
-    for (int i = 0, k = 0; k < static_cast<int>(std::size(lengths)); ++i, ++k) {
-        EXPECT_EQ(lines[i], std::string(lengths[k], static_cast<char>('a' + k))) << k;
-        EXPECT_EQ(lines.Offset(i), starts[static_cast<std::size_t>(k)]) << k;
-        EXPECT_EQ(lines.LineAt(starts[static_cast<std::size_t>(k)] + lengths[k]), i) << k;
-        i += lengths[k] == 0;
+    int i = 0;
+    for (std::size_t k = 0; k < lengths.size(); ++k, ++i) {
+        ASSERT_LT(i, lines.Count());
+        EXPECT_EQ(lines[i], std::string(lengths[k], static_cast<char>('a' + k % 26))) << k;
+        EXPECT_EQ(lines.Offset(i), starts[k]) << k;
+        EXPECT_EQ(lines.LineAt(starts[k] + lengths[k]), i) << k;
+        i += lengths[k] == 0; // the blank that stands for its second half
     }
+    EXPECT_EQ(i, lines.Count());
 }
 
 TEST(LinesBig, LimitsFollowTheMachinesMemory) {

@@ -61,7 +61,7 @@ TEST(Parser, ReadsAWholeStory) {
     EXPECT_EQ(doc->MarkerEntry(1), "26:$$Forest");
     ASSERT_EQ(doc->Switches().size(), 1u);
     const TQKNSwitch& s = *doc->Switches()[0];
-    EXPECT_EQ(s.FPrompt, "What do you do?");
+    EXPECT_EQ(s.Prompt(), "What do you do?");
     EXPECT_EQ(s.FLine, 22);
     EXPECT_EQ(s.FMarker, 0);
     EXPECT_EQ(Choices(s),
