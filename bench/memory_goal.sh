@@ -29,6 +29,7 @@ peak() {
     done | sort -n | sed -n 2p
 }
 
+echo "== peak memory of a big story: --render and the window's first paint"
 own_render=$(peak render "$WORK/one-page.qkn")
 own_window=$(peak window "$WORK/one-page.qkn")
 echo "| story | file size | mode | own peak | peak | (peak - own) / file | goal | met |"
