@@ -164,15 +164,30 @@ private:
 // each run of lines: a search among a few at most.
 class TLines::TIndex {
 public:
-    static constexpr std::size_t Run = 64;
+    explicit TIndex(std::size_t blank) : Blank(blank) {}
 
-    TGrowingArray<std::uint32_t> Offsets;
+    const std::size_t Blank;
+    TGrowingArray<std::uint32_t> RunStarts;
+    TGrowingArray<std::uint16_t> Deltas;
     TGrowingArray<std::uint8_t> Lengths;
+    std::vector<std::uint32_t> WholeOffsets;
     std::vector<std::pair<std::uint32_t, std::uint32_t>> LongLines;
     std::vector<std::uint32_t> FirstLongInRun; // per run and one past the last
 
+    void Reserve(std::size_t lines) {
+        RunStarts.Reserve(lines / Run + 1);
+        Deltas.Reserve(lines);
+        Lengths.Reserve(lines);
+    }
+
     void Add(std::size_t offset, std::size_t length) {
-        Offsets.Push(static_cast<std::uint32_t>(offset));
+        if (FPending == 0)
+            FRunStart = offset != Blank ? offset : FLastStart;
+        FRun[FPending++] = static_cast<std::uint32_t>(offset);
+        if (offset != Blank)
+            FLastStart = offset;
+        if (FPending == Run)
+            EndRun();
         if (length >= LongLine) {
             LongLines.emplace_back(static_cast<std::uint32_t>(Lengths.Size()),
                                    static_cast<std::uint32_t>(length));
@@ -182,8 +197,12 @@ public:
     }
 
     void Finish() {
-        Offsets.Trim();
+        if (FPending > 0)
+            EndRun();
+        RunStarts.Trim();
+        Deltas.Trim();
         Lengths.Trim();
+        WholeOffsets.shrink_to_fit();
         LongLines.shrink_to_fit();
         FirstLongInRun.resize(Lengths.Size() / Run + 2);
         std::size_t k = 0;
@@ -201,6 +220,34 @@ public:
                                 [](const auto& line, std::size_t i) { return line.first < i; })
             ->second;
     }
+
+private:
+    // A run starts where its first line does (or, for the blank, its empty
+    // line): no later line of the run stands before it.
+    void EndRun() {
+        const std::uint32_t* const run = FRun;
+        const std::uint32_t* const end = FRun + FPending;
+        const bool near = std::all_of(run, end, [&](std::uint32_t offset) {
+            return offset == Blank || offset - FRunStart < BlankDelta;
+        });
+        if (near) {
+            RunStarts.Push(static_cast<std::uint32_t>(FRunStart));
+            for (const std::uint32_t* p = run; p != end; ++p)
+                Deltas.Push(*p == Blank ? BlankDelta : static_cast<std::uint16_t>(*p - FRunStart));
+        } else {
+            RunStarts.Push(WholeRun | static_cast<std::uint32_t>(WholeOffsets.size() / Run));
+            WholeOffsets.insert(WholeOffsets.end(), run, end);
+            WholeOffsets.resize(WholeOffsets.size() + (Run - FPending));
+            for (const std::uint32_t* p = run; p != end; ++p)
+                Deltas.Push(0);
+        }
+        FPending = 0;
+    }
+
+    std::uint32_t FRun[Run] = {};
+    std::size_t FPending = 0;
+    std::size_t FRunStart = 0;
+    std::size_t FLastStart = 0;
 };
 
 TLineLimits TLineLimits::ForMemory(std::uint64_t physicalBytes) {
@@ -265,7 +312,8 @@ std::string_view TLines::Get(int index) const {
 // Offsets grow with the lines but for the blank after each empty line, which
 // counts as standing where its empty line does.
 std::size_t TLines::StartOf(std::size_t i) const {
-    return FOffsets[i] < FEnd || i == 0 ? FOffsets[i] : FOffsets[i - 1];
+    const std::size_t offset = LineOffset(i);
+    return offset < FEnd || i == 0 ? offset : LineOffset(i - 1);
 }
 
 int TLines::LineFrom(std::size_t offset) const {
@@ -273,7 +321,7 @@ int TLines::LineFrom(std::size_t offset) const {
     std::size_t hi = static_cast<std::size_t>(FCount);
     while (lo < hi) {
         const std::size_t mid = lo + (hi - lo) / 2;
-        const std::size_t end = FOffsets[mid] < FEnd ? StartOf(mid) + Length(mid) : StartOf(mid);
+        const std::size_t end = LineOffset(mid) < FEnd ? StartOf(mid) + Length(mid) : StartOf(mid);
         if (end < offset)
             lo = mid + 1;
         else
@@ -304,12 +352,11 @@ void TLines::Split(const TLineLimits& limits) {
     const char lineEnd = FLineFeedOnly ? '\n' : '\r';
     const std::size_t maxLines = limits.MaxLinesFor(size);
 
-    auto index = std::make_shared<TIndex>();
+    auto index = std::make_shared<TIndex>(size);
     // Counting the lines first would cost a pass over the whole text: the
     // index starts with room for lines of 64 bytes, as stories mostly have,
     // grows without copying and is trimmed to the lines at the end.
-    index->Offsets.Reserve(std::min(end / 64 + 16, maxLines + 2));
-    index->Lengths.Reserve(std::min(end / 64 + 16, maxLines + 2));
+    index->Reserve(std::min(end / 64 + 16, maxLines + 2));
     std::size_t pos = 0;
     while (pos < end) {
         const void* cr = std::memchr(base + pos, lineEnd, end - pos);
@@ -322,7 +369,7 @@ void TLines::Split(const TLineLimits& limits) {
             if (length == 0)
                 index->Add(size, 1);
         }
-        if (index->Offsets.Size() > maxLines)
+        if (index->Lengths.Size() > maxLines)
             throw EInOutError("The story has too many lines (more than " +
                                   std::to_string(maxLines) + ")",
                               TErrorKind::TooLarge);
@@ -333,9 +380,12 @@ void TLines::Split(const TLineLimits& limits) {
             ++pos;
     }
     index->Finish();
-    FOffsets = index->Offsets.Data();
+    FRunStarts = index->RunStarts.Data();
+    FDeltas = index->Deltas.Data();
+    FWholeOffsets = index->WholeOffsets.data();
     FLengths = index->Lengths.Data();
-    FCount = static_cast<int>(index->Offsets.Size());
+    FBlank = size;
+    FCount = static_cast<int>(index->Lengths.Size());
     FIndex = std::move(index);
 }
 

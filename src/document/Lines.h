@@ -1,8 +1,9 @@
 #pragma once
 // The lines of a story file. The file is read in one go into a single buffer
 // and the lines are views into it: no copy per line, no line-length limit.
-// Each line costs five bytes of index (where it starts and, up to a limit, how
-// long it is), so a big story takes little more memory than its text.
+// Each line costs about three bytes of index (where it starts, from the start
+// of its run of lines, and up to a limit how long it is), so a big story takes
+// little more memory than its text.
 
 #include <cstdint>
 #include <memory>
@@ -46,7 +47,7 @@ public:
     // Unchecked.
     std::string_view operator[](int index) const {
         const auto i = static_cast<std::size_t>(index);
-        return std::string_view(FData + FOffsets[i], Length(i));
+        return std::string_view(FData + LineOffset(i), Length(i));
     }
     // Raises EListError for an index outside the list.
     std::string_view Get(int index) const;
@@ -54,7 +55,7 @@ public:
     // Where a line starts in the file's text, for tools that number lines as
     // an editor does. The blank that stands for the second half of an empty
     // line sits after the text.
-    std::size_t Offset(int index) const { return FOffsets[static_cast<std::size_t>(index)]; }
+    std::size_t Offset(int index) const { return LineOffset(static_cast<std::size_t>(index)); }
     // Where a line stands in the text: its offset, and for the blank of an
     // empty line, the empty line's.
     std::size_t StartOf(std::size_t index) const;
@@ -78,8 +79,8 @@ public:
     // and the most lines kept (their numbers fit an int).
     static constexpr std::uint64_t MaxFileSize = 2ULL * 1024 * 1024 * 1024;
     static constexpr std::size_t MaxLines = 1ULL << 30;
-    // What the index takes per line.
-    static constexpr std::size_t BytesPerLine = sizeof(std::uint32_t) + sizeof(std::uint8_t);
+    // What the index takes per line, with room for its runs and long lines.
+    static constexpr std::size_t BytesPerLine = 4;
 
 private:
     class TIndex;
@@ -91,17 +92,34 @@ private:
         return n != LongLine ? n : LongLength(index);
     }
     std::size_t LongLength(std::size_t index) const;
+
+    // Lines come in runs of 64. A run's lines stand where the run starts plus
+    // their delta, the blank of an empty line has a delta of its own, and a
+    // run that spans more than a delta reaches keeps its lines' offsets whole.
+    static constexpr std::size_t Run = 64;
+    static constexpr std::uint16_t BlankDelta = 0xFFFF;
+    static constexpr std::uint32_t WholeRun = 0x80000000U;
+    std::size_t LineOffset(std::size_t index) const {
+        const std::uint32_t start = FRunStarts[index / Run];
+        if (start & WholeRun) [[unlikely]]
+            return FWholeOffsets[(start & ~WholeRun) * Run + index % Run];
+        const std::uint16_t delta = FDeltas[index];
+        return delta != BlankDelta ? start + delta : FBlank;
+    }
     void Split(const TLineLimits& limits);
 
     // The file's bytes and one blank after them, shared by copies of the
     // lines; FData points at them.
     std::shared_ptr<const std::string> FBuffer;
     const char* FData = "";
-    // The index of the lines, shared by copies too; FOffsets and FLengths
-    // point into it.
+    // The index of the lines, shared by copies too; the arrays below point
+    // into it.
     std::shared_ptr<const TIndex> FIndex;
-    const std::uint32_t* FOffsets = nullptr;
+    const std::uint32_t* FRunStarts = nullptr;
+    const std::uint16_t* FDeltas = nullptr;
+    const std::uint32_t* FWholeOffsets = nullptr;
     const std::uint8_t* FLengths = nullptr;
+    std::size_t FBlank = 0;
     int FCount = 0;
     std::size_t FEnd = 0;
     bool FLineFeedOnly = false;

@@ -116,3 +116,26 @@ TEST(LinesBig, WhatStaysTooLargeIsRefused) {
         }
     }
 }
+
+TEST(LinesBig, EmptyLinesAcrossRunsOfLines) {
+    // Lines are indexed in runs of 64: the blank that stands for an empty
+    // line's second half may open a run, or close one, after short or long
+    // lines.
+    for (const std::size_t before : {62, 63, 64, 127}) {
+        for (const std::size_t width : {1, 70000}) {
+            std::string bytes;
+            for (std::size_t i = 0; i < before; ++i)
+                bytes += std::string(width, 'x') + "\r\n";
+            bytes += "\r\nafter\r\n";
+            const TLines lines = TLines::FromBytes(bytes);
+            const int empty = static_cast<int>(before);
+            ASSERT_EQ(lines.Count(), empty + 3) << before << " " << width;
+            EXPECT_EQ(lines[empty - 1], std::string(width, 'x'));
+            EXPECT_EQ(lines[empty], "");
+            EXPECT_EQ(lines[empty + 1], " ");
+            EXPECT_EQ(lines[empty + 2], "after");
+            EXPECT_EQ(lines.Offset(empty + 2), bytes.size() - 7);
+            EXPECT_EQ(lines.StartOf(static_cast<std::size_t>(empty) + 1), lines.Offset(empty));
+        }
+    }
+}
