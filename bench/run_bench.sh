@@ -37,6 +37,8 @@ echo "== window: key release, start-up"
 "$BIN/qkn_bench_window" $FLAGS
 echo "== window: zoom"
 "$BIN/qkn_bench_zoom" $FLAGS
+echo "== window: long pages"
+"$BIN/qkn_bench_long_pages" $FLAGS
 
 echo "== peak memory loading story-100MB.qkn (/usr/bin/time -v)"
 size=$(wc -c <"$STORIES/story-100MB.qkn")
