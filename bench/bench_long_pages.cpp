@@ -48,8 +48,7 @@ std::string WriteStory(long long bytes) {
     const TStoryGenerator first({2, lines, 1});
     const TStoryGenerator second({2, lines - lines / 8, 1});
     const std::string story = first.Header() + first.Page(0) + second.Page(1) + first.Footer();
-    const std::string path =
-        GDir->filePath(QStringLiteral("long-%1.qkn").arg(bytes)).toStdString();
+    const std::string path = GDir->filePath(QStringLiteral("long-%1.qkn").arg(bytes)).toStdString();
     std::FILE* out = std::fopen(path.c_str(), "wb");
     const bool written = out && std::fwrite(story.data(), 1, story.size(), out) == story.size();
     if (out)
@@ -144,16 +143,16 @@ int main(int argc, char** argv) {
             ->Arg(bytes)
             ->Unit(benchmark::kMillisecond);
     }
-    const int result = RunBenchmarks(
-        argc, argv,
-        {{"key to a new page of 100 KB (vs RepaintPage alone on it)", "long/key/100000:repaint",
-          "long/key/100000:key", 1.1},
-         {"key to a new page of 1 MB (vs RepaintPage alone on it)", "long/key/1000000:repaint",
-          "long/key/1000000:key", 1.1},
-         {"repaint at 400 %, page of 100 KB, vs one 60 Hz frame (16.7 ms)",
-          "long/zoom/100000:frame", "long/zoom/100000:repaint_400", 1.0},
-         {"repaint at 400 %, page of 1 MB, vs one 60 Hz frame (16.7 ms)",
-          "long/zoom/1000000:frame", "long/zoom/1000000:repaint_400", 1.0}});
+    const int result =
+        RunBenchmarks(argc, argv,
+                      {{"key to a new page of 100 KB (vs RepaintPage alone on it)",
+                        "long/key/100000:repaint", "long/key/100000:key", 1.1},
+                       {"key to a new page of 1 MB (vs RepaintPage alone on it)",
+                        "long/key/1000000:repaint", "long/key/1000000:key", 1.1},
+                       {"repaint at 400 %, page of 100 KB, vs one 60 Hz frame (16.7 ms)",
+                        "long/zoom/100000:frame", "long/zoom/100000:repaint_400", 1.0},
+                       {"repaint at 400 %, page of 1 MB, vs one 60 Hz frame (16.7 ms)",
+                        "long/zoom/1000000:frame", "long/zoom/1000000:repaint_400", 1.0}});
     GForms.clear();
     return result;
 }
