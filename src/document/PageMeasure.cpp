@@ -121,7 +121,9 @@ int TQKNFile::PageWidth() {
 
 TPageSize TQKNFile::PageExtent() {
     const TMarkerEntry& entry = CurrentEntry(); // raises for a page-less story
-    TExtentMemo memo{FCurrentMarker,  TextState(),         FCanvas,
+    if (!FCanvas)
+        return MeasureExtent(); // which raises the missing canvas's error
+    TExtentMemo memo{FCurrentMarker,  TextState(),         FCanvas->MeasureStamp(),
                      FPageTextBudget, FPicturePixelBudget, {}};
     if (const auto known = std::find(FExtents.begin(), FExtents.end(), memo);
         known != FExtents.end())

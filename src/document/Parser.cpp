@@ -220,7 +220,7 @@ private:
     void ReadUserFonts() {
         while (!Contains(At(FLine), '<')) {
             auto font = std::make_unique<TFont>();
-                TQKNFile::ParseFontSpec(*font, FLines[FLine]);
+            TQKNFile::ParseFontSpec(*font, FLines[FLine]);
             d.FUserFonts.Add(std::move(font));
             ++FLine;
         }
@@ -288,5 +288,6 @@ std::string_view KnownTag(std::string_view tag, bool userFonts) {
 }
 
 void TQKNFile::Parse() {
+    FExtents.clear(); // the pages parsed anew may measure otherwise
     TQKNParser(*this, FObserver).Run();
 }

@@ -316,15 +316,17 @@ private:
     mutable TPageLayout FLayout;
     // The extents of the pages measured last, by what decides them: a page
     // read again (a choice back to it, the way back) is not measured again.
+    // The canvas counts by its measure stamp, which a new canvas at an old
+    // one's address does not share and which changes with its measures.
     struct TExtentMemo {
         int Marker = -1;
         TTextState State;
-        const TCanvas* Canvas = nullptr;
+        std::uint64_t CanvasStamp = 0;
         long long TextBudget = 0;
         long long PictureBudget = 0;
         TPageSize Size;
         bool operator==(const TExtentMemo& o) const {
-            return Marker == o.Marker && State == o.State && Canvas == o.Canvas &&
+            return Marker == o.Marker && State == o.State && CanvasStamp == o.CanvasStamp &&
                    TextBudget == o.TextBudget && PictureBudget == o.PictureBudget;
         }
     };
