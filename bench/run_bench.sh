@@ -38,6 +38,8 @@ echo "== window: key release, start-up"
 "$BIN/qkn_bench_window" $FLAGS
 echo "== window: zoom"
 "$BIN/qkn_bench_zoom" $FLAGS
+echo "== window: long pages"
+"$BIN/qkn_bench_long_pages" $FLAGS
 
 sh bench/memory_goal.sh "$BUILD" "$STORIES"
 
