@@ -33,11 +33,17 @@ std::string DraggedStory(const QMimeData* data) {
 
 } // namespace
 
-QIcon ViewerIcon() {
-    QIcon icon;
-    for (const int size : {48, 64, 128, 256})
-        icon.addFile(QStringLiteral(":/icons/qkn-viewer-%1.png").arg(size), QSize(size, size));
-    return icon;
+// One icon for the application and every window, so that each of its files
+// is decoded at most once, and only when a size of it is asked for. Never
+// freed: it may outlive the application object.
+const QIcon& ViewerIcon() {
+    static const QIcon* const icon = [] {
+        auto* made = new QIcon;
+        for (const int size : {48, 64, 128, 256})
+            made->addFile(QStringLiteral(":/icons/qkn-viewer-%1.png").arg(size), QSize(size, size));
+        return made;
+    }();
+    return *icon;
 }
 
 TMainForm::TMainForm(const std::vector<std::string>& args, QWidget* parent)

@@ -28,7 +28,7 @@ class TStoryView;
 class TViewerMenus;
 
 // The program's icon, as the desktop file names it.
-QIcon ViewerIcon();
+const QIcon& ViewerIcon();
 
 class TMainForm : public QMainWindow {
     // What the window remembers, the open story, and the menus, in the order
