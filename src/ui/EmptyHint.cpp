@@ -13,11 +13,17 @@ TEmptyHint::TEmptyHint(QWidget* viewport) : QLabel(QString::fromLatin1(EmptyHint
     // Drops and clicks go to the view beneath.
     setAttribute(Qt::WA_TransparentForMouseEvents);
     viewport->installEventFilter(this);
+}
+
+// Measured only when on show: a window that starts with a story never
+// lays its text out.
+void TEmptyHint::showEvent(QShowEvent* event) {
     Centre();
+    QLabel::showEvent(event);
 }
 
 bool TEmptyHint::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == parent() && event->type() == QEvent::Resize)
+    if (watched == parent() && event->type() == QEvent::Resize && isVisible())
         Centre();
     return QLabel::eventFilter(watched, event);
 }
