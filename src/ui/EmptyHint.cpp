@@ -12,6 +12,9 @@ TEmptyHint::TEmptyHint(QWidget* viewport) : QLabel(QString::fromLatin1(EmptyHint
     setMargin(6);
     // Drops and clicks go to the view beneath.
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    // Sized by Centre alone: a widget never sized would be measured each
+    // time it is made visible, shown on the screen or not.
+    resize(0, 0);
     viewport->installEventFilter(this);
 }
 
