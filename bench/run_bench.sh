@@ -37,6 +37,8 @@ echo "== window: key release, start-up"
 "$BIN/qkn_bench_window" $FLAGS
 echo "== window: zoom"
 "$BIN/qkn_bench_zoom" $FLAGS
+echo "== start to the first drawing on the screen (Xvfb, openbox)"
+sh bench/startup_goal.sh "$BUILD" || [ $? -eq 77 ]
 
 echo "== peak memory loading story-100MB.qkn (/usr/bin/time -v)"
 size=$(wc -c <"$STORIES/story-100MB.qkn")

@@ -1,9 +1,11 @@
 // Times a program's start as a reader sees it: from just before it is
 // started to the first drawing the X server reports (DAMAGE extension) on a
 // window of that program, with the CPU time (user + system, all its threads)
-// it had spent by then. Prints "WALL_MS CPU_MS" and ends the program.
+// it had spent by then. Prints "WALL_MS CPU_MS SETTLED_CPU_MS" and ends the
+// program; the last is its CPU time once it has run SETTLE_MS more (2000 by
+// default), which shows work a program starts at once and finishes later.
 //
-//   qkn_start_damage PROGRAM [ARGUMENTS...]
+//   qkn_start_damage [--settle SETTLE_MS] PROGRAM [ARGUMENTS...]
 //
 // Spoken straight over xcb: the damage requests are two, and no client
 // library for the extension is needed for them.
@@ -136,8 +138,14 @@ struct TWatch {
 } // namespace
 
 int main(int argc, char** argv) {
+    int settleMs = 2000;
+    if (argc > 2 && std::strcmp(argv[1], "--settle") == 0) {
+        settleMs = std::atoi(argv[2]);
+        argv += 2;
+        argc -= 2;
+    }
     if (argc < 2) {
-        std::fprintf(stderr, "usage: qkn_start_damage PROGRAM [ARGUMENTS...]\n");
+        std::fprintf(stderr, "usage: qkn_start_damage [--settle MS] PROGRAM [ARGUMENTS...]\n");
         return 2;
     }
     int screenNumber = 0;
@@ -177,12 +185,17 @@ int main(int argc, char** argv) {
         }
         std::free(event);
     }
+    double settledMs = -1;
+    if (wallMs >= 0) {
+        usleep(static_cast<useconds_t>(settleMs) * 1000);
+        settledMs = ProcessCpuMs(watch.Child);
+    }
     kill(watch.Child, SIGKILL);
     waitpid(watch.Child, nullptr, 0);
     if (wallMs < 0) {
         std::fprintf(stderr, "qkn_start_damage: %s drew nothing\n", argv[1]);
         return 1;
     }
-    std::printf("%.2f %.2f\n", wallMs, cpuMs);
+    std::printf("%.2f %.2f %.2f\n", wallMs, cpuMs, settledMs);
     return 0;
 }

@@ -4,11 +4,13 @@
 # for the viewer opening examples/forest.qkn and for a minimal Qt Widgets
 # window with one picture and one line of text (qkn_start_reference --text).
 # Under Xvfb with openbox, the two take turns; prints min, median and max of
-# each and the ratio of the medians against the goal.
+# each and the ratio of the medians against the goal, and the CPU each has
+# spent 2 s after its first drawing (work started at once and done later,
+# such as a speech engine listing its voices).
 #
 #   bench/startup_goal.sh BUILD_DIR
 #
-# QKN_BENCH_CORES pins every process (default: the cores this shell may use);
+# Exits with 77 when a tool it needs is not there. QKN_BENCH_CORES pins every process (default: the cores this shell may use);
 # QKN_START_RUNS sets the runs of each (11); QKN_START_VIEWER times another
 # viewer binary (an older build, say) in place of BUILD_DIR/qkn-viewer.
 set -eu
@@ -24,7 +26,7 @@ REFERENCE="$BUILD/bench/qkn_start_reference"
 
 if [ -z "${QKN_START_IN_XVFB:-}" ]; then
     for tool in xvfb-run openbox "$DAMAGE" "$REFERENCE" "$VIEWER"; do
-        command -v "$tool" >/dev/null || { echo "startup_goal.sh: $tool is missing" >&2; exit 2; }
+        command -v "$tool" >/dev/null || { echo "startup_goal.sh: needs $tool" >&2; exit 77; }
     done
     QKN_START_IN_XVFB=1 exec taskset -c "$CORES" \
         xvfb-run -a -s "-screen 0 1280x1024x24" sh "$SCRIPT" "$BUILD"
@@ -62,25 +64,26 @@ done
 /usr/bin/python3 - "$LOG/times" "$RUNS" "$CORES" <<'EOF'
 import statistics, sys
 
-times = {"reference": ([], []), "ours": ([], [])}
+times = {"reference": ([], [], []), "ours": ([], [], [])}
 failed = 0
 for line in open(sys.argv[1]):
     fields = line.split()
-    if len(fields) != 3:
+    if len(fields) != 4:
         failed += 1
         continue
-    times[fields[0]][0].append(float(fields[1]))
-    times[fields[0]][1].append(float(fields[2]))
+    for i in range(3):
+        times[fields[0]][i].append(float(fields[i + 1]))
 if failed or not all(xs for pair in times.values() for xs in pair):
     sys.exit(f"startup_goal.sh: {failed} runs drew nothing")
 goal = 1.2
 print(f"start to first damage, {sys.argv[2]} runs each, cores {sys.argv[3]}, ms (min / median / max)")
 print("| measure | reference | ours | ratio | goal | met |")
 print("|---|---|---|---|---|---|")
-for i, measure in enumerate(["wall", "CPU"]):
+span = lambda xs: f"{min(xs):.1f} / {statistics.median(xs):.1f} / {max(xs):.1f}"
+for i, measure in enumerate(["wall", "CPU", "CPU 2 s later"]):
     ref, ours = times["reference"][i], times["ours"][i]
-    span = lambda xs: f"{min(xs):.1f} / {statistics.median(xs):.1f} / {max(xs):.1f}"
     ratio = statistics.median(ours) / statistics.median(ref)
-    met = "yes" if ratio <= goal else "NO"
-    print(f"| {measure} | {span(ref)} | {span(ours)} | {ratio:.2f}x | {goal}x | {met} |")
+    # Only the first drawing has a goal; the later CPU is for information.
+    target, met = (f"{goal}x", "yes" if ratio <= goal else "NO") if i < 2 else ("", "")
+    print(f"| {measure} | {span(ref)} | {span(ours)} | {ratio:.2f}x | {target} | {met} |")
 EOF
