@@ -427,19 +427,25 @@ struct TSilentSetup {
 // A speech-dispatcher that takes the connection and never answers, as one
 // does whose sound output is stuck: neither the window's start nor its close
 // may wait for it, and the thread left waiting ends once it gets an answer.
-TEST(SpeechEngineUnanswered, NeitherStartNorCloseWaits) {
-    QKN_NEEDS(QFile::exists(SpeechdPlugin()),
-              "Qt's speech-dispatcher engine (qt6-speech-speechd-plugin)");
-    TSilentSetup setup;
-    TSilentServer& server = setup.Server;
-    ASSERT_TRUE(server.Listening()) << S(setup.Socket);
-    const int threads = ThreadCount();
+class SpeechEngineUnanswered : public testing::Test {
+protected:
+    void SetUp() override {
+        QKN_NEEDS(QFile::exists(SpeechdPlugin()),
+                  "Qt's speech-dispatcher engine (qt6-speech-speechd-plugin)");
+        ASSERT_TRUE(Server.Listening()) << S(Setup.Socket);
+    }
 
+    TSilentSetup Setup;
+    TSilentServer& Server = Setup.Server;
+    const int Threads = ThreadCount();
+};
+
+TEST_F(SpeechEngineUnanswered, NeitherStartNorCloseWaits) {
     auto speaker = std::make_unique<TTextToSpeechSpeaker>();
     speaker->Start();
     {
         TReports reports(*speaker);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return server.Accept(); }, EngineWaitMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Server.Accept(); }, EngineWaitMs));
         const QString starting = speaker->UnavailableReason();
         EXPECT_FALSE(starting.isEmpty());
         ASSERT_TRUE(QTest::qWaitFor([&] { return reports.AvailabilityChanges > 0; }, 30000));
@@ -449,19 +455,13 @@ TEST(SpeechEngineUnanswered, NeitherStartNorCloseWaits) {
     }
     speaker.reset();
 
-    server.Close();
-    EXPECT_TRUE(ThreadsBackTo(threads)) << ThreadCount() << " threads, " << threads << " before";
+    Server.Close();
+    EXPECT_TRUE(ThreadsBackTo(Threads)) << ThreadCount() << " threads, " << Threads << " before";
 }
 
 // A speaker nobody has started yet is a few fields: it connects to nothing,
 // runs no thread, and so its end waits for none. Started, it connects.
-TEST(SpeechEngineUnanswered, NothingRunsBeforeStart) {
-    QKN_NEEDS(QFile::exists(SpeechdPlugin()),
-              "Qt's speech-dispatcher engine (qt6-speech-speechd-plugin)");
-    TSilentSetup setup;
-    TSilentServer& server = setup.Server;
-    ASSERT_TRUE(server.Listening()) << S(setup.Socket);
-    const int threads = ThreadCount();
+TEST_F(SpeechEngineUnanswered, NothingRunsBeforeStart) {
     {
         TTextToSpeechSpeaker speaker;
         speaker.SetVoice(QStringLiteral("alto"));
@@ -475,7 +475,7 @@ TEST(SpeechEngineUnanswered, NothingRunsBeforeStart) {
         EXPECT_EQ(speaker.Voice(), "alto");
         EXPECT_FALSE(SpeechThreadRuns());
     }
-    EXPECT_FALSE(server.Accept());
+    EXPECT_FALSE(Server.Accept());
 
     auto speaker = std::make_unique<TTextToSpeechSpeaker>();
     const QString before = speaker->UnavailableReason();
@@ -485,10 +485,10 @@ TEST(SpeechEngineUnanswered, NothingRunsBeforeStart) {
     // The thread takes its name once it runs.
     EXPECT_TRUE(QTest::qWaitFor(SpeechThreadRuns, EngineWaitMs));
     EXPECT_NE(speaker->UnavailableReason(), before);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return server.Accept(); }, EngineWaitMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Server.Accept(); }, EngineWaitMs));
     speaker.reset();
-    server.Close();
-    EXPECT_TRUE(ThreadsBackTo(threads));
+    Server.Close();
+    EXPECT_TRUE(ThreadsBackTo(Threads));
 }
 
 // QKN_VIEWER_NO_SPEECH as QKN_VIEWER_NO_SETTINGS reads it: set, not empty and
