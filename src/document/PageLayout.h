@@ -29,6 +29,9 @@ struct TTextRun {
     int Height = 0;
     int Width = -1; // -1 until the layout is asked (TQKNFile::Layout)
     int Font = 0;   // in TPageLayout::Fonts
+    // Drawn where no bitmap keeps it: X is taken from the run before it,
+    // once the widths are taken in.
+    bool Follows = false;
 };
 
 struct TPageLayout {

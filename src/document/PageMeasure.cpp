@@ -2,7 +2,8 @@
 // are measured, directives and codes included, each in the font its
 // directive suggests. That measure misses what the painter adds (the space
 // below titles, speech and comment fonts, pictures, the left margin), so the
-// bitmap's size also asks a drawing pass that draws nothing.
+// bitmap's size also asks a drawing pass that draws nothing, as far down as a
+// bitmap is kept.
 
 #include "document/Directives.h"
 #include "document/PagePainter.h"
@@ -41,6 +42,7 @@ public:
     void Rectangle(int, int, int, int) override {}
     TRect ClipRect() override { return FReal.ClipRect(); }
     void Draw(int, int, const TBitmap&) override {}
+    int RowsKept() const override { return FReal.RowsKept(); }
 
 private:
     TCanvas& FReal;
@@ -153,8 +155,10 @@ TPageSize TQKNFile::MeasureExtent() {
     } catch (const Exception&) {
         // The drawing stops where it fails; the real drawing reports it.
     }
-    const TPageLayout& reached = Layout(); // measured on the measuring canvas
-    size.Width = std::max(size.Width, reached.Right);
-    size.Height = std::max(size.Height, reached.Bottom);
+    // Measured on the measuring canvas. Pieces from the last row a bitmap
+    // keeps down are never seen: their raw lines give the width there.
+    TakeInWidths(FCanvas->RowsKept());
+    size.Width = std::max(size.Width, FLayout.Right);
+    size.Height = std::max(size.Height, FLayout.Bottom);
     return size;
 }

@@ -21,7 +21,8 @@ TCanvas& CanvasOf(const TQKNFile& doc) {
 } // namespace
 
 TPagePainter::TPagePainter(TQKNFile& doc)
-    : FDoc(doc), FCanvas(CanvasOf(doc)), FTraits(doc.FTraits), FLayout(doc.FLayout) {}
+    : FDoc(doc), FCanvas(CanvasOf(doc)), FTraits(doc.FTraits), FLayout(doc.FLayout),
+      FRowsKept(FCanvas.RowsKept()) {}
 
 void TPagePainter::DrawPage() {
     const TFolderListingCache listings;
@@ -118,7 +119,10 @@ int TPagePainter::DrawChoiceBlock(int line, TPoint p) {
 void TPagePainter::DrawTextLine(std::string_view s, TPoint p) {
     FX = p.x;
     FY = p.y;
+    FUnseenLine = p.y >= FRowsKept;
+    FLineFirstRun = FLayout.Runs.size();
     TTextModes(FDoc, FDoc.FTextMode, FDoc.FSavedTextMode).Line(s, *this);
+    FUnseenLine = false;
 }
 
 int TPagePainter::Piece(std::string_view text, bool measure) {
@@ -225,6 +229,11 @@ int TPagePainter::Out(int x, int y, std::string_view text, bool measure) {
         {FLayout.Text.size(), text.size(), x, y, height, -1, FLayout.FontIndex(FCanvas.Font)});
     FLayout.Text.append(text);
     Reach(x, static_cast<long long>(y) + height);
+    if (FUnseenLine) {
+        // Its place follows from the widths before it, which wait as well.
+        FLayout.Runs.back().Follows = FLayout.Runs.size() - 1 > FLineFirstRun;
+        measure = false;
+    }
     if (!measure) {
         // Shaping a text only for its width costs as much as drawing it; the
         // layout's right edge measures it when someone asks.
@@ -249,20 +258,33 @@ int TPageLayout::FontIndex(const TFont& font) {
 }
 
 const TPageLayout& TQKNFile::Layout() const {
+    TakeInWidths(INT_MAX);
+    return FLayout;
+}
+
+void TQKNFile::TakeInWidths(int until) const {
     if (FLayout.Unmeasured.empty() || !FCanvas)
-        return FLayout;
+        return;
     TCanvas& canvas = *FCanvas;
     const TFont font = canvas.Font;
+    std::vector<std::size_t> waiting;
     for (const std::size_t index : FLayout.Unmeasured) {
         TTextRun& run = FLayout.Runs[index];
+        if (run.Y >= until) {
+            waiting.push_back(index);
+            continue;
+        }
+        if (run.Follows) { // the run before it has its width by now
+            const TTextRun& before = FLayout.Runs[index - 1];
+            run.X = ClampToInt(static_cast<long long>(before.X) + before.Width);
+        }
         canvas.Font.Assign(FLayout.Fonts[static_cast<std::size_t>(run.Font)]);
         run.Width = canvas.TextWidth(std::string_view(FLayout.Text).substr(run.Offset, run.Length));
         FLayout.Right =
             std::max(FLayout.Right, ClampToInt(static_cast<long long>(run.X) + run.Width));
     }
     canvas.Font.Assign(font);
-    FLayout.Unmeasured.clear();
-    return FLayout;
+    FLayout.Unmeasured = std::move(waiting);
 }
 
 int TQKNFile::DrawLine(int& line, TPoint p) {

@@ -73,4 +73,10 @@ private:
     std::string FPiece;   // the text between inline font codes
     long long FX = 0;     // where the next piece of a text line goes
     int FY = 0;
+    // From this row down nothing drawn is seen: the pieces of text lines
+    // there are laid out without their widths until someone asks.
+    int FRowsKept;
+    // The text line being drawn lies there, and its first run.
+    bool FUnseenLine = false;
+    std::size_t FLineFirstRun = 0;
 };

@@ -7,13 +7,13 @@
 #include <string_view>
 
 std::string PageText(const TQKNFile& doc) {
-    return doc.Layout().Text;
+    return doc.LaidOut().Text;
 }
 
 std::string PageName(const TQKNFile* doc) {
     if (!doc)
         return "No story open";
-    const std::string& title = doc->Layout().Title;
+    const std::string& title = doc->LaidOut().Title;
     if (!title.empty())
         return title;
     const int marker = doc->CurrentMarker();
@@ -23,7 +23,7 @@ std::string PageName(const TQKNFile* doc) {
 }
 
 TPageReading PageReading(const TQKNFile& doc) {
-    const TPageLayout& layout = doc.Layout();
+    const TPageLayout& layout = doc.LaidOut();
     const std::string_view text = layout.Text;
     TPageReading reading;
     std::size_t from = 0;

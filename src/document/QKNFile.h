@@ -168,6 +168,10 @@ public:
     // Where the last DrawPage put its labels and words, and how far it
     // reached (measured with the document's canvas in its current state).
     const TPageLayout& Layout() const;
+    // The same layout as drawn: its words, title, labels and fonts are
+    // complete, while runs drawn where no bitmap keeps them may still wait
+    // for their place and width (Width -1), which Layout() takes in.
+    const TPageLayout& LaidOut() const { return FLayout; }
     // The line the last DrawPage was drawing when it ended, failed or not.
     int DrawingLine() const { return FDrawingLine; }
     // Picture pixels one drawing of a page may decode and draw; the pictures
@@ -269,6 +273,8 @@ private:
     const TMarkerEntry& CurrentEntry() const; // the list's index error without markers
     int MeasurePage(bool height);
     TPageSize MeasureExtent();
+    // Takes in the widths of the runs drawn without them above that row.
+    void TakeInWidths(int until) const;
     void BuildIndexes();
     void BuildMarkerTable();
     void PoolMarkerNames();

@@ -6,6 +6,7 @@
 #include "platform/SysUtils.h"
 
 #include <atomic>
+#include <climits>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -182,6 +183,9 @@ public:
     // Draws the bitmap with its top-left corner at (x, y), leaving out the
     // transparent colour when the bitmap asks for it.
     virtual void Draw(int x, int y, const TBitmap& bitmap) = 0;
+    // No page this canvas shows reaches this row: what is drawn from it down
+    // is never seen, whatever the page's size.
+    virtual int RowsKept() const { return INT_MAX; }
 
     // Changes whenever TextWidth or TextHeight may answer otherwise for the
     // same text in the same Font.

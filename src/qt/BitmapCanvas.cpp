@@ -383,11 +383,8 @@ int TBitmapCanvas::TextWidth(std::string_view text) {
     const FontEntry& e = d->Fonts.Get(Font);
     if (text.empty())
         return 0;
-    const bool keep = text.size() <= FontEntry::MaxWidthText;
-    if (keep) {
-        if (auto it = e.Widths.find(text); it != e.Widths.end())
-            return it->second;
-    }
+    if (const std::optional<int> known = e.KnownWidth(text))
+        return *known;
     int width = 0;
     if (text.size() > LongText) {
         width = ClampToInt(LongTextWidth(e, text));
@@ -395,11 +392,7 @@ int TBitmapCanvas::TextWidth(std::string_view text) {
         AnsiToQString(text, d->TextBuffer);
         width = ClampToInt(TextAdvance(e, d->TextBuffer));
     }
-    if (keep) {
-        if (e.Widths.size() >= FontEntry::MaxWidths)
-            e.Widths.clear();
-        e.Widths.emplace(text, width);
-    }
+    e.KeepWidth(text, width);
     return width;
 }
 

@@ -20,6 +20,7 @@ public:
     void Rectangle(int left, int top, int right, int bottom) override;
     TRect ClipRect() override;
     void Draw(int x, int y, const TBitmap& bitmap) override;
+    int RowsKept() const override { return MaxSide; }
 
     // Keeps what was drawn where it still fits; new areas are black. Without
     // `keepDrawing` the caller draws the whole page anew right after, so the

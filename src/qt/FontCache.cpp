@@ -52,6 +52,27 @@ const std::array<double, 256>& FontEntry::ByteAdvances() const {
     return *FByteAdvances;
 }
 
+std::optional<int> FontEntry::KnownWidth(std::string_view text) const {
+    if (const auto it = FWidths.find(text); it != FWidths.end())
+        return it->second;
+    const auto old = FOlderWidths.find(text);
+    if (old == FOlderWidths.end())
+        return std::nullopt;
+    const int width = old->second;
+    KeepWidth(text, width); // what is in use stays known
+    return width;
+}
+
+void FontEntry::KeepWidth(std::string_view text, int width) const {
+    if (text.size() > MaxWidthText)
+        return;
+    if (FWidths.size() >= MaxWidths) {
+        FOlderWidths = std::move(FWidths);
+        FWidths = TWidths();
+    }
+    FWidths.emplace(text, width);
+}
+
 std::size_t FontCache::KeyHash::operator()(const Key& k) const {
     std::size_t h = qHash(k.Family);
     h ^= std::hash<int>()(k.Pixels) + 0x9E3779B9u + (h << 6) + (h >> 2);

@@ -46,16 +46,15 @@ struct FontEntry {
 
     // Widths of texts already measured in this font, by their bytes: a page
     // drawn again, or measured again for the view, needs no second layout.
-    struct TextHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view s) const {
-            return std::hash<std::string_view>()(s);
-        }
-    };
-    mutable std::unordered_map<std::string, int, TextHash, std::equal_to<>> Widths;
+    std::optional<int> KnownWidth(std::string_view text) const;
+    // Keeps a text's width, for texts of at most MaxWidthText bytes.
+    void KeepWidth(std::string_view text, int width) const;
     // Enough for the pieces of a page at the text budget (1 MB), measured
     // for the fit and drawn right after: a few megabytes per font at most.
-    static constexpr std::size_t MaxWidths = 32768;  // then it starts over
+    // When the widths fill up they become the older ones and a new set
+    // starts: a page measured across that moment still finds its first
+    // half, where starting over would shape it all again for the drawing.
+    static constexpr std::size_t MaxWidths = 32768;
     static constexpr std::size_t MaxWidthText = 256; // longer texts are not kept
 
     // Advance of each Windows-1252 character on its own, for texts too long
@@ -63,6 +62,15 @@ struct FontEntry {
     const std::array<double, 256>& ByteAdvances() const;
 
 private:
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const {
+            return std::hash<std::string_view>()(s);
+        }
+    };
+    using TWidths = std::unordered_map<std::string, int, TextHash, std::equal_to<>>;
+    mutable TWidths FWidths;
+    mutable TWidths FOlderWidths;
     mutable std::optional<std::array<double, 256>> FByteAdvances;
 };
 

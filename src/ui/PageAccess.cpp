@@ -33,7 +33,8 @@ const TQKNFile* TPageAccess::Document() const {
 
 const TPageLayout* TPageAccess::Layout() const {
     const TQKNFile* doc = Document();
-    return doc ? &doc->Layout() : nullptr;
+    // Its words, labels and fonts; the runs' places come from the geometry.
+    return doc ? &doc->LaidOut() : nullptr;
 }
 
 QString TPageAccess::Name() const {
@@ -59,7 +60,7 @@ void TPageAccess::PageShown() {
     TShown now;
     now.Marker = doc ? doc->CurrentMarker() : -1;
     now.Name = Name();
-    now.Text = doc ? FromAnsi(doc->Layout().Text) : QString();
+    now.Text = doc ? FromAnsi(PageText(*doc)) : QString();
     // Every drawing has places of its own, and a story read again is
     // another document, even where its page reads the same.
     FGeometry.reset(doc ? new TPageTextGeometry(*doc) : nullptr);

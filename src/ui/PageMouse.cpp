@@ -39,7 +39,8 @@ const TChoiceLabel* TPageMouse::LabelAt(QPoint at) const {
     if (!doc)
         return nullptr;
     const double zoom = FPage->Zoom();
-    return ChoiceLabelAt(doc->Layout(), static_cast<int>(std::floor(at.x() / zoom)),
+    // Labels are laid out whole; the runs' widths are not needed here.
+    return ChoiceLabelAt(doc->LaidOut(), static_cast<int>(std::floor(at.x() / zoom)),
                          static_cast<int>(std::floor(at.y() / zoom)));
 }
 

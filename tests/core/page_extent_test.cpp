@@ -154,6 +154,60 @@ TEST(PageExtent, NewCanvasAtAnOldOnesAddressIsMeasuredAnew) {
     EXPECT_EQ(doc->PageExtent().Width, 2 * kOneLineWidth - 10);
 }
 
+// A canvas that keeps only its first rows, as a bitmap keeps no more than
+// its largest side.
+class TShortCanvas final : public TRecordingCanvas {
+public:
+    explicit TShortCanvas(int rows) : FRows(rows) {}
+    int RowsKept() const override { return FRows; }
+
+private:
+    int FRows;
+};
+
+const std::vector<std::string> kMixedLines = {"first",
+                                              "Say \"hello there\" (aside) and on",
+                                              S("x @$1bigger@% y @$2z"),
+                                              "\"open",
+                                              "closed\" q",
+                                              "$$End"};
+
+// Below the rows kept the pieces wait for their widths, and take the same
+// places and widths as on any canvas once someone asks for the layout.
+TEST(PageExtent, RunsBelowTheRowsKeptTakeTheirPlacesWhenAsked) {
+    TRecordingCanvas whole;
+    TShortCanvas kept(10 + hT);
+    auto all = MakeDoc(whole, kMixedLines);
+    auto part = MakeDoc(kept, kMixedLines);
+    all->DrawPage();
+    part->DrawPage();
+    ASSERT_EQ(part->LaidOut().Runs.back().Width, -1);
+    EXPECT_EQ(part->LaidOut().Text, all->LaidOut().Text);
+    const TPageLayout& expected = all->Layout();
+    const TPageLayout& got = part->Layout();
+    ASSERT_EQ(got.Runs.size(), expected.Runs.size());
+    for (std::size_t i = 0; i < got.Runs.size(); ++i) {
+        EXPECT_EQ(got.Runs[i].X, expected.Runs[i].X) << i;
+        EXPECT_EQ(got.Runs[i].Y, expected.Runs[i].Y) << i;
+        EXPECT_EQ(got.Runs[i].Width, expected.Runs[i].Width) << i;
+    }
+    EXPECT_EQ(got.Right, expected.Right);
+    EXPECT_EQ(got.Bottom, expected.Bottom);
+}
+
+// What no bitmap keeps is never seen: there the raw lines give the width,
+// and the height is that of the whole drawing.
+TEST(PageExtent, PiecesBelowTheRowsKeptWidenNothing) {
+    const std::vector<std::string> speech = {"a", "\"abcdefghijklmnopqrstuvwxyz\"", "$$End"};
+    TRecordingCanvas whole;
+    TShortCanvas kept(10 + hT);
+    auto all = MakeDoc(whole, speech);
+    auto part = MakeDoc(kept, speech);
+    EXPECT_EQ(all->PageExtent().Width, 10 + 28 * kSpeech);
+    EXPECT_EQ(part->PageExtent().Width, part->PageWidth());
+    EXPECT_EQ(part->PageExtent().Height, all->PageExtent().Height);
+}
+
 TEST(PageExtent, StoryWithoutPagesRaisesTheListError) {
     TRecordingCanvas canvas;
     auto doc = CreateQKNFile(4, &canvas, TLines::FromBytes("QKN\r\n<BODY>\r\ntext\r\n"));

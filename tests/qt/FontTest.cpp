@@ -6,6 +6,8 @@
 #include <QFontInfo>
 #include <climits>
 #include <gtest/gtest.h>
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -114,6 +116,26 @@ TEST(Fonts, CanvasTextHeightIsTheSameForAnyText) {
         for (const char* text : {"", "x", "\xC4gyp|", "................"})
             EXPECT_EQ(canvas.TextHeight(text), h) << f.Name << ": " << text;
     }
+}
+
+// A page measured while the widths fill up finds the texts of its first
+// half again when it is drawn; only widths unused for a whole fill are lost.
+TEST(Fonts, WidthsKeptOverOneFillAndWhatIsUsedStays) {
+    FontCache cache;
+    const FontEntry& e = cache.Get(Font("Arial", 12));
+    const auto text = [](std::size_t i) { return "piece " + std::to_string(i); };
+    e.KeepWidth("kept in use", 7);
+    e.KeepWidth("left unused", 9);
+    for (std::size_t i = 0; i < FontEntry::MaxWidths; ++i)
+        e.KeepWidth(text(i), 1);
+    EXPECT_EQ(e.KnownWidth("kept in use"), 7);
+    EXPECT_EQ(e.KnownWidth(text(0)), 1);
+    for (std::size_t i = 0; i < FontEntry::MaxWidths; ++i)
+        e.KeepWidth(text(FontEntry::MaxWidths + i), 2);
+    EXPECT_EQ(e.KnownWidth("kept in use"), 7);
+    EXPECT_EQ(e.KnownWidth("left unused"), std::nullopt);
+    e.KeepWidth(std::string(FontEntry::MaxWidthText + 1, 'x'), 3);
+    EXPECT_EQ(e.KnownWidth(std::string(FontEntry::MaxWidthText + 1, 'x')), std::nullopt);
 }
 
 TEST(Fonts, CanvasMeasuresInTheCurrentFontAfterSwitches) {
