@@ -52,6 +52,14 @@ public:
         std::memcpy(FBuffer + FLength, text.data(), text.size());
         FLength += text.size();
     }
+    // Room for `size` bytes (at most the buffer's), to be written in place
+    // and handed back with Commit.
+    char* Room(std::size_t size) {
+        if (size > sizeof FBuffer - FLength)
+            Flush();
+        return FBuffer + FLength;
+    }
+    void Commit(const char* end) { FLength = static_cast<std::size_t>(end - FBuffer); }
     void Flush() {
         WriteOutput(FFile, std::string_view(FBuffer, FLength));
         FLength = 0;
@@ -112,7 +120,14 @@ public:
         FWriter.EndArray();
         --FDepth;
     }
-    void Key(const char* key) { FWriter.Key(key); }
+    // The keys are plain ASCII: quoted as they stand, past the writer's
+    // character-by-character escaping.
+    void Key(std::string_view key) {
+        FWriter.RawValue("", 0, rapidjson::kStringType);
+        FStream.Put('"');
+        FStream.Write(key);
+        FStream.Put('"');
+    }
     void Int(long long value) { FWriter.Int64(value); }
     void Bool(bool value) { FWriter.Bool(value); }
     void Double(double value) {
@@ -120,45 +135,51 @@ public:
         FWriter.RawValue(text.constData(), static_cast<std::size_t>(text.size()),
                          rapidjson::kNumberType);
     }
-    // Story text, decoded to UTF-8 byte by byte from a table that the
-    // program's own decoder filled.
+    // Story text, decoded to UTF-8: the runs between the bytes that need a
+    // sequence of their own go over in one piece, straight into the stream.
     void Text(std::string_view ansi) {
-        FText.clear();
-        FText += '"';
-        // Runs of plain ASCII go over in one piece; the scan keeps to locals
-        // so that it stays a tight loop.
-        static const std::array<bool, 256> plain = [] {
-            std::array<bool, 256> t{};
-            for (int u = 0x20; u < 0x80; ++u)
-                t[static_cast<std::size_t>(u)] = u != '"' && u != '\\';
-            return t;
-        }();
-        const char* p = ansi.data();
-        const char* const end = p + ansi.size();
-        while (p < end) {
-            const char* run = p;
-            while (end - p >= 8 && AllPlain(p))
-                p += 8;
-            while (p < end && plain[static_cast<unsigned char>(*p)])
-                ++p;
-            FText.append(run, static_cast<std::size_t>(p - run));
-            if (p == end)
-                break;
-            const auto u = static_cast<unsigned char>(*p);
-            if (u < 0x20 || u == '"' || u == '\\')
-                Escape(*p);
-            else
-                FText += Utf8Of()[u];
-            ++p;
-        }
-        FText += '"';
         // The writer puts the separator and the indent; the text follows.
         FWriter.RawValue("", 0, rapidjson::kStringType);
-        FStream.Write(FText);
+        FStream.Put('"');
+        for (std::size_t at = 0; at < ansi.size(); at += TextPiece)
+            Encode(ansi.substr(at, TextPiece));
+        FStream.Put('"');
     }
     void Finish() { FStream.Flush(); }
 
 private:
+    // What one byte becomes inside a JSON string; plain bytes stand for
+    // themselves and never reach the table.
+    // Bytes first, so that one eight-byte copy moves any sequence (the size
+    // lands past its end, where the next write goes).
+    struct TSequence {
+        char Bytes[7] = {};
+        std::uint8_t Size = 0;
+    };
+    static_assert(sizeof(TSequence) == 8);
+    // Text is encoded in pieces whose longest encoding fits the stream's buffer.
+    static constexpr std::size_t TextPiece = 4096;
+
+    void Encode(std::string_view ansi) {
+        char* out = FStream.Room(ansi.size() * 6 + sizeof(TSequence));
+        const char* p = ansi.data();
+        const char* const end = p + ansi.size();
+        while (p < end) {
+            if (end - p >= 8 && AllPlain(p)) {
+                std::memcpy(out, p, 8);
+                out += 8;
+                p += 8;
+                continue;
+            }
+            const TSequence& s = Sequences()[static_cast<unsigned char>(*p++)];
+            std::memcpy(out, &s, sizeof s);
+            out += s.Size;
+        }
+        FStream.Commit(out);
+    }
+
+    static bool IsPlain(unsigned char u) { return u >= 0x20 && u < 0x80 && u != '"' && u != '\\'; }
+
     // Eight bytes at once: none below 0x20, none from 0x80, no quote and no
     // backslash. Most story text passes, and then goes over in one piece.
     static bool AllPlain(const char* p) {
@@ -172,49 +193,32 @@ private:
                0;
     }
 
-public:
-private:
-    void Escape(char c) {
-        static const char Hex[] = "0123456789abcdef";
-        const auto u = static_cast<unsigned char>(c);
-        switch (c) {
-        case '"':
-            FText += "\\\"";
-            return;
-        case '\\':
-            FText += "\\\\";
-            return;
-        case '\b':
-            FText += "\\b";
-            return;
-        case '\f':
-            FText += "\\f";
-            return;
-        case '\n':
-            FText += "\\n";
-            return;
-        case '\r':
-            FText += "\\r";
-            return;
-        case '\t':
-            FText += "\\t";
-            return;
-        default:
-            break;
-        }
-        if (u < 0x20) {
-            FText += "\\u00";
-            FText += Hex[u >> 4];
-            FText += Hex[u & 15];
-        } else {
-            FText += c;
-        }
-    }
-    static const std::array<std::string, 256>& Utf8Of() {
-        static const std::array<std::string, 256> table = [] {
-            std::array<std::string, 256> t;
-            for (int b = 0; b < 256; ++b)
-                t[static_cast<std::size_t>(b)] = AnsiToUtf8(std::string(1, static_cast<char>(b)));
+    // Control bytes, the quote and the backslash escaped as the first version
+    // of this dump wrote them; the bytes from 0x80 in UTF-8, from the
+    // program's own decoder.
+    static const std::array<TSequence, 256>& Sequences() {
+        static const std::array<TSequence, 256> table = [] {
+            std::array<TSequence, 256> t{};
+            const auto set = [&t](unsigned u, std::string_view bytes) {
+                TSequence& s = t[u];
+                s.Size = static_cast<std::uint8_t>(bytes.size());
+                std::memcpy(s.Bytes, bytes.data(), bytes.size());
+            };
+            static const char Hex[] = "0123456789abcdef";
+            for (unsigned u = 0; u < 0x20; ++u)
+                set(u, std::string("\\u00") + Hex[u >> 4] + Hex[u & 15]);
+            set('\b', "\\b");
+            set('\f', "\\f");
+            set('\n', "\\n");
+            set('\r', "\\r");
+            set('\t', "\\t");
+            set('"', "\\\"");
+            set('\\', "\\\\");
+            for (unsigned u = 0x20; u < 0x80; ++u)
+                if (IsPlain(static_cast<unsigned char>(u)))
+                    set(u, std::string(1, static_cast<char>(u)));
+            for (unsigned u = 0x80; u < 0x100; ++u)
+                set(u, AnsiToUtf8(std::string(1, static_cast<char>(u))));
             return t;
         }();
         return table;
@@ -229,7 +233,6 @@ private:
 
     TStream& FStream;
     TWriter FWriter;
-    std::string FText;
     int FDepth = 0;
     bool FSkipEnd = false;
 };
@@ -319,13 +322,14 @@ void Switches(TJson& j, const TQKNFile& doc) {
         j.Key("choices");
         j.BeginArray(s->ChoiceCount() == 0);
         for (int i = 0; i < s->ChoiceCount(); ++i) {
+            const auto [key, target] = s->ChoiceKeyAndTarget(i);
             j.BeginObject();
             j.Key("key");
-            j.Int(s->ChoiceKey(i));
+            j.Int(key);
             j.Key("line");
             j.Text(s->FChoices[static_cast<std::size_t>(i)]);
             j.Key("target");
-            j.Text(s->ChoiceTargetView(i));
+            j.Text(target);
             j.Key("text");
             j.Text(s->ChoiceTextView(i));
             j.EndObject();
