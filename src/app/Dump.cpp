@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -161,17 +162,26 @@ private:
     static constexpr std::size_t TextPiece = 4096;
 
     void Encode(std::string_view ansi) {
+        const std::array<TSequence, 256>& sequences = Sequences();
         char* out = FStream.Room(ansi.size() * 6 + sizeof(TSequence));
         const char* p = ansi.data();
         const char* const end = p + ansi.size();
         while (p < end) {
-            if (end - p >= 8 && AllPlain(p)) {
+            if (end - p >= 8) {
+                // Eight bytes go over at once; those from the first one that
+                // needs a sequence are written again after it.
+                const std::uint64_t special = SpecialBytes(p);
                 std::memcpy(out, p, 8);
-                out += 8;
-                p += 8;
-                continue;
+                if (special == 0) {
+                    out += 8;
+                    p += 8;
+                    continue;
+                }
+                const int plain = std::countr_zero(special) / 8;
+                out += plain;
+                p += plain;
             }
-            const TSequence& s = Sequences()[static_cast<unsigned char>(*p++)];
+            const TSequence& s = sequences[static_cast<unsigned char>(*p++)];
             std::memcpy(out, &s, sizeof s);
             out += s.Size;
         }
@@ -180,17 +190,17 @@ private:
 
     static bool IsPlain(unsigned char u) { return u >= 0x20 && u < 0x80 && u != '"' && u != '\\'; }
 
-    // Eight bytes at once: none below 0x20, none from 0x80, no quote and no
-    // backslash. Most story text passes, and then goes over in one piece.
-    static bool AllPlain(const char* p) {
+    // Of eight bytes, the high bit of each one below 0x20, from 0x80, a quote
+    // or a backslash: exact for the first such byte (a borrow may mark some
+    // after it too).
+    static std::uint64_t SpecialBytes(const char* p) {
         std::uint64_t v;
         std::memcpy(&v, p, sizeof v);
         constexpr std::uint64_t ones = 0x0101010101010101ULL;
         constexpr std::uint64_t highs = 0x8080808080808080ULL;
         const auto hasZero = [](std::uint64_t x) { return (x - ones) & ~x & highs; };
         const std::uint64_t control = (v - ones * 0x20) & ~v & highs;
-        return ((v & highs) | control | hasZero(v ^ (ones * '"')) | hasZero(v ^ (ones * '\\'))) ==
-               0;
+        return (v & highs) | control | hasZero(v ^ (ones * '"')) | hasZero(v ^ (ones * '\\'));
     }
 
     // Control bytes, the quote and the backslash escaped as the first version

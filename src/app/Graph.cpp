@@ -105,7 +105,8 @@ constexpr const char* Legend =
 class TGraphWriter {
 public:
     TGraphWriter(const TQKNFile& doc, std::FILE* out)
-        : FDoc(doc), FMap(doc), FOutFile(out), FStoryDir(ExtractFilePath(doc.FileName())) {}
+        : FDoc(doc), FMap(doc, {}, TStoryMap::TChoices::Keep), FOutFile(out),
+          FStoryDir(ExtractFilePath(doc.FileName())) {}
 
     void Write() {
         // The file name is UTF-8; the title, like all story text, Windows-1252.
