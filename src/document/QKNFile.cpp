@@ -157,6 +157,7 @@ void TQKNFile::PoolMarkerNames() {
 
 void TQKNFile::BuildMarkerTable() {
     FMarkerTable.clear();
+    FOpenable.clear();
     if (FMarkers.empty())
         return;
     if (FMarkerNames.empty())
@@ -165,6 +166,7 @@ void TQKNFile::BuildMarkerTable() {
     while (size < FMarkers.size() * 2)
         size *= 2;
     FMarkerTable.assign(size, {0, -1});
+    FOpenable.assign(FMarkers.size(), false);
     const std::size_t mask = size - 1;
     // In file order, so a name keeps its first marker.
     for (std::size_t m = 0; m < FMarkers.size(); ++m) {
@@ -173,6 +175,7 @@ void TQKNFile::BuildMarkerTable() {
             auto& [hash, marker] = FMarkerTable[i];
             if (marker < 0) {
                 FMarkerTable[i] = {h, static_cast<int>(m)};
+                FOpenable[m] = true;
                 break;
             }
             if (hash == h && FMarkers[static_cast<std::size_t>(marker)].Name == FMarkers[m].Name)

@@ -154,9 +154,7 @@ public:
     int FindMarker(std::string_view name) const;
     // A reader can open the page: it is the first marker of its name, and
     // keys, Goto and history all find pages by name.
-    bool IsOpenable(int marker) const {
-        return FindMarker(FMarkers[static_cast<std::size_t>(marker)].Name) == marker;
-    }
+    bool IsOpenable(int marker) const { return FOpenable[static_cast<std::size_t>(marker)]; }
 
     // Page measures for sizing the page bitmap.
     int PageHeight();
@@ -282,6 +280,8 @@ private:
     // -1: empty): a lookup reads one or two slots and one name instead of
     // names spread over the story's text.
     std::vector<std::pair<std::uint32_t, int>> FMarkerTable;
+    // Per marker: the first of its name, as the table found it.
+    std::vector<bool> FOpenable;
     // Short marker names side by side, for the lookups to compare against
     // (longer ones stay in the lines); the markers' names view into it.
     std::string FMarkerNames;
