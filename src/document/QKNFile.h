@@ -286,7 +286,9 @@ private:
     // (longer ones stay in the lines); the markers' names view into it.
     std::string FMarkerNames;
     std::vector<int> FFirstSwitch; // per marker and one past: its first block
-    TCanvas* FCanvas;              // not owned
+    // The prompt line of each block, side by side for the searches by line.
+    std::vector<int> FSwitchLines;
+    TCanvas* FCanvas; // not owned
     TFont FTextFont;
     TFont FSpeechFont;
     TFont FTitleFont;
