@@ -82,8 +82,9 @@ TChoiceEdge EdgeOf(const TQKNFile& doc, const std::vector<TChoiceOutcome>& scan,
 
 // What each key's release does, marked on the choices that decide it.
 void MarkKeys(const TQKNFile& doc, const std::vector<TChoiceOutcome>& scan,
-              std::vector<TChoiceEdge>& edges) {
-    for (const TKeyResult& r : TQKNFile::ResolveKeys(scan)) {
+              std::vector<TKeyResult>& results, std::vector<TChoiceEdge>& edges) {
+    TQKNFile::ResolveKeysInto(results, scan);
+    for (const TKeyResult& r : results) {
         if (r.Failed >= 0)
             edges[static_cast<std::size_t>(r.Failed)].Fails = true;
         if (r.Failed >= 0 || !r.Recorded() || !doc.Traits().CarriesOutScripts)
@@ -144,8 +145,9 @@ TStoryMap::TStoryMap(const TQKNFile& doc, const TPageVisitor& visit, TChoices ke
         FKept.reserve(choices);
         FFirstKept.reserve(static_cast<std::size_t>(PageCount()) + 1);
     }
+    std::vector<TChoiceEdge> choices;
     for (int page = 0; page < PageCount(); ++page) {
-        const std::vector<TChoiceEdge> choices = ScanChoicesOf(page);
+        ScanChoicesInto(choices, page);
         if (keep == TChoices::Keep)
             Keep(choices);
         if (visit)
@@ -225,13 +227,18 @@ std::vector<TChoiceEdge> TStoryMap::KeptChoicesOf(int page) const {
 // Blocks before the first marker belong to it; blocks of a story without
 // markers belong to no page and no key reaches them.
 std::vector<TChoiceEdge> TStoryMap::ScanChoicesOf(int page) const {
-    const std::vector<TChoiceOutcome> scan = FDoc.ScanKeys(page);
     std::vector<TChoiceEdge> edges;
-    edges.reserve(scan.size());
-    for (const TChoiceOutcome& o : scan)
-        edges.push_back(EdgeOf(FDoc, scan, o));
-    MarkKeys(FDoc, scan, edges);
+    ScanChoicesInto(edges, page);
     return edges;
+}
+
+void TStoryMap::ScanChoicesInto(std::vector<TChoiceEdge>& edges, int page) const {
+    FDoc.ScanKeysInto(FScan, page);
+    edges.clear();
+    edges.reserve(FScan.size());
+    for (const TChoiceOutcome& o : FScan)
+        edges.push_back(EdgeOf(FDoc, FScan, o));
+    MarkKeys(FDoc, FScan, FResults, edges);
 }
 
 TChoiceInfo Describe(const TQKNFile& doc, const TChoiceEdge& e) {

@@ -99,11 +99,15 @@ private:
     static_assert(sizeof(TKept) == 8);
 
     std::vector<TChoiceEdge> ScanChoicesOf(int page) const;
+    void ScanChoicesInto(std::vector<TChoiceEdge>& edges, int page) const;
     std::vector<TChoiceEdge> KeptChoicesOf(int page) const;
     void Keep(const std::vector<TChoiceEdge>& edges);
     int KeptBy(std::size_t kept) const;
 
     const TQKNFile& FDoc;
+    // Room kept from one page's scan to the next.
+    mutable std::vector<TChoiceOutcome> FScan;
+    mutable std::vector<TKeyResult> FResults;
     std::vector<bool> FReachable;
     bool FKeeps = false;
     std::vector<TKept> FKept;    // every page's choices, in page order

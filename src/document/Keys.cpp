@@ -31,6 +31,12 @@ void Visit(const TQKNFile& doc, std::string_view target, TChoiceOutcome& o) {
 
 std::vector<TChoiceOutcome> TQKNFile::ScanKeys(int marker, int key) const {
     std::vector<TChoiceOutcome> out;
+    ScanKeysInto(out, marker, key);
+    return out;
+}
+
+void TQKNFile::ScanKeysInto(std::vector<TChoiceOutcome>& out, int marker, int key) const {
+    out.clear();
     // Per key: the outcome that ended the scan, and the broken choice that
     // ended the scan of a block, with that block (the current one's counts).
     std::array<int, 256> ended;
@@ -74,11 +80,17 @@ std::vector<TChoiceOutcome> TQKNFile::ScanKeys(int marker, int key) const {
             }
         }
     }
-    return out;
 }
 
 std::vector<TKeyResult> TQKNFile::ResolveKeys(const std::vector<TChoiceOutcome>& scan) {
     std::vector<TKeyResult> out;
+    ResolveKeysInto(out, scan);
+    return out;
+}
+
+void TQKNFile::ResolveKeysInto(std::vector<TKeyResult>& out,
+                               const std::vector<TChoiceOutcome>& scan) {
+    out.clear();
     out.reserve(std::min<std::size_t>(scan.size(), 256));
     std::array<int, 256> slot;
     slot.fill(-1);
@@ -107,7 +119,6 @@ std::vector<TKeyResult> TQKNFile::ResolveKeys(const std::vector<TChoiceOutcome>&
             break;
         }
     }
-    return out;
 }
 
 bool TQKNFile::SelectByKey(std::uint16_t key) {

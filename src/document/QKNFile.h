@@ -137,9 +137,13 @@ public:
     // the scan visits the choices. Changes nothing: SelectByKey acts on it,
     // and the tools read it.
     std::vector<TChoiceOutcome> ScanKeys(int marker, int key = -1) const;
+    // The same into `out`, whose room is kept for the next page's scan.
+    void ScanKeysInto(std::vector<TChoiceOutcome>& out, int marker, int key = -1) const;
     // Every key of a scan, in the order of first appearance: what its release
     // does. Keyless choices are left out.
     static std::vector<TKeyResult> ResolveKeys(const std::vector<TChoiceOutcome>& scan);
+    static void ResolveKeysInto(std::vector<TKeyResult>& out,
+                                const std::vector<TChoiceOutcome>& scan);
 
     // Marker index.
     int MarkerLine(std::string_view entry) const;
