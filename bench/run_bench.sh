@@ -20,6 +20,7 @@ story() {
 story story-1MB.qkn --size 1000000
 story story-10MB.qkn --size 10000000
 story story-100MB.qkn --size 100000000
+story story-250MB.qkn --size 250000000
 story story-100k-pages.qkn --pages 100000
 
 export QKN_BENCH_STORIES="$STORIES"
@@ -38,26 +39,7 @@ echo "== window: key release, start-up"
 echo "== window: zoom"
 "$BIN/qkn_bench_zoom" $FLAGS
 
-echo "== peak memory loading story-100MB.qkn (/usr/bin/time -v)"
-size=$(wc -c <"$STORIES/story-100MB.qkn")
-peak() {
-    /usr/bin/time -v "$BIN/qkn_loadpeak" "$@" 2>&1 >/dev/null |
-        sed -n 's/.*Maximum resident set size (kbytes): *//p'
-}
-base=$(peak none)
-ref=$(peak reference "$STORIES/story-100MB.qkn")
-ours=$(peak ours "$STORIES/story-100MB.qkn")
-echo
-echo "| program | peak RSS | peak / file size | goal | met |"
-echo "|---|---|---|---|---|"
-awk -v size="$size" -v base="$base" -v ref="$ref" -v ours="$ours" 'BEGIN {
-    mb = 1000000
-    printf "| nothing loaded | %.1f MB | | | |\n", base * 1024 / mb
-    printf "| reference (one string per line) | %.1f MB | %.2fx | | |\n", ref * 1024 / mb, ref * 1024 / size
-    r = ours * 1024 / size
-    printf "| ours (CreateQKNFile) | %.1f MB | %.2fx | < 2x | %s |\n", ours * 1024 / mb, r, r < 2 ? "yes" : "NO"
-    printf "\nfile size %.1f MB\n", size / mb
-}'
+sh bench/memory_goal.sh "$BUILD" "$STORIES"
 
 # The author tools against loading the same story in a process of its own
 # (qkn_loadpeak ours): CPU time (user + system) and peak memory over

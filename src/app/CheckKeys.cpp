@@ -35,13 +35,11 @@ private:
     // nothing follows it.
     void ReportKey(const TChoiceInfo& c, std::string message) {
         const long finding = Report(c.Line, false, std::move(message));
-        const std::string& choice = FDoc.Switches()[static_cast<std::size_t>(c.Block)]
-                                        ->FChoices[static_cast<std::size_t>(c.Index)];
+        const std::string_view choice = FDoc.Switches()[static_cast<std::size_t>(c.Block)]
+                                            ->FChoices[static_cast<std::size_t>(c.Index)];
         const std::size_t hash = choice.find('#');
-        if (hash != std::string::npos)
-            SetChoiceWord(
-                finding, c,
-                std::string_view(choice).substr(hash + 1 < choice.size() ? hash + 1 : hash, 1));
+        if (hash != std::string_view::npos)
+            SetChoiceWord(finding, c, choice.substr(hash + 1 < choice.size() ? hash + 1 : hash, 1));
     }
 
     // The window's own key table says which key, if any, reports the code.

@@ -52,11 +52,11 @@ protected:
     int& FSuggestionsLeft;
 };
 
-// Where a view into the document's copy of a choice stands in the file: the
-// copy is the choice line after its first five characters.
+// Where a view into a choice stands in the file: the choice is the choice
+// line after its first five characters.
 inline void TCheckPart::SetChoiceWord(long finding, const TChoiceInfo& c, std::string_view part) {
-    const std::string& choice = FDoc.Switches()[static_cast<std::size_t>(c.Block)]
-                                    ->FChoices[static_cast<std::size_t>(c.Index)];
+    const std::string_view choice = FDoc.Switches()[static_cast<std::size_t>(c.Block)]
+                                        ->FChoices[static_cast<std::size_t>(c.Index)];
     if (part.data() < choice.data() || part.data() + part.size() > choice.data() + choice.size())
         return;
     FFindings.SetWord(finding,

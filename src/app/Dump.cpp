@@ -350,7 +350,7 @@ void Switches(TJson& j, const TQKNFile& doc) {
         j.Key("marker");
         j.Int(s->FMarker);
         j.Key("prompt");
-        j.Text(s->FPrompt);
+        j.Text(s->Prompt());
         j.EndObject();
     }
     j.EndArray();

@@ -78,13 +78,13 @@ int TPagePainter::DrawChoiceBlock(int line, TPoint p) {
         return p.y;
     EnterFont(FDoc.FSelectFont);
     StartTextLine();
-    Out(p.x, p.y, block->FPrompt);
-    long long y = static_cast<long long>(p.y) + FCanvas.TextHeight(block->FPrompt);
+    Out(p.x, p.y, block->Prompt());
+    long long y = static_cast<long long>(p.y) + FCanvas.TextHeight(block->Prompt());
 
     const int count = block->ChoiceCount();
     // The page loop counts the prompt's line; the choices' lines are laid
     // out here.
-    for (const std::string& choice : block->FChoices)
+    for (const std::string_view choice : block->FChoices)
         Spend(choice.size() + 1);
     SetFont(FDoc.FPosFont);
     std::string label;

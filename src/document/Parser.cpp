@@ -185,13 +185,12 @@ private:
             d.FMarkers.push_back({FLine, 0, t.substr(2)});
             FMarker = static_cast<int>(d.FMarkers.size()) - 1;
         } else if (t.starts_with(DirSelect)) {
-            ReadChoiceBlock(t);
+            ReadChoiceBlock();
         }
     }
 
-    void ReadChoiceBlock(std::string_view prompt) {
+    void ReadChoiceBlock() {
         auto block = std::make_unique<TQKNSwitch>();
-        block->FPrompt = std::string(prompt.substr(8));
         block->FLine = FLine;
         block->FMarker = FMarker;
         int j = FLine + 1;
@@ -206,13 +205,10 @@ private:
                 throw EQKNFileError("SELECT broken!", TErrorKind::SelectBroken);
             }
         }
-        // The block is sound: the list gets its size at once instead of
-        // growing choice by choice.
-        block->FChoices.reserve(static_cast<std::size_t>(j - FLine - 1));
-        for (int k = FLine + 1; k < j; ++k) {
-            // The first five characters go whatever they are.
-            block->FChoices.emplace_back(FLines[k].substr(5));
-        }
+        // The block is sound: its choices are the lines in between, each
+        // of which holds "§POS", so that its first five characters can go
+        // whatever they are.
+        block->FChoices = TChoiceLines(FLines, FLine, j - FLine - 1);
         d.FSwitches.push_back(std::move(block));
         FLine = j;
     }
@@ -220,7 +216,7 @@ private:
     void ReadUserFonts() {
         while (!Contains(At(FLine), '<')) {
             auto font = std::make_unique<TFont>();
-                TQKNFile::ParseFontSpec(*font, FLines[FLine]);
+            TQKNFile::ParseFontSpec(*font, FLines[FLine]);
             d.FUserFonts.Add(std::move(font));
             ++FLine;
         }

@@ -22,7 +22,7 @@ std::size_t KeyAfter(std::string_view s, std::size_t hash) {
 }
 } // namespace
 
-const std::string& TQKNSwitch::Choice(int index) const {
+std::string_view TQKNSwitch::Choice(int index) const {
     if (index < 0 || index >= ChoiceCount())
         throw EAccessViolation("Index out of Range");
     return FChoices[static_cast<std::size_t>(index)];
@@ -48,20 +48,21 @@ std::string TQKNSwitch::ChoiceTarget(int index) const {
 }
 
 std::size_t TQKNSwitch::ChoiceKeyPos(int index) const {
-    const std::size_t hash = Choice(index).find('#');
-    return hash == std::string::npos ? hash : KeyAfter(Choice(index), hash);
+    const std::string_view s = Choice(index);
+    const std::size_t hash = s.find('#');
+    return hash == std::string_view::npos ? hash : KeyAfter(s, hash);
 }
 
 std::pair<unsigned char, std::string_view> TQKNSwitch::ChoiceKeyAndTarget(int index) const {
-    const std::string& s = Choice(index);
+    const std::string_view s = Choice(index);
     const std::string_view target = TargetOf(s);
     if (TrimView(target) == ".")
         return {0, target};
     const std::size_t hash = s.find('#');
-    if (hash == std::string::npos)
+    if (hash == std::string_view::npos)
         return {s.empty() ? 0 : static_cast<unsigned char>(UpCaseAscii(s[0])), target};
     const std::size_t key = KeyAfter(s, hash);
-    if (key == std::string::npos)
+    if (key == std::string_view::npos)
         return {0, target};
     return {static_cast<unsigned char>(UpCaseAscii(s[key])), target};
 }

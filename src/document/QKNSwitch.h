@@ -1,18 +1,78 @@
 #pragma once
+#include "document/Lines.h"
+
 #include <cstddef>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <utility>
-#include <vector>
+
+// The choices of one block: the lines after its prompt, each without its
+// first five characters. They are read from the story's lines, which stay as
+// they are while the story is open, so a block keeps no text of its own.
+class TChoiceLines {
+public:
+    class const_iterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = std::string_view;
+        using difference_type = std::ptrdiff_t;
+        using pointer = void;
+        using reference = std::string_view;
+
+        const_iterator() = default;
+        const_iterator(const TChoiceLines* choices, std::size_t index)
+            : FChoices(choices), FIndex(index) {}
+        std::string_view operator*() const { return (*FChoices)[FIndex]; }
+        const_iterator& operator++() {
+            ++FIndex;
+            return *this;
+        }
+        const_iterator operator++(int) {
+            const_iterator before = *this;
+            ++FIndex;
+            return before;
+        }
+        bool operator==(const const_iterator& other) const { return FIndex == other.FIndex; }
+
+    private:
+        const TChoiceLines* FChoices = nullptr;
+        std::size_t FIndex = 0;
+    };
+
+    TChoiceLines() = default;
+    // The count lines after the prompt line; the lines must outlive the block.
+    TChoiceLines(const TLines& lines, int prompt, int count)
+        : FLines(&lines), FFirst(prompt + 1), FCount(count) {}
+
+    std::size_t size() const { return static_cast<std::size_t>(FCount); }
+    bool empty() const { return FCount == 0; }
+    // Unchecked.
+    std::string_view operator[](std::size_t index) const {
+        return (*FLines)[FFirst + static_cast<int>(index)].substr(5);
+    }
+    std::string_view front() const { return (*this)[0]; }
+    // The prompt line without "§SELECT ".
+    std::string_view Prompt() const { return (*FLines)[FFirst - 1].substr(8); }
+    const_iterator begin() const { return {this, 0}; }
+    const_iterator end() const { return {this, size()}; }
+
+private:
+    const TLines* FLines = nullptr;
+    int FFirst = 0;
+    int FCount = 0;
+};
 
 // One choice block: the prompt line and the choice lines after it, each
 // choice 'Text ?= Target #k'.
 class TQKNSwitch {
 public:
-    std::string FPrompt;               // prompt without "§SELECT "
-    std::vector<std::string> FChoices; // choice lines without their first five characters
-    int FLine = 0;                     // index in the lines of the prompt line
-    int FMarker = 0;                   // index of the marker in force at the prompt
+    TChoiceLines FChoices;
+    int FLine = 0;   // index in the lines of the prompt line
+    int FMarker = 0; // index of the marker in force at the prompt
+
+    // The prompt without "§SELECT ".
+    std::string_view Prompt() const { return FChoices.Prompt(); }
 
     int ChoiceCount() const { return static_cast<int>(FChoices.size()); }
     // Each raises EAccessViolation "Index out of Range" outside 0 .. count - 1.
@@ -29,5 +89,5 @@ public:
     std::string_view ChoiceTargetView(int index) const;
 
 private:
-    const std::string& Choice(int index) const;
+    std::string_view Choice(int index) const;
 };

@@ -1,7 +1,18 @@
-#include "document/QKNSwitch.h"
+#include "StoryText.h"
+#include "document/QKNFile.h"
 #include "platform/SysUtils.h"
 
 #include <gtest/gtest.h>
+
+namespace {
+
+// A story whose one block holds one choice line: "\xA7POS " and the choice.
+std::unique_ptr<TQKNFile> OneChoice(const std::string& choice) {
+    const std::string line = "\xA7POS " + choice;
+    return CreateQKNFile(4, nullptr, TLines::FromBytes(Story({"\xA7SELECT Pick", line, "\xA7&"})));
+}
+
+} // namespace
 
 TEST(ChoiceLine, TextTargetAndKey) {
     const struct {
@@ -26,8 +37,10 @@ TEST(ChoiceLine, TextTargetAndKey) {
         {"ab", "", "", 'A'},
     };
     for (const auto& c : cases) {
-        TQKNSwitch s;
-        s.FChoices = {c.line};
+        const auto doc = OneChoice(c.line);
+        const TQKNSwitch& s = *doc->Switches().at(0);
+        ASSERT_EQ(s.ChoiceCount(), 1) << c.line;
+        EXPECT_EQ(s.FChoices[0], c.line);
         EXPECT_EQ(s.ChoiceText(0), c.text) << c.line;
         EXPECT_EQ(s.ChoiceTarget(0), c.target) << c.line;
         EXPECT_EQ(s.ChoiceKey(0), c.key) << c.line;
@@ -35,8 +48,8 @@ TEST(ChoiceLine, TextTargetAndKey) {
 }
 
 TEST(ChoiceLine, IndexOutOfRange) {
-    TQKNSwitch s;
-    s.FChoices = {"a ?= b #c"};
+    const auto doc = OneChoice("a ?= b #c");
+    const TQKNSwitch& s = *doc->Switches().at(0);
     for (int bad : {-1, 1}) {
         EXPECT_THROW(s.ChoiceText(bad), EAccessViolation);
         EXPECT_THROW(s.ChoiceTarget(bad), EAccessViolation);

@@ -10,6 +10,10 @@ std::unique_ptr<TQKNFile> Load(int version, const std::string& bytes) {
     return CreateQKNFile(version, nullptr, TLines::FromBytes(bytes));
 }
 
+std::vector<std::string> Choices(const TQKNSwitch& block) {
+    return {block.FChoices.begin(), block.FChoices.end()};
+}
+
 // The message a load fails with, or nothing when it loads.
 std::optional<std::string> LoadError(int version, const std::string& bytes) {
     try {
@@ -57,10 +61,10 @@ TEST(Parser, ReadsAWholeStory) {
     EXPECT_EQ(doc->MarkerEntry(1), "26:$$Forest");
     ASSERT_EQ(doc->Switches().size(), 1u);
     const TQKNSwitch& s = *doc->Switches()[0];
-    EXPECT_EQ(s.FPrompt, "What do you do?");
+    EXPECT_EQ(s.Prompt(), "What do you do?");
     EXPECT_EQ(s.FLine, 22);
     EXPECT_EQ(s.FMarker, 0);
-    EXPECT_EQ(s.FChoices,
+    EXPECT_EQ(Choices(s),
               (std::vector<std::string>{"Enter the forest ?= Forest #f", "Stay here ?= . #s"}));
     EXPECT_EQ(doc->CurrentMarker(), 0);
 }
@@ -157,7 +161,7 @@ TEST(Parser, BodyStructure) {
     EXPECT_EQ(doc->Switches()[0]->FMarker, 0); // before any marker
     EXPECT_EQ(doc->Switches()[1]->FChoices.size(), 0u);
     EXPECT_EQ(doc->Switches()[1]->FMarker, 2);
-    EXPECT_EQ(doc->Switches()[2]->FChoices, std::vector<std::string>{"S Go ?= Hall #g"});
+    EXPECT_EQ(Choices(*doc->Switches()[2]), std::vector<std::string>{"S Go ?= Hall #g"});
 }
 
 TEST(Parser, TagsTitlesAndEnd) {
