@@ -38,6 +38,10 @@ echo "== window: key release, start-up"
 "$BIN/qkn_bench_window" $FLAGS
 echo "== window: zoom"
 "$BIN/qkn_bench_zoom" $FLAGS
+echo "== window: long pages"
+"$BIN/qkn_bench_long_pages" $FLAGS
+echo "== start to the first drawing on the screen (Xvfb, openbox)"
+sh bench/startup_goal.sh "$BUILD" || [ $? -eq 77 ]
 
 sh bench/memory_goal.sh "$BUILD" "$STORIES"
 

@@ -2,6 +2,8 @@
 // image, the example story's picture, in a window of the viewer's size.
 // With --text it also shows one line of text, which makes Qt load its font
 // database and a font: the part of the viewer's start that no story avoids.
+// With --stay it reports nothing and keeps running, for a watcher outside
+// (qkn_start_damage) that sees its drawing as the X server does.
 #include "FirstPaint.h"
 
 #include <QApplication>
@@ -9,10 +11,12 @@
 #include <QPixmap>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <optional>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    const bool withText = argc > 1 && QLatin1String(argv[1]) == QLatin1String("--text");
+    const QStringList args = QCoreApplication::arguments();
+    const bool withText = args.contains(QStringLiteral("--text"));
     QWidget window;
     auto* layout = new QVBoxLayout(&window);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -26,7 +30,9 @@ int main(int argc, char** argv) {
         layout->addWidget(text);
     }
     window.resize(688, 452);
-    TFirstPaintWatch watch([picture](QObject* object) { return object == picture; });
+    std::optional<TFirstPaintWatch> watch;
+    if (!args.contains(QStringLiteral("--stay")))
+        watch.emplace([picture](QObject* object) { return object == picture; });
     window.show();
     return app.exec();
 }

@@ -120,7 +120,31 @@ int TQKNFile::PageWidth() {
 }
 
 TPageSize TQKNFile::PageExtent() {
-    TPageSize size{PageWidth(), PageHeight()}; // raises for a page-less story
+    const TMarkerEntry& entry = CurrentEntry(); // raises for a page-less story
+    if (!FCanvas)
+        return MeasureExtent(); // which raises the missing canvas's error
+    TExtentMemo memo{FCurrentMarker,  TextState(),         FCanvas->MeasureStamp(),
+                     FPageTextBudget, FPicturePixelBudget, {}};
+    if (const auto known = std::find(FExtents.begin(), FExtents.end(), memo);
+        known != FExtents.end())
+        return known->Size;
+    memo.Size = MeasureExtent();
+    // Pictures may change on disk, and a page that shows them is measured
+    // each time, as its drawing loads them each time.
+    const bool pictures = WalkPageUntil(*this, entry, [](int, std::string_view, TLineKind kind) {
+        return kind == TLineKind::Image;
+    });
+    if (!pictures) {
+        constexpr std::size_t Kept = 4;
+        if (FExtents.size() >= Kept)
+            FExtents.erase(FExtents.begin());
+        FExtents.push_back(memo);
+    }
+    return memo.Size;
+}
+
+TPageSize TQKNFile::MeasureExtent() {
+    TPageSize size{PageWidth(), PageHeight()};
     TDrawingState keep(*this);
     TMeasuringCanvas canvas(*FCanvas);
     FCanvas = &canvas;

@@ -284,5 +284,6 @@ std::string_view KnownTag(std::string_view tag, bool userFonts) {
 }
 
 void TQKNFile::Parse() {
+    FExtents.clear(); // the pages parsed anew may measure otherwise
     TQKNParser(*this, FObserver).Run();
 }

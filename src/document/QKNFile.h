@@ -270,6 +270,7 @@ private:
 
     const TMarkerEntry& CurrentEntry() const; // the list's index error without markers
     int MeasurePage(bool height);
+    TPageSize MeasureExtent();
     void BuildIndexes();
     void BuildMarkerTable();
     void PoolMarkerNames();
@@ -319,6 +320,23 @@ private:
 
     // Takes in the widths of runs drawn without them when asked.
     mutable TPageLayout FLayout;
+    // The extents of the pages measured last, by what decides them: a page
+    // read again (a choice back to it, the way back) is not measured again.
+    // The canvas counts by its measure stamp, which a new canvas at an old
+    // one's address does not share and which changes with its measures.
+    struct TExtentMemo {
+        int Marker = -1;
+        TTextState State;
+        std::uint64_t CanvasStamp = 0;
+        long long TextBudget = 0;
+        long long PictureBudget = 0;
+        TPageSize Size;
+        bool operator==(const TExtentMemo& o) const {
+            return Marker == o.Marker && State == o.State && CanvasStamp == o.CanvasStamp &&
+                   TextBudget == o.TextBudget && PictureBudget == o.PictureBudget;
+        }
+    };
+    std::vector<TExtentMemo> FExtents;
     long long FPicturePixelBudget = 64LL * 1024 * 1024;
     // Far beyond any page a reader scrolls through (the page bitmap ends at
     // 32767 pixels, some two thousand lines), and a drawing of it takes a

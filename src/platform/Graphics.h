@@ -5,6 +5,7 @@
 #include "platform/ReadingColours.h"
 #include "platform/SysUtils.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -137,6 +138,29 @@ public:
     void Drawn();
 };
 
+// Names what a canvas measures at one time: no two canvases share a stamp,
+// a copy takes a stamp of its own, and a canvas takes a new one whenever its
+// measures change. A measure kept with its stamp holds while the canvas
+// still shows that stamp, even for a new canvas at an old one's address.
+class TMeasureStamp {
+public:
+    TMeasureStamp() : FValue(Next()) {}
+    TMeasureStamp(const TMeasureStamp&) : FValue(Next()) {}
+    TMeasureStamp& operator=(const TMeasureStamp&) {
+        FValue = Next();
+        return *this;
+    }
+    void Renew() { FValue = Next(); }
+    std::uint64_t Value() const { return FValue; }
+
+private:
+    static std::uint64_t Next() {
+        static std::atomic<std::uint64_t> last{0};
+        return ++last;
+    }
+    std::uint64_t FValue;
+};
+
 class TCanvas {
 public:
     virtual ~TCanvas() = default;
@@ -158,4 +182,16 @@ public:
     // Draws the bitmap with its top-left corner at (x, y), leaving out the
     // transparent colour when the bitmap asks for it.
     virtual void Draw(int x, int y, const TBitmap& bitmap) = 0;
+
+    // Changes whenever TextWidth or TextHeight may answer otherwise for the
+    // same text in the same Font.
+    std::uint64_t MeasureStamp() const { return FMeasureStamp.Value(); }
+
+protected:
+    // For a canvas whose measures change: another source of faces, another
+    // scale of its text.
+    void MeasuresChanged() { FMeasureStamp.Renew(); }
+
+private:
+    TMeasureStamp FMeasureStamp;
 };

@@ -125,6 +125,11 @@ QImage WithoutColour(const QImage& src, TColor colour) {
 
 struct TBitmapCanvas::Impl {
     QImage Image;
+    // The memory under Image when it was made for a drawing anew, kept for
+    // the next page of about the same size: a new store of tens of megabytes
+    // costs a page fault per 4 KB when it is first drawn on.
+    std::unique_ptr<uchar[]> Store;
+    std::size_t StoreBytes = 0;
     int Width = 0;
     int Height = 0;
     double RequestedRatio = 1;
@@ -186,7 +191,10 @@ struct TBitmapCanvas::Impl {
     TColor Paper(TColor colour) const {
         return Reading == TReadingColours::Story ? colour : ReadingBackground(Reading, colour);
     }
-    void Resize(int width, int height, double ratio);
+    void Resize(int width, int height, double ratio, bool keepDrawing = true);
+    QImage Reused(int width, int height);
+    // The store's window in logical page pixels; the whole page unwindowed.
+    QRect LogicalWindow() const;
     void ResizeWindow(double ratio);
     void DrawRun(const FontEntry& e, const TCanvas& c, long long x, long long y, const QChar* s,
                  qsizetype n, long long advance);
@@ -222,7 +230,7 @@ void TBitmapCanvas::Impl::DrawLongText(const FontEntry& e, const TCanvas& c, lon
     }
 }
 
-void TBitmapCanvas::Impl::Resize(int width, int height, double ratio) {
+void TBitmapCanvas::Impl::Resize(int width, int height, double ratio, bool keepDrawing) {
     const Extent e = FitExtent(width, height, ratio);
     Width = e.Width;
     Height = e.Height;
@@ -234,6 +242,11 @@ void TBitmapCanvas::Impl::Resize(int width, int height, double ratio) {
         e.Ratio == Image.devicePixelRatio())
         return;
     EndPaint();
+    if (!keepDrawing) {
+        Image = Reused(e.DeviceWidth, e.DeviceHeight);
+        Image.setDevicePixelRatio(e.Ratio);
+        return;
+    }
     QImage next(e.DeviceWidth, e.DeviceHeight, QImage::Format_ARGB32_Premultiplied);
     next.setDevicePixelRatio(e.Ratio);
     next.fill(0xFF000000);
@@ -250,6 +263,37 @@ void TBitmapCanvas::Impl::Resize(int width, int height, double ratio) {
         }
     }
     Image = std::move(next);
+    Store.reset();
+    StoreBytes = 0;
+}
+
+// A store of that size on the memory of the last one when it is large
+// enough and not more than twice as large; the pixels are left as they were.
+QImage TBitmapCanvas::Impl::Reused(int width, int height) {
+    const std::size_t bytes =
+        static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+    Image = QImage(); // nothing may see the memory while it changes hands
+    if (bytes == 0)
+        return {};
+    if (!Store || bytes > StoreBytes || bytes * 2 < StoreBytes) {
+        Store.reset();
+        Store.reset(new (std::nothrow) uchar[bytes]);
+        StoreBytes = Store ? bytes : 0;
+        if (!Store)
+            return {};
+    }
+    return QImage(Store.get(), width, height, width * 4, QImage::Format_ARGB32_Premultiplied);
+}
+
+QRect TBitmapCanvas::Impl::LogicalWindow() const {
+    if (!Windowed)
+        return QRect(0, 0, Width, Height);
+    const double r = Image.isNull() ? RequestedRatio : Image.devicePixelRatio();
+    const int left = static_cast<int>(std::floor(Window.left() / r));
+    const int top = static_cast<int>(std::floor(Window.top() / r));
+    const int right = static_cast<int>(std::ceil((Window.left() + Window.width()) / r));
+    const int bottom = static_cast<int>(std::ceil((Window.top() + Window.height()) / r));
+    return QRect(left, top, right - left, bottom - top);
 }
 
 // The caller draws the window anew after any change, so the store's pixels
@@ -261,6 +305,8 @@ void TBitmapCanvas::Impl::ResizeWindow(double ratio) {
         EndPaint();
         Image = QImage(w, h, QImage::Format_ARGB32_Premultiplied);
         Image.fill(0xFF000000);
+        Store.reset();
+        StoreBytes = 0;
     }
     if (!Image.isNull() && Image.devicePixelRatio() != ratio) {
         EndPaint();
@@ -299,6 +345,12 @@ void TBitmapCanvas::TextOut(int x, int y, std::string_view text) {
     const FontEntry& e = d->Fonts.Get(Font);
     const long long height = e.Ascent + e.Descent;
     if (text.empty() || x >= d->Width || y >= d->Height || y + height <= 0)
+        return;
+    // Outside the part of the page the store holds nothing shows; a line's
+    // height either side leaves room for glyphs that reach past their box.
+    if (const QRect band = d->LogicalWindow();
+        y >= static_cast<long long>(band.top()) + band.height() + height ||
+        y + 2 * height <= band.top())
         return;
     // A text cannot reach further than its length in widest glyphs (twice
     // that, for kerning and fallback faces).
@@ -414,8 +466,8 @@ void TBitmapCanvas::Draw(int x, int y, const TBitmap& bitmap) {
         d->Painter.drawImage(QPoint(x, y), pixels);
 }
 
-void TBitmapCanvas::SetSize(int width, int height) {
-    d->Resize(width, height, d->RequestedRatio);
+void TBitmapCanvas::SetSize(int width, int height, bool keepDrawing) {
+    d->Resize(width, height, d->RequestedRatio, keepDrawing);
 }
 
 int TBitmapCanvas::Width() const {

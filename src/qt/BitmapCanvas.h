@@ -21,8 +21,10 @@ public:
     TRect ClipRect() override;
     void Draw(int x, int y, const TBitmap& bitmap) override;
 
-    // Keeps what was drawn where it still fits; new areas are black.
-    void SetSize(int width, int height);
+    // Keeps what was drawn where it still fits; new areas are black. Without
+    // `keepDrawing` the caller draws the whole page anew right after, so the
+    // pixels are left undefined and the store's memory is reused where it can be.
+    void SetSize(int width, int height, bool keepDrawing = true);
     int Width() const;
     int Height() const;
     // Device pixels per logical pixel, for crisp pages on HiDPI screens.

@@ -53,7 +53,9 @@ struct FontEntry {
         }
     };
     mutable std::unordered_map<std::string, int, TextHash, std::equal_to<>> Widths;
-    static constexpr std::size_t MaxWidths = 4096;   // then it starts over
+    // Enough for the pieces of a page at the text budget (1 MB), measured
+    // for the fit and drawn right after: a few megabytes per font at most.
+    static constexpr std::size_t MaxWidths = 32768;  // then it starts over
     static constexpr std::size_t MaxWidthText = 256; // longer texts are not kept
 
     // Advance of each Windows-1252 character on its own, for texts too long

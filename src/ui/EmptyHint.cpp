@@ -12,12 +12,21 @@ TEmptyHint::TEmptyHint(QWidget* viewport) : QLabel(QString::fromLatin1(EmptyHint
     setMargin(6);
     // Drops and clicks go to the view beneath.
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    // Sized by Centre alone: a widget never sized would be measured each
+    // time it is made visible, shown on the screen or not.
+    resize(0, 0);
     viewport->installEventFilter(this);
+}
+
+// Measured only when on show: a window that starts with a story never
+// lays its text out.
+void TEmptyHint::showEvent(QShowEvent* event) {
     Centre();
+    QLabel::showEvent(event);
 }
 
 bool TEmptyHint::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == parent() && event->type() == QEvent::Resize)
+    if (watched == parent() && event->type() == QEvent::Resize && isVisible())
         Centre();
     return QLabel::eventFilter(watched, event);
 }

@@ -12,6 +12,7 @@ public:
     explicit TEmptyHint(QWidget* viewport);
 
 protected:
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

@@ -17,6 +17,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QUrl>
+#include <utility>
 
 namespace {
 
@@ -33,13 +34,6 @@ std::string DraggedStory(const QMimeData* data) {
 
 } // namespace
 
-QIcon ViewerIcon() {
-    QIcon icon;
-    for (const int size : {48, 64, 128, 256})
-        icon.addFile(QStringLiteral(":/icons/qkn-viewer-%1.png").arg(size), QSize(size, size));
-    return icon;
-}
-
 TMainForm::TMainForm(const std::vector<std::string>& args, QWidget* parent)
     : TMainForm(args, 4, parent) {}
 
@@ -54,7 +48,6 @@ TMainForm::TMainForm(const std::vector<std::string>& args, int readerVersion, QW
       ScrollBox1(FStory->Show().Box()), Image1(FStory->Show().Image()) {
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QString::fromLatin1(AppTitle));
-    setWindowIcon(ViewerIcon());
 
     // The scroll box gets its design size of 688 x 426 below the menu.
     resize(688, 426 + MainMenu1->sizeHint().height());
@@ -190,6 +183,12 @@ void TMainForm::closeEvent(QCloseEvent* event) {
     FSettings.SetGeometry(saveGeometry());
     FSettings.Save();
     event->accept();
+}
+
+void TMainForm::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (!std::exchange(FIconAsked, true))
+        UseViewerIconOnceDrawn(*this);
 }
 
 void TMainForm::changeEvent(QEvent* event) {

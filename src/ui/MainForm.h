@@ -9,8 +9,8 @@
 #include "ui/Dialogs.h"
 #include "ui/KeyMap.h"
 #include "ui/Settings.h"
+#include "ui/ViewerIcon.h"
 
-#include <QIcon>
 #include <QMainWindow>
 #include <cstdint>
 #include <memory>
@@ -26,9 +26,6 @@ class TNavForm;
 class TScrollBox;
 class TStoryView;
 class TViewerMenus;
-
-// The program's icon, as the desktop file names it.
-QIcon ViewerIcon();
 
 class TMainForm : public QMainWindow {
     // What the window remembers, the open story, and the menus, in the order
@@ -108,6 +105,7 @@ public:
     static QString ProgramInfoText();
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -121,4 +119,7 @@ private:
     // directives out.
     void ReadWithScriptReader();
     void RememberOpenFolder();
+
+    // The icon is asked for at the first show only.
+    bool FIconAsked = false;
 };

@@ -67,7 +67,7 @@ void TPageShow::Show(TSessionStep step) {
         Repaint();
     {
         const THold hold(FHold);
-        Fit();
+        Fit(false);
         if (step == TSessionStep::NewPage || step == TSessionStep::Linked)
             FBox->ScrollToTopLeft();
     }
@@ -112,7 +112,7 @@ void TPageShow::Zoom(int percent, QPoint anchor) {
     {
         const THold hold(FHold);
         if (FSession.CurrentFile())
-            Fit();
+            Fit(false);
         else if (hadPicture)
             FImage->SetViewSize(FImage->width(), FImage->height());
         const double zoom = FImage->Zoom();
@@ -138,12 +138,12 @@ void TPageShow::ShowNone() {
 // the image had before, it never leaves a strip of the view uncovered. Sizes
 // are taken in view pixels, so that a zoomed page that fits the view gets no
 // scroll bar from rounding.
-void TPageShow::Fit() {
+void TPageShow::Fit(bool keepDrawing) {
     const TPageSize extent = FSession.PageExtent();
     const int width = std::max(ViewWidth(), FImage->ToView(std::max(extent.Width, 0)));
     const int pageHeight = FImage->ToView(std::max(extent.Height, 0));
     const int height = std::max(pageHeight, FBox->ViewHeightFor(QSize(width, pageHeight)));
-    FImage->SetViewSize(width, std::max(height, 0));
+    FImage->SetViewSize(width, std::max(height, 0), keepDrawing);
 }
 
 void TPageShow::Repaint() {

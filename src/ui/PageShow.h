@@ -39,8 +39,10 @@ public:
     // No story: the bitmap turns black and keeps its size.
     void ShowNone();
 
-    // Sizes the image and its bitmap to the view, or larger where the page needs it.
-    void Fit();
+    // Sizes the image and its bitmap to the view, or larger where the page
+    // needs it. Without `keepDrawing` the bitmap's pixels are left to the
+    // repaint that follows.
+    void Fit(bool keepDrawing = true);
     // Clears the bitmap to black and draws the current page on it.
     void Repaint();
 

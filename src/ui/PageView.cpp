@@ -37,8 +37,8 @@ TBitmapCanvas& TImage::Canvas() {
     return FCanvas;
 }
 
-void TImage::SetBitmapSize(int width, int height) {
-    Canvas().SetSize(width, height);
+void TImage::SetBitmapSize(int width, int height, bool keepDrawing) {
+    Canvas().SetSize(width, height, keepDrawing);
     update();
 }
 
@@ -75,9 +75,9 @@ bool TImage::SetVisibleArea(QRect view) {
     return true;
 }
 
-void TImage::SetViewSize(int width, int height) {
+void TImage::SetViewSize(int width, int height, bool keepDrawing) {
     resize(width, height);
-    SetBitmapSize(ToPage(width), ToPage(height));
+    SetBitmapSize(ToPage(width), ToPage(height), keepDrawing);
 }
 
 int TImage::ToView(int pagePixels) const {

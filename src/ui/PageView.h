@@ -19,8 +19,9 @@ public:
     // of the image's current size; until then the image shows nothing.
     TBitmapCanvas& Canvas();
     bool HasPicture() const { return FHasPicture; }
-    // Resizing keeps what was drawn where it still fits.
-    void SetBitmapSize(int width, int height);
+    // Resizing keeps what was drawn where it still fits; without
+    // `keepDrawing` the caller draws the page anew right after.
+    void SetBitmapSize(int width, int height, bool keepDrawing = true);
     int BitmapWidth() const { return FCanvas.Width(); }
     int BitmapHeight() const { return FCanvas.Height(); }
     // The page's colours from the next drawing on, whether or not the image
@@ -43,7 +44,7 @@ public:
     bool Windowed() const { return FZoom > 1; }
     // Gives the image a size in view pixels and the bitmap the page pixels
     // that cover it.
-    void SetViewSize(int width, int height);
+    void SetViewSize(int width, int height, bool keepDrawing = true);
     // Page pixels to view pixels and back, rounded so the page covers the view.
     int ToView(int pagePixels) const;
     int ToPage(int viewPixels) const;

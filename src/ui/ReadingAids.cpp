@@ -47,7 +47,18 @@ bool TReadingAids::ReadAloudOn() const {
 }
 
 void TReadingAids::SetReadAloud(bool on) {
-    FReadAloud->SetOn(on && FReadAloud->Speaker().Available(), FSession);
+    TSpeaker& speaker = FReadAloud->Speaker();
+    FReadWhenReady = on && !speaker.Started();
+    if (on)
+        speaker.Start();
+    FReadAloud->SetOn(on && speaker.Available(), FSession);
+    FMenus.UpdateActions();
+}
+
+void TReadingAids::StartSpeaker() {
+    if (FReadAloud->Speaker().Started())
+        return;
+    FReadAloud->Speaker().Start();
     FMenus.UpdateActions();
 }
 
@@ -58,6 +69,7 @@ const TSpeaker& TReadingAids::Speaker() const {
 void TReadingAids::UseSpeaker(std::unique_ptr<TSpeaker> speaker) {
     if (FReadAloud)
         FReadAloud->SetOn(false, FSession);
+    FReadWhenReady = false;
     speaker->OnAvailabilityChanged = [this] { SpeakerChanged(); };
     speaker->SetRate(FSettings.SpeechRate());
     if (!FSettings.SpeechVoice().isEmpty())
@@ -69,10 +81,19 @@ void TReadingAids::UseSpeaker(std::unique_ptr<TSpeaker> speaker) {
     FMenus.FillVoices();
 }
 
-// A speaker that fails for good falls silent.
+// A speaker that fails for good falls silent. One that Read Aloud waited for
+// reads the page once ready; until then the reader, who may have asked by
+// the key alone, hears why not.
 void TReadingAids::SpeakerChanged() {
-    if (!FReadAloud->Speaker().Available() && FReadAloud->On())
+    const TSpeaker& speaker = FReadAloud->Speaker();
+    if (FReadWhenReady && speaker.Available()) {
+        FReadWhenReady = false;
+        FReadAloud->SetOn(true, FSession);
+    } else if (FReadWhenReady) {
+        Announce(QStringLiteral("Read Aloud is unavailable"), speaker.UnavailableReason());
+    } else if (!speaker.Available() && FReadAloud->On()) {
         FReadAloud->SetOn(false, FSession);
+    }
     FMenus.FillVoices();
 }
 

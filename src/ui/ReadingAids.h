@@ -33,12 +33,15 @@ public:
     void SetReadingColours(TReadingColours scheme);
     TReadingColours ReadingColours() const;
 
-    // Switched on (where the speaker can), it reads the page on show.
+    // Switched on (where the speaker can), it reads the page on show. The
+    // first time, it starts the speaker and reads once that is ready.
     void SetReadAloud(bool on);
     bool ReadAloudOn() const;
     // Reads aloud through this speaker from now on (tests give one that records).
     void UseSpeaker(std::unique_ptr<TSpeaker> speaker);
     const TSpeaker& Speaker() const;
+    // For what needs the engine's state, such as its voices: starts it (once).
+    void StartSpeaker();
     // The speed (-1 to 1) and the voice; both remembered.
     void SetSpeechRate(double rate);
     void SetSpeechVoice(const QString& voice);
@@ -58,4 +61,6 @@ private:
     TViewerMenus& FMenus;
     TAnnouncer* FAnnouncer;
     std::unique_ptr<TReadAloud> FReadAloud;
+    // Read Aloud was asked for before the speaker had started.
+    bool FReadWhenReady = false;
 };

@@ -252,8 +252,15 @@ void TSpeechWorker::Shutdown() {
 }
 
 TTextToSpeechSpeaker::TTextToSpeechSpeaker()
-    : FReason(Tr("The speech engine is starting")), FReceiver(std::make_unique<QObject>()),
-      FThread(new QThread), FWorker(new TSpeechWorker) {
+    : FReason(Tr("The speech engine starts when it is first needed")),
+      FReceiver(std::make_unique<QObject>()) {}
+
+void TTextToSpeechSpeaker::Start() {
+    if (FThread)
+        return;
+    FReason = Tr("The speech engine is starting");
+    FThread = new QThread;
+    FWorker = new TSpeechWorker;
     FThread->setObjectName(QStringLiteral("qkn-speech"));
     FWorker->moveToThread(FThread);
     Connect();
@@ -283,6 +290,8 @@ void TTextToSpeechSpeaker::Connect() {
 
 TTextToSpeechSpeaker::~TTextToSpeechSpeaker() {
     FReceiver.reset();
+    if (!FThread)
+        return;
     Post([](TSpeechWorker& worker) { worker.Shutdown(); });
     if (FThread->wait(QDeadlineTimer(CloseWaitMs))) {
         delete FThread;

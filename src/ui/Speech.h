@@ -8,6 +8,8 @@
 // voices (seconds), and one whose audio output is stuck never answers again.
 // So the engine lives on a thread of its own, a speaker starts unavailable
 // and OnAvailabilityChanged tells when it is ready, or why it will not be.
+// Listing the voices costs about a second of work: nothing of the engine
+// runs until something first needs it (Start).
 
 #include <QString>
 #include <QStringList>
@@ -22,7 +24,13 @@ class TSpeaker {
 public:
     virtual ~TSpeaker() = default;
 
-    // False while the engine starts, and for good once it has failed.
+    // Starts the engine, once; a speaker without one has nothing to start.
+    virtual void Start() {}
+    // Whether Start was called: before, the speaker is unavailable only
+    // because nothing has asked for it yet.
+    virtual bool Started() const { return true; }
+    // False before Start and while the engine starts, and for good once it
+    // has failed.
     virtual bool Available() const = 0;
     // Why not, in a sentence fit for a tooltip; empty while available.
     virtual QString UnavailableReason() const = 0;
@@ -53,15 +61,18 @@ public:
 
 class TTextToSpeechSpeaker : public TSpeaker {
 public:
-    // Starts Qt's "speechd" engine where there is one, else Qt's default, on
-    // a thread of its own. Needs a running Qt application on this thread.
+    // Starts nothing yet. Needs a running Qt application on this thread.
     TTextToSpeechSpeaker();
-    // Waits a fraction of a second for the engine to close; one that does not
-    // answer is left to finish on its thread.
+    // Once started, waits a fraction of a second for the engine to close; one
+    // that does not answer is left to finish on its thread.
     ~TTextToSpeechSpeaker() override;
     TTextToSpeechSpeaker(const TTextToSpeechSpeaker&) = delete;
     TTextToSpeechSpeaker& operator=(const TTextToSpeechSpeaker&) = delete;
 
+    // Qt's "speechd" engine where there is one, else Qt's default, on a
+    // thread of its own.
+    void Start() override;
+    bool Started() const override { return FThread != nullptr; }
     bool Available() const override { return FState == TState::Ready; }
     QString UnavailableReason() const override;
     void Say(const QString& text) override;
@@ -96,8 +107,9 @@ private:
     int FUnanswered = 0;
     // Receives the engine's reports on this thread; gone, it drops them.
     std::unique_ptr<QObject> FReceiver;
-    QThread* FThread;
-    TSpeechWorker* FWorker;
+    // Both null until Start.
+    QThread* FThread = nullptr;
+    TSpeechWorker* FWorker = nullptr;
 };
 
 // The speaker of this system; with QKN_VIEWER_NO_SPEECH=1 in the environment

@@ -46,7 +46,6 @@ int RunViewerWindow(int& argc, char** argv, const std::vector<std::string>& args
     }
     // Window managers and Wayland match the window to qkn-viewer.desktop.
     QGuiApplication::setDesktopFileName(QStringLiteral("qkn-viewer"));
-    QApplication::setWindowIcon(ViewerIcon());
     UseLocaleDecimalSeparator();
     TMainForm form(args, readerVersion);
     form.show();

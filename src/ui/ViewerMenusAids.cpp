@@ -70,6 +70,9 @@ void TViewerMenus::ConnectReadingAids() {
     for (QAction* item : ReadingSpeedGroup->actions())
         connect(item, &QAction::triggered, this,
                 [&aids, rate = item->data().toDouble()] { aids.SetSpeechRate(rate); });
+    // The voices and whether the engine works are known only once it has
+    // started: the menu that shows them starts it.
+    connect(View1, &QMenu::aboutToShow, this, [&aids] { Guard([&] { aids.StartSpeaker(); }); });
     FillVoices();
 }
 
@@ -89,7 +92,8 @@ void TViewerMenus::FillVoices() {
 }
 
 // The engine starts on a thread of its own and may fail for good; the items
-// follow it, and say why they cannot be used.
+// follow it, and say why they cannot be used. Before anything has asked for
+// it, Read Aloud is there to start it.
 void TViewerMenus::UpdateReadingAids() {
     const TReadingAids& aids = FStory->Aids();
     ReadingColoursGroup->actions().at(static_cast<int>(aids.ReadingColours()))->setChecked(true);
@@ -99,7 +103,9 @@ void TViewerMenus::UpdateReadingAids() {
         item->setEnabled(available);
         item->setToolTip(available ? QString() : speaker.UnavailableReason());
     }
-    if (available)
+    if (!speaker.Started())
+        ReadAloud1->setEnabled(true);
+    if (available || !speaker.Started())
         ReadAloud1->setToolTip(
             QStringLiteral("Reads the page's words, then its choices with their keys"));
     ReadAloud1->setChecked(aids.ReadAloudOn());

@@ -1,9 +1,11 @@
 // The size the page bitmap needs: the page measure, widened to everything a
 // drawing of the page reaches, so that no drawn pixel is out of reach.
 
-#include "StoryText.h"
 #include "BmpFile.h"
+#include "StoryText.h"
 #include "draw_story.h"
+
+#include <optional>
 
 using namespace drawtest;
 
@@ -111,6 +113,45 @@ TEST(PageExtent, LeavesTheDrawingStateAsItWas) {
     EXPECT_EQ(doc->Layout().Labels.size(), layout.Labels.size());
     EXPECT_EQ(doc->Canvas(), &canvas);
     EXPECT_TRUE(canvas.Texts.empty());
+}
+
+// A canvas whose text can be made wider, as another face would make it.
+class TScalingCanvas final : public TRecordingCanvas {
+public:
+    explicit TScalingCanvas(int scale = 1) : FScale(scale) {}
+    int TextWidth(std::string_view text) override {
+        return TRecordingCanvas::TextWidth(text) * FScale;
+    }
+    void SetScale(int scale) {
+        FScale = scale;
+        MeasuresChanged();
+    }
+
+private:
+    int FScale;
+};
+
+const std::vector<std::string> kOneLine = {"abcdefghij", "$$End"};
+const int kOneLineWidth = 10 + 10 * kText;
+
+TEST(PageExtent, PageMeasuredAgainOnceTheCanvasMeasuresOtherwise) {
+    TScalingCanvas canvas;
+    auto doc = MakeDoc(canvas, kOneLine);
+    ASSERT_EQ(doc->PageExtent().Width, kOneLineWidth);
+    canvas.SetScale(3);
+    EXPECT_EQ(doc->PageExtent().Width, 3 * kOneLineWidth - 2 * 10);
+}
+
+TEST(PageExtent, NewCanvasAtAnOldOnesAddressIsMeasuredAnew) {
+    std::optional<TScalingCanvas> canvas(std::in_place, 1);
+    TCanvas* const address = &*canvas;
+    auto doc = MakeDoc(*canvas, kOneLine);
+    ASSERT_EQ(doc->PageExtent().Width, kOneLineWidth);
+    canvas.reset();
+    canvas.emplace(2);
+    ASSERT_EQ(static_cast<TCanvas*>(&*canvas), address);
+    doc->SetCanvas(&*canvas);
+    EXPECT_EQ(doc->PageExtent().Width, 2 * kOneLineWidth - 10);
 }
 
 TEST(PageExtent, StoryWithoutPagesRaisesTheListError) {

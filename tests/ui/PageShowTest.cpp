@@ -261,14 +261,31 @@ TEST_F(UiTest, TheWindowStartsWholeOnTheScreenWithItsIcon) {
     const QRect available = Form->screen()->availableGeometry();
     EXPECT_TRUE(available.contains(Form->geometry()))
         << available.width() << "x" << available.height();
+    // The icon comes once the first frame is on the screen.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Form->windowIcon().isNull(); }));
     const QList<QSize> sizes = Form->windowIcon().availableSizes();
     for (const int size : {48, 64, 128, 256})
         EXPECT_TRUE(sizes.contains(QSize(size, size))) << size;
+    EXPECT_EQ(Form->windowIcon().cacheKey(), ViewerIcon().cacheKey());
     // Far larger than the screen, as a large scale factor makes it.
     Form->resize(available.size() * 2);
     KeepOnScreen(Form.get());
     EXPECT_LE(Form->width(), available.width());
     EXPECT_LE(Form->height(), available.height());
+}
+
+// Each size from the smallest file at least as large, else the largest.
+TEST_F(UiTest, TheIconGivesEachSizeAskedFor) {
+    const struct {
+        int Asked, Given;
+    } rows[] = {{16, 16}, {48, 48}, {64, 64}, {100, 100}, {256, 256}, {512, 256}};
+    for (const auto& row : rows) {
+        const QPixmap picture = ViewerIcon().pixmap(row.Asked);
+        EXPECT_EQ(picture.size(), QSize(row.Given, row.Given)) << row.Asked;
+        EXPECT_EQ(ViewerIcon().actualSize(QSize(row.Asked, row.Asked)),
+                  QSize(row.Given, row.Given));
+    }
+    EXPECT_EQ(&ViewerIcon(), &ViewerIcon());
 }
 
 TEST_F(UiTest, TheOpenDialogStartsBesideTheStoryOnShow) {

@@ -1,5 +1,6 @@
 // Sizing the page image to the view and the page, and when the page is redrawn.
 #include "RecordingCanvas.h"
+#include "RunViewer.h"
 #include "UiTestSupport.h"
 #include "document/QKNFile.h"
 #include "platform/FillCanvas.h"
@@ -7,6 +8,7 @@
 
 #include <QImage>
 #include <QScrollBar>
+#include <QTest>
 
 namespace {
 
@@ -41,6 +43,37 @@ QImage WholePage(const TMainForm& form, const std::string& path) {
     return QImage(canvas.Bits(), canvas.DeviceWidth(), canvas.DeviceHeight(), canvas.BytesPerLine(),
                   QImage::Format_ARGB32_Premultiplied)
         .convertToFormat(QImage::Format_RGB32);
+}
+
+QImage Shown(TImage& image) {
+    const TBitmapCanvas& c = image.Canvas();
+    return QImage(c.Bits(), c.DeviceWidth(), c.DeviceHeight(), c.BytesPerLine(),
+                  QImage::Format_ARGB32_Premultiplied)
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+// The page as the tools render it at that size.
+QImage Rendered(TTempDir& dir, const std::string& story, const std::string& page, QSize size) {
+    const std::string out = dir.Path() + "/" + page + ".png";
+    const TRunResult r = RunViewer(
+        {"--render", "--page", page, "--size",
+         std::to_string(size.width()) + "x" + std::to_string(size.height()), "-o", out, story});
+    EXPECT_EQ(r.ExitCode, 0) << r.Err;
+    return QImage(QString::fromStdString(out)).convertToFormat(QImage::Format_RGB32);
+}
+
+// Two pages taller than the view that lead to each other with N: a long one
+// of wide lines and one two thirds as long of narrow ones, so the shorter
+// page's bitmap takes the memory the longer one's drew on.
+std::string TallAndShorter() {
+    std::string s = Crlf({"QKN V4,0", "<BODY>", "$$Long"});
+    for (int i = 0; i < 60; ++i)
+        s += "WWWWWWWWWWWWWWWWWWWWWWWW line " + std::to_string(i) + "\r\n";
+    s += Crlf({"\xA7SELECT On", "\xA7POS Shorter ?= Short #n", "\xA7&", "$$Short"});
+    for (int i = 0; i < 40; ++i)
+        s += "i " + std::to_string(i) + "\r\n";
+    s += Crlf({"\xA7SELECT On", "\xA7POS Longer ?= Long #n", "\xA7&", "<END>"});
+    return s;
 }
 
 } // namespace
@@ -234,6 +267,42 @@ TEST_F(UiTest, ZoomedInViewShowsTheWholePageDrawingWhereverItScrolls) {
                   static_cast<long long>(Form->ScrollBox1->width()) * Form->ScrollBox1->height());
     }
     EXPECT_TRUE(Recorder.Messages.empty());
+}
+
+// A new page is drawn on a bitmap that is not cleared or copied first: what
+// the window shows must still be the page alone, as the tools render it.
+TEST_F(UiTest, KeysBetweenATallAndAShorterPageShowWhatTheRenderDraws) {
+    const std::string path = Write("tall.qkn", TallAndShorter());
+    Start({path});
+    ASSERT_TRUE(Form->CurrentFile());
+    for (const char* page : {"Short", "Long", "Short", "Long"}) {
+        SCOPED_TRACE(page);
+        QTest::keyClick(Form->ScrollBox1, Qt::Key_N);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(Form->CurrentFile()->CurrentMarkerName(), page);
+        const QImage window = Shown(*Form->Image1);
+        ASSERT_GT(window.height(), View().Show().ViewHeight());
+        const QImage render = Rendered(Dir, path, page, window.size());
+        ASSERT_EQ(render.size(), window.size());
+        EXPECT_TRUE(render == window);
+    }
+    EXPECT_TRUE(Recorder.Messages.empty());
+}
+
+// A smaller window draws nothing anew: the bitmap keeps what it showed.
+TEST_F(UiTest, ShrinkingTheWindowKeepsTheDrawing) {
+    Start({Write("p.qkn", Lines(12, "Some words of the page"))});
+    ASSERT_TRUE(Form->CurrentFile());
+    QCoreApplication::processEvents();
+    const QImage before = Shown(*Form->Image1);
+    const int repaints = View().Show().RepaintCount();
+    Form->resize(Form->size() - QSize(40, 30));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(View().Show().RepaintCount(), repaints);
+    const QImage after = Shown(*Form->Image1);
+    ASSERT_LT(after.height(), before.height());
+    ASSERT_LT(after.width(), before.width());
+    EXPECT_TRUE(after == before.copy(after.rect()));
 }
 
 TEST(FillCanvasTest, FillsTheClipRectSolidlyAndRestoresPenAndBrush) {

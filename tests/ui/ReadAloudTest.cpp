@@ -2,7 +2,9 @@
 // with its key), that a new page stops the old one and is read in turn, and
 // that without a usable engine the item says why instead of doing anything.
 #include "ui/ReadAloud.h"
+#include "EnvVar.h"
 #include "SettingsTestSupport.h"
+#include "ui/Announcer.h"
 
 #include <QMenu>
 
@@ -16,12 +18,23 @@ public:
         int Stops = 0;
         double Rate = 0;
         QString Voice;
+        int Starts = 0;
     };
-    explicit TRecordingSpeaker(TLog& log, bool available = true) : FLog(log), FOn(available) {}
+    // Not started, it is unavailable until started and then Become(true).
+    explicit TRecordingSpeaker(TLog& log, bool available = true, bool started = true)
+        : FLog(log), FOn(available && started), FStarted(started) {}
 
+    void Start() override {
+        ++FLog.Starts;
+        FStarted = true;
+    }
+    bool Started() const override { return FStarted; }
     bool Available() const override { return FOn; }
     QString UnavailableReason() const override {
-        return FOn ? QString() : QStringLiteral("No speech engine: install speech-dispatcher");
+        if (FOn)
+            return {};
+        return FStarted ? QStringLiteral("No speech engine: install speech-dispatcher")
+                        : QStringLiteral("Not started");
     }
     void Say(const QString& text) override { FLog.Said.push_back(text); }
     void Stop() override { ++FLog.Stops; }
@@ -41,6 +54,7 @@ public:
 private:
     TLog& FLog;
     bool FOn;
+    bool FStarted;
 };
 
 std::string GateStory() {
@@ -59,9 +73,9 @@ protected:
     TRecordingSpeaker::TLog Log;
     TRecordingSpeaker* Speaker = nullptr;
 
-    void Open(bool available = true) {
+    void Open(bool available = true, bool started = true) {
         Start({Write("gate.qkn", GateStory())});
-        auto speaker = std::make_unique<TRecordingSpeaker>(Log, available);
+        auto speaker = std::make_unique<TRecordingSpeaker>(Log, available, started);
         Speaker = speaker.get();
         View().Aids().UseSpeaker(std::move(speaker));
         Log = {};
@@ -129,6 +143,69 @@ TEST_F(ReadAloudTest, WithoutAnEngineTheItemsAreDisabledAndSayWhy) {
     Speaker->Become(false);
     EXPECT_FALSE(Menus().ReadAloud1->isChecked());
     EXPECT_FALSE(Menus().ReadAloud1->isEnabled());
+}
+
+const QString ReadAloudTip = "Reads the page's words, then its choices with their keys";
+
+// Pages come and go without the engine; Read Aloud, by its key, starts it
+// and reads the page once the engine is ready.
+TEST_F(ReadAloudTest, TheEngineStartsWhenReadAloudIsFirstAskedFor) {
+    Open(true, false);
+    QTest::keyClick(Form->Image1, Qt::Key_O);
+    Menus().Back1->trigger();
+    EXPECT_EQ(Log.Starts, 0);
+    EXPECT_TRUE(Menus().ReadAloud1->isEnabled());
+    EXPECT_EQ(Menus().ReadAloud1->toolTip(), ReadAloudTip);
+
+    QTest::keyClick(Form.get(), Qt::Key_U, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(Log.Starts, 1);
+    EXPECT_TRUE(Log.Said.empty());
+    EXPECT_FALSE(Menus().ReadAloud1->isEnabled());
+    EXPECT_EQ(Menus().ReadAloud1->toolTip(), "No speech engine: install speech-dispatcher");
+    Speaker->Become(true);
+    EXPECT_EQ(Log.Said, std::vector<QString>{GateSpoken});
+    EXPECT_TRUE(Menus().ReadAloud1->isChecked());
+    EXPECT_EQ(Menus().ReadingVoice1->actions().size(), 2);
+    EXPECT_EQ(Log.Starts, 1);
+}
+
+// Asked for by its key alone, Read Aloud that cannot start says why aloud.
+TEST_F(ReadAloudTest, AnEngineThatFailsAfterReadAloudWasAskedForSaysWhy) {
+    Open(true, false);
+    QTest::keyClick(Form.get(), Qt::Key_U, Qt::ControlModifier | Qt::ShiftModifier);
+    Speaker->Become(false);
+    EXPECT_EQ(View().Aids().Announcer().accessibleName(), "Read Aloud is unavailable");
+    EXPECT_EQ(View().Aids().Announcer().accessibleDescription(),
+              "No speech engine: install speech-dispatcher");
+    EXPECT_FALSE(View().Aids().ReadAloudOn());
+    EXPECT_TRUE(Log.Said.empty());
+}
+
+// The window's own speaker, with speech allowed: a window that shows pages
+// and closes never started the engine, so its end waits for no thread.
+TEST_F(UiTest, TheWindowStartsNoSpeechEngineOfItsOwn) {
+    const TEnvVar speech("QKN_VIEWER_NO_SPEECH", nullptr);
+    Start({Write("gate.qkn", GateStory())});
+    QTest::keyClick(Form->Image1, Qt::Key_O);
+    EXPECT_FALSE(View().Aids().Speaker().Started());
+    EXPECT_TRUE(Menus().ReadAloud1->isEnabled());
+    Form.reset();
+}
+
+// The View menu shows the voices and why the items cannot be used: opening
+// it starts the engine, and its items say why until the engine is ready.
+TEST_F(ReadAloudTest, TheViewMenuStartsTheEngineAndTheItemsSayWhy) {
+    Open(true, false);
+    emit Menus().View1->aboutToShow();
+    EXPECT_EQ(Log.Starts, 1);
+    for (QAction* item : {Menus().ReadAloud1, Menus().ReadingVoice1->menuAction(),
+                          Menus().ReadingSpeed1->menuAction()}) {
+        EXPECT_FALSE(item->isEnabled());
+        EXPECT_EQ(item->toolTip(), "No speech engine: install speech-dispatcher");
+    }
+    emit Menus().View1->aboutToShow();
+    EXPECT_EQ(Log.Starts, 1);
+    EXPECT_TRUE(Log.Said.empty());
 }
 
 // The system's speaker, switched off for the tests, is one without an engine.

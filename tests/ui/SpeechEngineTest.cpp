@@ -86,6 +86,16 @@ bool ThreadsBackTo(int count) {
     return QTest::qWaitFor([&] { return ThreadCount() <= count; }, EngineWaitMs);
 }
 
+// Whether the speaker's own thread runs in this process.
+bool SpeechThreadRuns() {
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        QFile comm(QString::fromStdString((task.path() / "comm").string()));
+        if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == "qkn-speech")
+            return true;
+    }
+    return false;
+}
+
 std::string S(const QString& s) {
     return s.toStdString();
 }
@@ -216,6 +226,7 @@ protected:
     // Only the engine tells whether it will still start: under AddressSanitizer
     // it takes longer than the speaker's own patience, and says so.
     void WaitReady(TSpeaker& speaker) {
+        speaker.Start();
         ASSERT_TRUE(QTest::qWaitFor([&] { return speaker.Available(); }, EngineWaitMs))
             << S(speaker.UnavailableReason()) << "\nspeech-dispatcher's log:\n"
             << Dispatcher.Log();
@@ -416,18 +427,25 @@ struct TSilentSetup {
 // A speech-dispatcher that takes the connection and never answers, as one
 // does whose sound output is stuck: neither the window's start nor its close
 // may wait for it, and the thread left waiting ends once it gets an answer.
-TEST(SpeechEngineUnanswered, NeitherStartNorCloseWaits) {
-    QKN_NEEDS(QFile::exists(SpeechdPlugin()),
-              "Qt's speech-dispatcher engine (qt6-speech-speechd-plugin)");
-    TSilentSetup setup;
-    TSilentServer& server = setup.Server;
-    ASSERT_TRUE(server.Listening()) << S(setup.Socket);
-    const int threads = ThreadCount();
+class SpeechEngineUnanswered : public testing::Test {
+protected:
+    void SetUp() override {
+        QKN_NEEDS(QFile::exists(SpeechdPlugin()),
+                  "Qt's speech-dispatcher engine (qt6-speech-speechd-plugin)");
+        ASSERT_TRUE(Server.Listening()) << S(Setup.Socket);
+    }
 
+    TSilentSetup Setup;
+    TSilentServer& Server = Setup.Server;
+    const int Threads = ThreadCount();
+};
+
+TEST_F(SpeechEngineUnanswered, NeitherStartNorCloseWaits) {
     auto speaker = std::make_unique<TTextToSpeechSpeaker>();
+    speaker->Start();
     {
         TReports reports(*speaker);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return server.Accept(); }, EngineWaitMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Server.Accept(); }, EngineWaitMs));
         const QString starting = speaker->UnavailableReason();
         EXPECT_FALSE(starting.isEmpty());
         ASSERT_TRUE(QTest::qWaitFor([&] { return reports.AvailabilityChanges > 0; }, 30000));
@@ -437,8 +455,40 @@ TEST(SpeechEngineUnanswered, NeitherStartNorCloseWaits) {
     }
     speaker.reset();
 
-    server.Close();
-    EXPECT_TRUE(ThreadsBackTo(threads)) << ThreadCount() << " threads, " << threads << " before";
+    Server.Close();
+    EXPECT_TRUE(ThreadsBackTo(Threads)) << ThreadCount() << " threads, " << Threads << " before";
+}
+
+// A speaker nobody has started yet is a few fields: it connects to nothing,
+// runs no thread, and so its end waits for none. Started, it connects.
+TEST_F(SpeechEngineUnanswered, NothingRunsBeforeStart) {
+    {
+        TTextToSpeechSpeaker speaker;
+        speaker.SetVoice(QStringLiteral("alto"));
+        speaker.SetRate(0.5);
+        speaker.Say(QStringLiteral("Nobody asked."));
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(speaker.Started());
+        EXPECT_FALSE(speaker.Available());
+        EXPECT_FALSE(speaker.UnavailableReason().isEmpty());
+        EXPECT_TRUE(speaker.Voices().isEmpty());
+        EXPECT_EQ(speaker.Voice(), "alto");
+        EXPECT_FALSE(SpeechThreadRuns());
+    }
+    EXPECT_FALSE(Server.Accept());
+
+    auto speaker = std::make_unique<TTextToSpeechSpeaker>();
+    const QString before = speaker->UnavailableReason();
+    speaker->Start();
+    speaker->Start();
+    EXPECT_TRUE(speaker->Started());
+    // The thread takes its name once it runs.
+    EXPECT_TRUE(QTest::qWaitFor(SpeechThreadRuns, EngineWaitMs));
+    EXPECT_NE(speaker->UnavailableReason(), before);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Server.Accept(); }, EngineWaitMs));
+    speaker.reset();
+    Server.Close();
+    EXPECT_TRUE(ThreadsBackTo(Threads));
 }
 
 // QKN_VIEWER_NO_SPEECH as QKN_VIEWER_NO_SETTINGS reads it: set, not empty and
@@ -459,6 +509,7 @@ TEST(SpeechSwitch, OffMeansNoEngineAtAll) {
         const int threads = ThreadCount();
 
         auto speaker = MakeSystemSpeaker();
+        speaker->Start();
         EXPECT_FALSE(speaker->Available());
         if (row.Off) {
             EXPECT_TRUE(
