@@ -3,14 +3,12 @@
 #include "app/CheckEntryStates.h"
 
 #include "document/Directives.h"
-#include "document/FontCodes.h"
 #include "document/ImageLine.h"
 #include "document/NullCanvas.h"
+#include "document/PagePainter.h"
 #include "document/PathResolver.h"
 #include "document/QKNFile.h"
 #include "platform/Codepage.h"
-
-#include <algorithm>
 
 namespace {
 
@@ -24,8 +22,6 @@ public:
         FLine = line;
         FModes.Line(s, *this);
     }
-
-    bool InNarration() const { return FMode == tmNarration; }
 
     void End(std::string_view page, const TReport& report) const {
         const std::string where =
@@ -95,33 +91,6 @@ void WalkForWarnings(TQKNFile& doc, int index, const TReaderStep::TDrawing* draw
     modes.End(page.Name, report);
 }
 
-// Every font number of the line reads as an integer, as the drawing reads it.
-bool FontNumbersRead(std::string_view line) {
-    class TNumbers final : public TFontCodeSink {
-    public:
-        void Literal(std::string_view) override {}
-        void Code(std::size_t, std::size_t, bool userFont, std::string_view digits) override {
-            int n = 0;
-            if (userFont && !digits.empty() && !TryStrToInt(digits, n))
-                Read = false;
-        }
-        bool Read = true;
-    };
-    TNumbers numbers;
-    ScanFontCodes(line, numbers);
-    return numbers.Read;
-}
-
-// Each of the page's lines counts once in its text budget, a block's last
-// choice twice: twice the whole page is more than any drawing of it spends.
-bool WithinTextBudget(const TQKNFile& doc, const TMarkerEntry& page) {
-    long long bytes = 0;
-    const int end = std::min(page.Line + page.PageLineCount, doc.Lines().Count() - 1);
-    for (int line = page.Line + 1; line <= end; ++line)
-        bytes += static_cast<long long>(doc.Lines()[line].size()) + 1;
-    return 2 * bytes <= doc.PageTextBudget();
-}
-
 // Draws an openable page in the state a freshly opened story starts in and
 // reports what the drawing and the walk find.
 void CheckOpenablePage(TQKNFile& doc, TReaderStep& step, TEntryStates& states, int index,
@@ -143,23 +112,9 @@ void CheckOpenablePage(TQKNFile& doc, TReaderStep& step, TEntryStates& states, i
 } // namespace
 
 bool DrawingFindsNothing(const TQKNFile& doc, int marker, const TTextState& fresh) {
-    const TMarkerEntry& page = doc.Markers()[static_cast<std::size_t>(marker)];
-    if (fresh.TextMode != tmNarration || !WithinTextBudget(doc, page))
-        return false;
-    // A comment notes the mode it returns to when it opens: the modes from
-    // narration on are those of the drawing, whatever mode the fresh state
-    // would return to.
-    TOpenModes modes(doc);
-    const bool mayFail =
-        WalkPageUntil(doc, page, [&](int line, std::string_view s, TLineKind kind) {
-            if (kind == TLineKind::Image)
-                return true;
-            if (kind != TLineKind::Text)
-                return false;
-            modes.Text(s, line);
-            return HasFontCode(s) && !FontNumbersRead(s);
-        });
-    return !mayFail && modes.InNarration();
+    const TDrawingForecast forecast =
+        ForecastDrawing(doc, doc.Markers()[static_cast<std::size_t>(marker)], fresh);
+    return forecast.CannotFail && forecast.ExitMode == tmNarration;
 }
 
 std::string StoryMessage(std::string message, TErrorKind kind) {

@@ -33,9 +33,9 @@ using TReport = std::function<void(const TPageFinding&)>;
 void CheckPages(TQKNFile& doc, const TReport& report);
 
 // Whether drawing the page in `fresh`, the state a freshly opened story starts
-// in, would find nothing: it cannot fail (no picture, text well within the
-// budget, every font number an integer) and hands the next drawing narration.
-// Such a page needs no drawing for the check; any doubt means drawing it.
+// in, would find nothing: the painter's forecast is sure it cannot fail and
+// hands the next drawing narration. Such a page needs no drawing for the
+// check; any doubt means drawing it.
 bool DrawingFindsNothing(const TQKNFile& doc, int marker, const TTextState& fresh);
 
 // The viewer's error for a faulty image line; no message when it draws.

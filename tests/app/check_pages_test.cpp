@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -69,6 +70,27 @@ TEST(CheckPages, PagesLeftUndrawnWouldFindNothing) {
                 continue; // refused stories are never drawn
             }
             undrawn += ExpectUndrawnPagesFindNothing(*doc, "seed " + std::to_string(seed));
+        }
+    EXPECT_GT(undrawn, 0);
+}
+
+// The stories the check's own tests report on, and the examples, in every
+// version that reads them.
+TEST(CheckPages, PagesLeftUndrawnInTheFixturesWouldFindNothing) {
+    int undrawn = 0;
+    for (const char* dir : {QKN_FIXTURES_DIR "/check", QKN_EXAMPLES_DIR})
+        for (const auto& file : std::filesystem::directory_iterator(dir)) {
+            if (file.path().extension() != ".qkn")
+                continue;
+            for (const int version : {1, 2, 3, 4}) {
+                std::unique_ptr<TQKNFile> doc;
+                try {
+                    doc = CreateQKNFile(version, nullptr, file.path().string());
+                } catch (const Exception&) {
+                    continue;
+                }
+                undrawn += ExpectUndrawnPagesFindNothing(*doc, file.path().filename().string());
+            }
         }
     EXPECT_GT(undrawn, 0);
 }
