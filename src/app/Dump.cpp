@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -141,14 +142,89 @@ public:
     void Text(std::string_view ansi) {
         // The writer puts the separator and the indent; the text follows.
         FWriter.RawValue("", 0, rapidjson::kStringType);
+        RawText(ansi);
+    }
+
+    // The lists of a dump's bulk (its lines and choices) go straight into the
+    // stream, past the writer's work per value, in the shapes the writer
+    // gives: each entry on a line of its own, one indent deeper than the
+    // list. `entry(i)` writes entry i with the Raw calls.
+    template <class TEntry> void List(std::size_t count, const TEntry& entry) {
+        if (count == 0) {
+            BeginArray(true);
+            EndArray();
+            return;
+        }
+        FWriter.RawValue("", 0, rapidjson::kArrayType);
+        FStream.Put('[');
+        ++FDepth;
+        for (std::size_t i = 0; i < count; ++i) {
+            if (i > 0)
+                FStream.Put(',');
+            NewLine();
+            entry(i);
+        }
+        --FDepth;
+        NewLine();
+        FStream.Put(']');
+    }
+    // An object of a List's entry, its keys given in order with Key.
+    class TRawObject {
+    public:
+        explicit TRawObject(TJson& json) : FJson(json) {
+            FJson.FStream.Put('{');
+            ++FJson.FDepth;
+        }
+        ~TRawObject() {
+            --FJson.FDepth;
+            FJson.NewLine();
+            FJson.FStream.Put('}');
+        }
+        TRawObject(const TRawObject&) = delete;
+        TRawObject& operator=(const TRawObject&) = delete;
+
+        TJson& Key(std::string_view key) {
+            if (!FFirst)
+                FJson.FStream.Put(',');
+            FFirst = false;
+            FJson.NewLine();
+            FJson.FStream.Put('"');
+            FJson.FStream.Write(key);
+            FJson.FStream.Write("\": ");
+            return FJson;
+        }
+
+    private:
+        TJson& FJson;
+        bool FFirst = true;
+    };
+    void RawText(std::string_view ansi) {
         FStream.Put('"');
         for (std::size_t at = 0; at < ansi.size(); at += TextPiece)
             Encode(ansi.substr(at, TextPiece));
         FStream.Put('"');
     }
+    void RawInt(long long value) {
+        char* out = FStream.Room(24);
+        FStream.Commit(std::to_chars(out, out + 24, value).ptr);
+    }
     void Finish() { FStream.Flush(); }
 
 private:
+    // A line break and the indent of the current depth, as the writer puts
+    // them.
+    void NewLine() {
+        static constexpr std::string_view Spaces = "\n                                "
+                                                   "                                ";
+        const std::size_t width = static_cast<std::size_t>(FDepth) * 4;
+        if (width + 1 > Spaces.size()) {
+            FStream.Put('\n');
+            FStream.PutN(' ', width);
+            return;
+        }
+        FStream.Write(Spaces.substr(0, width + 1));
+    }
+
     // What one byte becomes inside a JSON string; plain bytes stand for
     // themselves and never reach the table.
     // Bytes first, so that one eight-byte copy moves any sequence (the size
@@ -299,10 +375,8 @@ void Header(TJson& j, const TDataHeader& h) {
 
 void Lines(TJson& j, const TLines& lines) {
     j.Key("lines");
-    j.BeginArray(lines.Empty());
-    for (int i = 0; i < lines.Count(); ++i)
-        j.Text(lines[i]);
-    j.EndArray();
+    j.List(static_cast<std::size_t>(lines.Count()),
+           [&](std::size_t i) { j.RawText(lines[static_cast<int>(i)]); });
 }
 
 void Markers(TJson& j, const TQKNFile& doc) {
@@ -330,21 +404,15 @@ void Switches(TJson& j, const TQKNFile& doc) {
     for (const auto& s : doc.Switches()) {
         j.BeginObject();
         j.Key("choices");
-        j.BeginArray(s->ChoiceCount() == 0);
-        for (int i = 0; i < s->ChoiceCount(); ++i) {
+        j.List(static_cast<std::size_t>(s->ChoiceCount()), [&](std::size_t n) {
+            const int i = static_cast<int>(n);
             const auto [key, target] = s->ChoiceKeyAndTarget(i);
-            j.BeginObject();
-            j.Key("key");
-            j.Int(key);
-            j.Key("line");
-            j.Text(s->FChoices[static_cast<std::size_t>(i)]);
-            j.Key("target");
-            j.Text(target);
-            j.Key("text");
-            j.Text(s->ChoiceTextView(i));
-            j.EndObject();
-        }
-        j.EndArray();
+            TJson::TRawObject choice(j);
+            choice.Key("key").RawInt(key);
+            choice.Key("line").RawText(s->FChoices[n]);
+            choice.Key("target").RawText(target);
+            choice.Key("text").RawText(s->ChoiceTextView(i));
+        });
         j.Key("line");
         j.Int(s->FLine);
         j.Key("marker");
