@@ -19,6 +19,10 @@
 #include <cstring>
 #include <string>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // RapidJSON's file stream takes a character at a time; story text, the bulk
@@ -214,15 +218,19 @@ private:
     // A line break and the indent of the current depth, as the writer puts
     // them.
     void NewLine() {
-        static constexpr std::string_view Spaces = "\n                                "
-                                                   "                                ";
-        const std::size_t width = static_cast<std::size_t>(FDepth) * 4;
-        if (width + 1 > Spaces.size()) {
+        // One copy of a fixed size, cut at the indent's end.
+        static constexpr char Spaces[] = "\n                                "
+                                         "                               ";
+        constexpr std::size_t room = sizeof Spaces - 1;
+        const std::size_t size = static_cast<std::size_t>(FDepth) * 4 + 1;
+        if (size > room) {
             FStream.Put('\n');
-            FStream.PutN(' ', width);
+            FStream.PutN(' ', size - 1);
             return;
         }
-        FStream.Write(Spaces.substr(0, width + 1));
+        char* out = FStream.Room(room);
+        std::memcpy(out, Spaces, room);
+        FStream.Commit(out + size);
     }
 
     // What one byte becomes inside a JSON string; plain bytes stand for
@@ -239,11 +247,27 @@ private:
 
     void Encode(std::string_view ansi) {
         const std::array<TSequence, 256>& sequences = Sequences();
-        char* out = FStream.Room(ansi.size() * 6 + sizeof(TSequence));
+        char* out = FStream.Room(ansi.size() * 6 + 16);
         const char* p = ansi.data();
         const char* const end = p + ansi.size();
         while (p < end) {
-            if (end - p >= 8) {
+#if defined(__SSE2__)
+            if (end - p >= 16) {
+                // Sixteen bytes at once where the machine has the registers.
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+                const unsigned special = SpecialBytes16(v);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out), v);
+                if (special == 0) {
+                    out += 16;
+                    p += 16;
+                    continue;
+                }
+                const int plain = std::countr_zero(special);
+                out += plain;
+                p += plain;
+            } else
+#endif
+                if (end - p >= 8) {
                 // Eight bytes go over at once; those from the first one that
                 // needs a sequence are written again after it.
                 const std::uint64_t special = SpecialBytes(p);
@@ -264,7 +288,21 @@ private:
         FStream.Commit(out);
     }
 
-    static bool IsPlain(unsigned char u) { return u >= 0x20 && u < 0x80 && u != '"' && u != '\\'; }
+    static bool IsPlain(unsigned char u) {
+        return u >= 0x20 && u < 0x80 && u != '"' && u != '\\';
+    }
+
+#if defined(__SSE2__)
+    // A bit for each of sixteen bytes that is below 0x20, from 0x80 (both
+    // below 0x20 as signed bytes), a quote or a backslash.
+    static unsigned SpecialBytes16(__m128i v) {
+        const __m128i low = _mm_cmplt_epi8(v, _mm_set1_epi8(0x20));
+        const __m128i quote = _mm_cmpeq_epi8(v, _mm_set1_epi8('"'));
+        const __m128i backslash = _mm_cmpeq_epi8(v, _mm_set1_epi8('\\'));
+        return static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_or_si128(low, _mm_or_si128(quote, backslash))));
+    }
+#endif
 
     // Of eight bytes, the high bit of each one below 0x20, from 0x80, a quote
     // or a backslash: exact for the first such byte (a borrow may mark some
