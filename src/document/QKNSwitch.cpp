@@ -7,13 +7,26 @@
 namespace {
 constexpr std::string_view ChoiceSeparator = " ?= ";
 
+// The first place of `word` in `s`, looked for by its character at `key`:
+// a search led by the blank the words begin with would stop at every blank
+// of the choice's text.
+std::size_t FindBy(std::string_view s, std::string_view word, std::size_t key) {
+    for (std::size_t from = key;; ++from) {
+        from = s.find(word[key], from);
+        if (from == std::string_view::npos)
+            return from;
+        if (s.substr(from - key).starts_with(word))
+            return from - key;
+    }
+}
+
 std::string_view TargetOf(std::string_view s) {
-    const std::size_t p = s.find(ChoiceSeparator);
+    const std::size_t p = FindBy(s, ChoiceSeparator, 1);
     // Without a separator the first three characters go all the same.
     const std::size_t cut = p == std::string_view::npos ? 3 : p + ChoiceSeparator.size();
     // An empty target still stands at a place of the line: the line's end.
     std::string_view target = s.substr(std::min(cut, s.size()));
-    return target.substr(0, target.find(" #"));
+    return target.substr(0, FindBy(target, " #", 1));
 }
 
 // The key character follows the first "#"; a "#" at the end names none.
@@ -30,7 +43,7 @@ std::string_view TQKNSwitch::Choice(int index) const {
 
 std::string_view TQKNSwitch::ChoiceTextView(int index) const {
     const std::string_view s = Choice(index);
-    const std::size_t p = s.find(ChoiceSeparator);
+    const std::size_t p = FindBy(s, ChoiceSeparator, 1);
     // The text keeps the blank that opens " ?= ".
     return p == std::string_view::npos ? std::string_view() : s.substr(0, p + 1);
 }
