@@ -443,13 +443,12 @@ void Switches(TJson& j, const TQKNFile& doc) {
         j.BeginObject();
         j.Key("choices");
         j.List(static_cast<std::size_t>(s->ChoiceCount()), [&](std::size_t n) {
-            const int i = static_cast<int>(n);
-            const auto [key, target] = s->ChoiceKeyAndTarget(i);
+            const TQKNSwitch::TChoiceParts parts = s->ChoiceParts(static_cast<int>(n));
             TJson::TRawObject choice(j);
-            choice.Key("key").RawInt(key);
+            choice.Key("key").RawInt(parts.Key);
             choice.Key("line").RawText(s->FChoices[n]);
-            choice.Key("target").RawText(target);
-            choice.Key("text").RawText(s->ChoiceTextView(i));
+            choice.Key("target").RawText(parts.Target);
+            choice.Key("text").RawText(parts.Text);
         });
         j.Key("line");
         j.Int(s->FLine);

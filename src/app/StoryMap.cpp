@@ -248,8 +248,9 @@ TChoiceInfo Describe(const TQKNFile& doc, const TChoiceEdge& e) {
     c.Index = e.Index;
     c.Line = e.Line;
     c.Page = e.Page;
-    c.Text = block.ChoiceTextView(e.Index);
-    c.RawTarget = block.ChoiceTargetView(e.Index);
+    const TQKNSwitch::TChoiceParts parts = block.ChoiceParts(e.Index);
+    c.Text = parts.Text;
+    c.RawTarget = parts.Target;
     c.Key = e.Key;
     c.Fate = e.Fate;
     c.ByLine = e.ByLine;
