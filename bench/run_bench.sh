@@ -46,48 +46,76 @@ sh bench/startup_goal.sh "$BUILD" || [ $? -eq 77 ]
 sh bench/memory_goal.sh "$BUILD" "$STORIES"
 
 # The author tools against loading the same story in a process of its own
-# (qkn_loadpeak ours): CPU time (user + system) and peak memory, the median of
-# seven runs each, the tools and the load taking turns.
+# (qkn_loadpeak ours): CPU time (user + system) and peak memory over
+# BENCH_TOOL_RUNS rounds (default 7), each round running the load and the
+# three tools in turn, pinned to the cores in BENCH_TOOL_CPUS (default: the
+# last core). Each ratio is taken within a round (tool / that round's load);
+# the table gives min, median and max of the measures and of the ratios, and
+# judges the goals by the median ratio.
 echo
 echo "== author tools: --dump, --check, --graph against loading"
 VIEWER=$BUILD/qkn-viewer
 RUNS=${BENCH_TOOL_RUNS:-7}
-median() {
-    sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'
-}
-echo "| story | mode | CPU | CPU / load | peak RSS | peak / load's peak | goal | met |"
-echo "|---|---|---|---|---|---|---|---|"
+CPUS=${BENCH_TOOL_CPUS:-$(($(nproc) - 1))}
+PIN=""
+command -v taskset >/dev/null && PIN="taskset -c $CPUS"
+echo "rounds: $RUNS, cores: ${PIN:-not pinned}"
+echo
+echo "| story | mode | CPU min / median / max | CPU / load min / median / max | goal | met |" \
+    "peak RSS min / median / max | peak / load's min / median / max | goal | met |"
+echo "|---|---|---|---|---|---|---|---|---|---|"
 for name in story-100MB.qkn story-100k-pages.qkn; do
     file=$STORIES/$name
     [ -f "$file" ] || continue
     runs=$(mktemp)
-    for _ in $(seq "$RUNS"); do
+    for round in $(seq "$RUNS"); do
         for mode in load --dump --check --graph; do
             if [ "$mode" = load ]; then
                 set -- "$BIN/qkn_loadpeak" ours "$file"
             else
                 set -- "$VIEWER" "$mode" "$file"
             fi
-            /usr/bin/time -f "$mode %U %S %M" "$@" 2>&1 >/dev/null | tail -1 >>"$runs"
+            $PIN /usr/bin/time -f "$round $mode %U %S %M" "$@" 2>&1 >/dev/null | tail -1 >>"$runs"
         done
     done
-    for mode in load --dump --check --graph; do
-        cpu=$(awk -v m="$mode" '$1 == m { print $2 + $3 }' "$runs" | median)
-        peak=$(awk -v m="$mode" '$1 == m { print $4 }' "$runs" | median)
-        echo "$mode $cpu $peak"
-    done >"$runs.med"
     awk -v name="$name" '
-        $1 == "load" { lc = $2; lp = $3; next }
-        { c[$1] = $2; p[$1] = $3; order[++n] = $1 }
+        function sortv(a, n,    i, j, t) {
+            for (i = 2; i <= n; i++)
+                for (j = i; j > 1 && a[j - 1] > a[j]; j--) { t = a[j]; a[j] = a[j - 1]; a[j - 1] = t }
+        }
+        # "min / median / max" of the n values in v, each printed with fmt.
+        function spread(v, n, fmt,    i, w) {
+            for (i = 1; i <= n; i++) w[i] = v[i]
+            sortv(w, n)
+            return sprintf(fmt " / " fmt " / " fmt, w[1], w[int((n + 1) / 2)], w[n])
+        }
+        function median(v, n,    i, w) {
+            for (i = 1; i <= n; i++) w[i] = v[i]
+            sortv(w, n)
+            return w[int((n + 1) / 2)]
+        }
+        { cpu[$2, $1] = $3 + $4; peak[$2, $1] = $5 * 1024 / 1000000; if ($1 > rounds) rounds = $1 }
         END {
-            printf "| %s | load | %.2f s | | %.1f MB | | | |\n", name, lc, lp * 1024 / 1000000
-            for (i = 1; i <= n; i++) {
-                m = order[i]; tr = c[m] / (lc > 0 ? lc : 0.01); mr = p[m] / lp
-                printf "| %s | %s | %.2f s | %.2fx | %.1f MB | %.2fx | < 2x, < 1.1x | %s |\n",
-                    name, m, c[m], tr, p[m] * 1024 / 1000000, mr, (tr < 2 && mr < 1.1) ? "yes" : "NO"
+            split("load --dump --check --graph", modes, " ")
+            for (m = 1; m <= 4; m++) {
+                mode = modes[m]
+                for (r = 1; r <= rounds; r++) {
+                    c[r] = cpu[mode, r]; p[r] = peak[mode, r]
+                    lc = cpu["load", r]
+                    cr[r] = c[r] / (lc > 0 ? lc : 0.01); pr[r] = p[r] / peak["load", r]
+                }
+                if (mode == "load") {
+                    printf "| %s | load | %s s | | | | %s MB | | | |\n", name,
+                        spread(c, rounds, "%.2f"), spread(p, rounds, "%.1f")
+                    continue
+                }
+                printf "| %s | %s | %s s | %s | < 2x | %s | %s MB | %s | < 1.1x | %s |\n", name, mode,
+                    spread(c, rounds, "%.2f"), spread(cr, rounds, "%.2fx"),
+                    median(cr, rounds) < 2 ? "yes" : "NO", spread(p, rounds, "%.1f"),
+                    spread(pr, rounds, "%.2fx"), median(pr, rounds) < 1.1 ? "yes" : "NO"
             }
-        }' "$runs.med"
-    rm -f "$runs" "$runs.med"
+        }' "$runs"
+    rm -f "$runs"
 done
 
 # A crowded folder: 10,000 files beside the story, which names its picture in

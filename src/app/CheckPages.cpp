@@ -5,11 +5,10 @@
 #include "document/Directives.h"
 #include "document/ImageLine.h"
 #include "document/NullCanvas.h"
+#include "document/PagePainter.h"
 #include "document/PathResolver.h"
 #include "document/QKNFile.h"
 #include "platform/Codepage.h"
-
-#include <algorithm>
 
 namespace {
 
@@ -96,6 +95,8 @@ void WalkForWarnings(TQKNFile& doc, int index, const TReaderStep::TDrawing* draw
 // reports what the drawing and the walk find.
 void CheckOpenablePage(TQKNFile& doc, TReaderStep& step, TEntryStates& states, int index,
                        const TReport& report, const TTextState& fresh) {
+    if (DrawingFindsNothing(doc, index, fresh))
+        return;
     const TReaderStep::TDrawing d = step.Draw(index, fresh);
     if (d.Failed) {
         report({d.Line, true, StoryMessage(d.Message, d.Kind), d.Kind, {}});
@@ -109,6 +110,12 @@ void CheckOpenablePage(TQKNFile& doc, TReaderStep& step, TEntryStates& states, i
 }
 
 } // namespace
+
+bool DrawingFindsNothing(const TQKNFile& doc, int marker, const TTextState& fresh) {
+    const TDrawingForecast forecast =
+        ForecastDrawing(doc, doc.Markers()[static_cast<std::size_t>(marker)], fresh);
+    return forecast.CannotFail && forecast.ExitMode == tmNarration;
+}
 
 std::string StoryMessage(std::string message, TErrorKind kind) {
     return kind == TErrorKind::PictureUnreadable ? Utf8ToAnsi(message) : message;

@@ -10,6 +10,7 @@
 #include <string_view>
 
 class TQKNFile;
+struct TTextState;
 
 // Why no reader meets what stands on the second page of a marker name.
 inline constexpr std::string_view NeverOpened =
@@ -30,6 +31,12 @@ using TReport = std::function<void(const TPageFinding&)>;
 // then walks every page for what the drawing passes over in silence. The
 // document ends up on its first page, in the state it had.
 void CheckPages(TQKNFile& doc, const TReport& report);
+
+// Whether drawing the page in `fresh`, the state a freshly opened story starts
+// in, would find nothing: the painter's forecast is sure it cannot fail and
+// hands the next drawing narration. Such a page needs no drawing for the
+// check; any doubt means drawing it.
+bool DrawingFindsNothing(const TQKNFile& doc, int marker, const TTextState& fresh);
 
 // The viewer's error for a faulty image line; no message when it draws.
 struct TLineProblem {

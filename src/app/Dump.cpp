@@ -12,10 +12,16 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <string>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -52,6 +58,14 @@ public:
         std::memcpy(FBuffer + FLength, text.data(), text.size());
         FLength += text.size();
     }
+    // Room for `size` bytes (at most the buffer's), to be written in place
+    // and handed back with Commit.
+    char* Room(std::size_t size) {
+        if (size > sizeof FBuffer - FLength)
+            Flush();
+        return FBuffer + FLength;
+    }
+    void Commit(const char* end) { FLength = static_cast<std::size_t>(end - FBuffer); }
     void Flush() {
         WriteOutput(FFile, std::string_view(FBuffer, FLength));
         FLength = 0;
@@ -112,7 +126,14 @@ public:
         FWriter.EndArray();
         --FDepth;
     }
-    void Key(const char* key) { FWriter.Key(key); }
+    // The keys are plain ASCII: quoted as they stand, past the writer's
+    // character-by-character escaping.
+    void Key(std::string_view key) {
+        FWriter.RawValue("", 0, rapidjson::kStringType);
+        FStream.Put('"');
+        FStream.Write(key);
+        FStream.Put('"');
+    }
     void Int(long long value) { FWriter.Int64(value); }
     void Bool(bool value) { FWriter.Bool(value); }
     void Double(double value) {
@@ -120,101 +141,208 @@ public:
         FWriter.RawValue(text.constData(), static_cast<std::size_t>(text.size()),
                          rapidjson::kNumberType);
     }
-    // Story text, decoded to UTF-8 byte by byte from a table that the
-    // program's own decoder filled.
+    // Story text, decoded to UTF-8: the runs between the bytes that need a
+    // sequence of their own go over in one piece, straight into the stream.
     void Text(std::string_view ansi) {
-        FText.clear();
-        FText += '"';
-        // Runs of plain ASCII go over in one piece; the scan keeps to locals
-        // so that it stays a tight loop.
-        static const std::array<bool, 256> plain = [] {
-            std::array<bool, 256> t{};
-            for (int u = 0x20; u < 0x80; ++u)
-                t[static_cast<std::size_t>(u)] = u != '"' && u != '\\';
-            return t;
-        }();
-        const char* p = ansi.data();
-        const char* const end = p + ansi.size();
-        while (p < end) {
-            const char* run = p;
-            while (end - p >= 8 && AllPlain(p))
-                p += 8;
-            while (p < end && plain[static_cast<unsigned char>(*p)])
-                ++p;
-            FText.append(run, static_cast<std::size_t>(p - run));
-            if (p == end)
-                break;
-            const auto u = static_cast<unsigned char>(*p);
-            if (u < 0x20 || u == '"' || u == '\\')
-                Escape(*p);
-            else
-                FText += Utf8Of()[u];
-            ++p;
-        }
-        FText += '"';
         // The writer puts the separator and the indent; the text follows.
         FWriter.RawValue("", 0, rapidjson::kStringType);
-        FStream.Write(FText);
+        RawText(ansi);
+    }
+
+    // The lists of a dump's bulk (its lines and choices) go straight into the
+    // stream, past the writer's work per value, in the shapes the writer
+    // gives: each entry on a line of its own, one indent deeper than the
+    // list. `entry(i)` writes entry i with the Raw calls.
+    template <class TEntry> void List(std::size_t count, const TEntry& entry) {
+        if (count == 0) {
+            BeginArray(true);
+            EndArray();
+            return;
+        }
+        FWriter.RawValue("", 0, rapidjson::kArrayType);
+        FStream.Put('[');
+        ++FDepth;
+        for (std::size_t i = 0; i < count; ++i) {
+            if (i > 0)
+                FStream.Put(',');
+            NewLine();
+            entry(i);
+        }
+        --FDepth;
+        NewLine();
+        FStream.Put(']');
+    }
+    // An object of a List's entry, its keys given in order with Key.
+    class TRawObject {
+    public:
+        explicit TRawObject(TJson& json) : FJson(json) {
+            FJson.FStream.Put('{');
+            ++FJson.FDepth;
+        }
+        ~TRawObject() {
+            --FJson.FDepth;
+            FJson.NewLine();
+            FJson.FStream.Put('}');
+        }
+        TRawObject(const TRawObject&) = delete;
+        TRawObject& operator=(const TRawObject&) = delete;
+
+        TJson& Key(std::string_view key) {
+            if (!FFirst)
+                FJson.FStream.Put(',');
+            FFirst = false;
+            FJson.NewLine();
+            FJson.FStream.Put('"');
+            FJson.FStream.Write(key);
+            FJson.FStream.Write("\": ");
+            return FJson;
+        }
+
+    private:
+        TJson& FJson;
+        bool FFirst = true;
+    };
+    void RawText(std::string_view ansi) {
+        FStream.Put('"');
+        for (std::size_t at = 0; at < ansi.size(); at += TextPiece)
+            Encode(ansi.substr(at, TextPiece));
+        FStream.Put('"');
+    }
+    void RawInt(long long value) {
+        char* out = FStream.Room(24);
+        FStream.Commit(std::to_chars(out, out + 24, value).ptr);
     }
     void Finish() { FStream.Flush(); }
 
 private:
-    // Eight bytes at once: none below 0x20, none from 0x80, no quote and no
-    // backslash. Most story text passes, and then goes over in one piece.
-    static bool AllPlain(const char* p) {
+    // A line break and the indent of the current depth, as the writer puts
+    // them.
+    void NewLine() {
+        // One copy of a fixed size, cut at the indent's end.
+        static constexpr char Spaces[] = "\n                                "
+                                         "                               ";
+        constexpr std::size_t room = sizeof Spaces - 1;
+        const std::size_t size = static_cast<std::size_t>(FDepth) * 4 + 1;
+        if (size > room) {
+            FStream.Put('\n');
+            FStream.PutN(' ', size - 1);
+            return;
+        }
+        char* out = FStream.Room(room);
+        std::memcpy(out, Spaces, room);
+        FStream.Commit(out + size);
+    }
+
+    // What one byte becomes inside a JSON string; plain bytes stand for
+    // themselves and never reach the table.
+    // Bytes first, so that one eight-byte copy moves any sequence (the size
+    // lands past its end, where the next write goes).
+    struct TSequence {
+        char Bytes[7] = {};
+        std::uint8_t Size = 0;
+    };
+    static_assert(sizeof(TSequence) == 8);
+    // Text is encoded in pieces whose longest encoding fits the stream's buffer.
+    static constexpr std::size_t TextPiece = 4096;
+
+    void Encode(std::string_view ansi) {
+        const std::array<TSequence, 256>& sequences = Sequences();
+        char* out = FStream.Room(ansi.size() * 6 + 16);
+        const char* p = ansi.data();
+        const char* const end = p + ansi.size();
+        while (p < end) {
+#if defined(__SSE2__)
+            if (end - p >= 16) {
+                // Sixteen bytes at once where the machine has the registers.
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+                const unsigned special = SpecialBytes16(v);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out), v);
+                if (special == 0) {
+                    out += 16;
+                    p += 16;
+                    continue;
+                }
+                const int plain = std::countr_zero(special);
+                out += plain;
+                p += plain;
+            } else
+#endif
+                if (end - p >= 8) {
+                // Eight bytes go over at once; those from the first one that
+                // needs a sequence are written again after it.
+                const std::uint64_t special = SpecialBytes(p);
+                std::memcpy(out, p, 8);
+                if (special == 0) {
+                    out += 8;
+                    p += 8;
+                    continue;
+                }
+                const int plain = std::countr_zero(special) / 8;
+                out += plain;
+                p += plain;
+            }
+            const TSequence& s = sequences[static_cast<unsigned char>(*p++)];
+            std::memcpy(out, &s, sizeof s);
+            out += s.Size;
+        }
+        FStream.Commit(out);
+    }
+
+    static bool IsPlain(unsigned char u) {
+        return u >= 0x20 && u < 0x80 && u != '"' && u != '\\';
+    }
+
+#if defined(__SSE2__)
+    // A bit for each of sixteen bytes that is below 0x20, from 0x80 (both
+    // below 0x20 as signed bytes), a quote or a backslash.
+    static unsigned SpecialBytes16(__m128i v) {
+        const __m128i low = _mm_cmplt_epi8(v, _mm_set1_epi8(0x20));
+        const __m128i quote = _mm_cmpeq_epi8(v, _mm_set1_epi8('"'));
+        const __m128i backslash = _mm_cmpeq_epi8(v, _mm_set1_epi8('\\'));
+        return static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_or_si128(low, _mm_or_si128(quote, backslash))));
+    }
+#endif
+
+    // Of eight bytes, the high bit of each one below 0x20, from 0x80, a quote
+    // or a backslash: exact for the first such byte (a borrow may mark some
+    // after it too).
+    static std::uint64_t SpecialBytes(const char* p) {
         std::uint64_t v;
         std::memcpy(&v, p, sizeof v);
         constexpr std::uint64_t ones = 0x0101010101010101ULL;
         constexpr std::uint64_t highs = 0x8080808080808080ULL;
         const auto hasZero = [](std::uint64_t x) { return (x - ones) & ~x & highs; };
         const std::uint64_t control = (v - ones * 0x20) & ~v & highs;
-        return ((v & highs) | control | hasZero(v ^ (ones * '"')) | hasZero(v ^ (ones * '\\'))) ==
-               0;
+        return (v & highs) | control | hasZero(v ^ (ones * '"')) | hasZero(v ^ (ones * '\\'));
     }
 
-public:
-private:
-    void Escape(char c) {
-        static const char Hex[] = "0123456789abcdef";
-        const auto u = static_cast<unsigned char>(c);
-        switch (c) {
-        case '"':
-            FText += "\\\"";
-            return;
-        case '\\':
-            FText += "\\\\";
-            return;
-        case '\b':
-            FText += "\\b";
-            return;
-        case '\f':
-            FText += "\\f";
-            return;
-        case '\n':
-            FText += "\\n";
-            return;
-        case '\r':
-            FText += "\\r";
-            return;
-        case '\t':
-            FText += "\\t";
-            return;
-        default:
-            break;
-        }
-        if (u < 0x20) {
-            FText += "\\u00";
-            FText += Hex[u >> 4];
-            FText += Hex[u & 15];
-        } else {
-            FText += c;
-        }
-    }
-    static const std::array<std::string, 256>& Utf8Of() {
-        static const std::array<std::string, 256> table = [] {
-            std::array<std::string, 256> t;
-            for (int b = 0; b < 256; ++b)
-                t[static_cast<std::size_t>(b)] = AnsiToUtf8(std::string(1, static_cast<char>(b)));
+    // Control bytes, the quote and the backslash escaped as the first version
+    // of this dump wrote them; the bytes from 0x80 in UTF-8, from the
+    // program's own decoder.
+    static const std::array<TSequence, 256>& Sequences() {
+        static const std::array<TSequence, 256> table = [] {
+            std::array<TSequence, 256> t{};
+            const auto set = [&t](unsigned u, std::string_view bytes) {
+                TSequence& s = t[u];
+                s.Size = static_cast<std::uint8_t>(bytes.size());
+                std::memcpy(s.Bytes, bytes.data(), bytes.size());
+            };
+            static const char Hex[] = "0123456789abcdef";
+            for (unsigned u = 0; u < 0x20; ++u)
+                set(u, std::string("\\u00") + Hex[u >> 4] + Hex[u & 15]);
+            set('\b', "\\b");
+            set('\f', "\\f");
+            set('\n', "\\n");
+            set('\r', "\\r");
+            set('\t', "\\t");
+            set('"', "\\\"");
+            set('\\', "\\\\");
+            for (unsigned u = 0x20; u < 0x80; ++u)
+                if (IsPlain(static_cast<unsigned char>(u)))
+                    set(u, std::string(1, static_cast<char>(u)));
+            for (unsigned u = 0x80; u < 0x100; ++u)
+                set(u, AnsiToUtf8(std::string(1, static_cast<char>(u))));
             return t;
         }();
         return table;
@@ -229,7 +357,6 @@ private:
 
     TStream& FStream;
     TWriter FWriter;
-    std::string FText;
     int FDepth = 0;
     bool FSkipEnd = false;
 };
@@ -286,10 +413,8 @@ void Header(TJson& j, const TDataHeader& h) {
 
 void Lines(TJson& j, const TLines& lines) {
     j.Key("lines");
-    j.BeginArray(lines.Empty());
-    for (int i = 0; i < lines.Count(); ++i)
-        j.Text(lines[i]);
-    j.EndArray();
+    j.List(static_cast<std::size_t>(lines.Count()),
+           [&](std::size_t i) { j.RawText(lines[static_cast<int>(i)]); });
 }
 
 void Markers(TJson& j, const TQKNFile& doc) {
@@ -317,20 +442,14 @@ void Switches(TJson& j, const TQKNFile& doc) {
     for (const auto& s : doc.Switches()) {
         j.BeginObject();
         j.Key("choices");
-        j.BeginArray(s->ChoiceCount() == 0);
-        for (int i = 0; i < s->ChoiceCount(); ++i) {
-            j.BeginObject();
-            j.Key("key");
-            j.Int(s->ChoiceKey(i));
-            j.Key("line");
-            j.Text(s->FChoices[static_cast<std::size_t>(i)]);
-            j.Key("target");
-            j.Text(s->ChoiceTargetView(i));
-            j.Key("text");
-            j.Text(s->ChoiceTextView(i));
-            j.EndObject();
-        }
-        j.EndArray();
+        j.List(static_cast<std::size_t>(s->ChoiceCount()), [&](std::size_t n) {
+            const TQKNSwitch::TChoiceParts parts = s->ChoiceParts(static_cast<int>(n));
+            TJson::TRawObject choice(j);
+            choice.Key("key").RawInt(parts.Key);
+            choice.Key("line").RawText(s->FChoices[n]);
+            choice.Key("target").RawText(parts.Target);
+            choice.Key("text").RawText(parts.Text);
+        });
         j.Key("line");
         j.Int(s->FLine);
         j.Key("marker");

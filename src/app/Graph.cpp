@@ -28,15 +28,31 @@ void AppendDotText(std::string& out, std::string_view ansi) {
             t[static_cast<std::size_t>(b)] = AnsiToUtf8(std::string(1, static_cast<char>(b)));
         return t;
     }();
-    for (const char c : ansi) {
-        const auto u = static_cast<unsigned char>(c);
+    // Printable ASCII but the quote and the backslash stands as it is.
+    static const std::array<bool, 256> plain = [] {
+        std::array<bool, 256> t{};
+        for (int u = 0x20; u < 0x7F; ++u)
+            t[static_cast<std::size_t>(u)] = u != '"' && u != '\\';
+        return t;
+    }();
+    const char* p = ansi.data();
+    const char* const end = p + ansi.size();
+    while (p < end) {
+        const char* const run = p;
+        while (p < end && plain[static_cast<unsigned char>(*p)])
+            ++p;
+        out.append(run, static_cast<std::size_t>(p - run));
+        if (p == end)
+            break;
+        const auto u = static_cast<unsigned char>(*p++);
         if (u >= 0x80) {
             out += utf8[u];
-            continue;
-        }
-        if (c == '"' || c == '\\')
+        } else if (u == '"' || u == '\\') {
             out += '\\';
-        out += u < 0x20 || u == 0x7F ? ' ' : c;
+            out += static_cast<char>(u);
+        } else {
+            out += ' ';
+        }
     }
 }
 
@@ -105,7 +121,8 @@ constexpr const char* Legend =
 class TGraphWriter {
 public:
     TGraphWriter(const TQKNFile& doc, std::FILE* out)
-        : FDoc(doc), FMap(doc), FOutFile(out), FStoryDir(ExtractFilePath(doc.FileName())) {}
+        : FDoc(doc), FMap(doc, {}, TStoryMap::TChoices::Keep), FOutFile(out),
+          FStoryDir(ExtractFilePath(doc.FileName())) {}
 
     void Write() {
         // The file name is UTF-8; the title, like all story text, Windows-1252.
@@ -122,11 +139,20 @@ public:
             for (const TChoiceEdge& e : FMap.ChoicesOf(page))
                 Choice(Describe(FDoc, e));
         Put("}\n");
+        WriteOutput(FOutFile, FOut);
         FlushOutput(FOutFile);
     }
 
 private:
-    void Put(const std::string& s) { WriteOutput(FOutFile, s); }
+    // Statements gather in one buffer that goes out in big blocks.
+    static constexpr std::size_t OutBlock = 65536;
+    void Put(std::string_view s) {
+        FOut += s;
+        if (FOut.size() >= OutBlock) {
+            WriteOutput(FOutFile, FOut);
+            FOut.clear();
+        }
+    }
 
     static std::string PageId(int i) { return "page" + std::to_string(i); }
 
@@ -256,6 +282,7 @@ private:
     std::map<std::string, std::string> FLinked; // directive node ids
     std::vector<int> FLoops;                    // per page: loops drawn
     std::string FLine;                          // the statement being written
+    std::string FOut;                           // statements not yet written
 };
 
 } // namespace

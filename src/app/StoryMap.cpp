@@ -1,7 +1,7 @@
 #include "app/StoryMap.h"
 #include "document/Directives.h"
 
-#include "document/Directives.h"
+#include <algorithm>
 #include <deque>
 
 namespace {
@@ -82,8 +82,9 @@ TChoiceEdge EdgeOf(const TQKNFile& doc, const std::vector<TChoiceOutcome>& scan,
 
 // What each key's release does, marked on the choices that decide it.
 void MarkKeys(const TQKNFile& doc, const std::vector<TChoiceOutcome>& scan,
-              std::vector<TChoiceEdge>& edges) {
-    for (const TKeyResult& r : TQKNFile::ResolveKeys(scan)) {
+              std::vector<TKeyResult>& results, std::vector<TChoiceEdge>& edges) {
+    TQKNFile::ResolveKeysInto(results, scan);
+    for (const TKeyResult& r : results) {
         if (r.Failed >= 0)
             edges[static_cast<std::size_t>(r.Failed)].Fails = true;
         if (r.Failed >= 0 || !r.Recorded() || !doc.Traits().CarriesOutScripts)
@@ -132,12 +133,23 @@ std::string_view DirectiveWord(TDirective directive) {
     return {};
 }
 
-TStoryMap::TStoryMap(const TQKNFile& doc, const TPageVisitor& visit) : FDoc(doc) {
+TStoryMap::TStoryMap(const TQKNFile& doc, const TPageVisitor& visit, TChoices keep) : FDoc(doc) {
     const int pages = doc.MarkerCount();
     std::vector<int> first{0};
     std::vector<int> next;
+    if (keep == TChoices::Keep) {
+        // Sized once: growing would hold the old and the new copy at once.
+        std::size_t choices = 0;
+        for (const auto& block : doc.Switches())
+            choices += static_cast<std::size_t>(block->ChoiceCount());
+        FKept.reserve(choices);
+        FFirstKept.reserve(static_cast<std::size_t>(PageCount()) + 1);
+    }
+    std::vector<TChoiceEdge> choices;
     for (int page = 0; page < PageCount(); ++page) {
-        const std::vector<TChoiceEdge> choices = ChoicesOf(page);
+        ScanChoicesInto(choices, page);
+        if (keep == TChoices::Keep)
+            Keep(choices);
         if (visit)
             visit(page, choices);
         if (page >= pages)
@@ -148,18 +160,85 @@ TStoryMap::TStoryMap(const TQKNFile& doc, const TPageVisitor& visit) : FDoc(doc)
         first.push_back(static_cast<int>(next.size()));
     }
     FReachable = ReachableFromFirst(first, next, pages);
+    FKeeps = keep == TChoices::Keep;
+}
+
+std::vector<TChoiceEdge> TStoryMap::ChoicesOf(int page) const {
+    return FKeeps ? KeptChoicesOf(page) : ScanChoicesOf(page);
+}
+
+void TStoryMap::Keep(const std::vector<TChoiceEdge>& edges) {
+    if (FFirstKept.empty())
+        FFirstKept.push_back(0);
+    for (const TChoiceEdge& e : edges) {
+        // The page's choices stand in line order.
+        if (e.ByLine >= 0)
+            FKeptBy.emplace_back(
+                static_cast<int>(FKept.size()),
+                static_cast<int>(
+                    std::lower_bound(edges.begin(), edges.end(), e.ByLine,
+                                     [](const TChoiceEdge& x, int line) { return x.Line < line; }) -
+                    edges.begin()));
+        FKept.push_back({e.TargetPage, e.Key, e.Fate, static_cast<std::uint8_t>(e.Directive),
+                         static_cast<std::uint8_t>(e.Carried), e.Stays, e.Fails});
+    }
+    FFirstKept.push_back(static_cast<int>(FKept.size()));
+}
+
+int TStoryMap::KeptBy(std::size_t kept) const {
+    const auto it = std::lower_bound(FKeptBy.begin(), FKeptBy.end(), static_cast<int>(kept),
+                                     [](const auto& by, int k) { return by.first < k; });
+    return it != FKeptBy.end() && it->first == static_cast<int>(kept) ? it->second : -1;
+}
+
+// The page's scan lists every choice of its blocks in order: the block and
+// line of each follow from its position.
+std::vector<TChoiceEdge> TStoryMap::KeptChoicesOf(int page) const {
+    std::vector<TChoiceEdge> edges;
+    const auto from = static_cast<std::size_t>(FFirstKept[static_cast<std::size_t>(page)]);
+    edges.reserve(static_cast<std::size_t>(FFirstKept[static_cast<std::size_t>(page) + 1]) - from);
+    const auto [firstBlock, lastBlock] = FDoc.SwitchesOfMarker(page);
+    for (int b = firstBlock; b < lastBlock; ++b) {
+        const TQKNSwitch& block = *FDoc.Switches()[static_cast<std::size_t>(b)];
+        for (int i = 0; i < block.ChoiceCount(); ++i) {
+            const std::size_t at = from + edges.size();
+            const TKept& k = FKept[at];
+            TChoiceEdge& e = edges.emplace_back();
+            e.Block = b;
+            e.Index = i;
+            e.Line = block.FLine + 1 + i;
+            e.Page = block.FMarker;
+            e.TargetPage = k.TargetPage;
+            if (const int by = KeptBy(at); by >= 0) {
+                e.ByLine = edges[static_cast<std::size_t>(by)].Line;
+                e.ByBlock = edges[static_cast<std::size_t>(by)].Block;
+            }
+            e.Key = k.Key;
+            e.Fate = k.Fate;
+            e.Directive = static_cast<TDirective>(k.Directive);
+            e.Stays = k.Stays;
+            e.Carried = static_cast<TDirective>(k.Carried);
+            e.Fails = k.Fails;
+        }
+    }
+    return edges;
 }
 
 // Blocks before the first marker belong to it; blocks of a story without
 // markers belong to no page and no key reaches them.
-std::vector<TChoiceEdge> TStoryMap::ChoicesOf(int page) const {
-    const std::vector<TChoiceOutcome> scan = FDoc.ScanKeys(page);
+std::vector<TChoiceEdge> TStoryMap::ScanChoicesOf(int page) const {
     std::vector<TChoiceEdge> edges;
-    edges.reserve(scan.size());
-    for (const TChoiceOutcome& o : scan)
-        edges.push_back(EdgeOf(FDoc, scan, o));
-    MarkKeys(FDoc, scan, edges);
+    ScanChoicesInto(edges, page);
     return edges;
+}
+
+void TStoryMap::ScanChoicesInto(std::vector<TChoiceEdge>& edges, int page) const {
+    FDoc.ScanKeysInto(FScan, page);
+    edges.clear();
+    edges.reserve(FScan.size());
+    for (const TChoiceOutcome& o : FScan)
+        edges.push_back(EdgeOf(FDoc, FScan, o));
+    MarkKeys(FDoc, FScan, FResults, edges);
 }
 
 TChoiceInfo Describe(const TQKNFile& doc, const TChoiceEdge& e) {
@@ -169,8 +248,9 @@ TChoiceInfo Describe(const TQKNFile& doc, const TChoiceEdge& e) {
     c.Index = e.Index;
     c.Line = e.Line;
     c.Page = e.Page;
-    c.Text = block.ChoiceTextView(e.Index);
-    c.RawTarget = block.ChoiceTargetView(e.Index);
+    const TQKNSwitch::TChoiceParts parts = block.ChoiceParts(e.Index);
+    c.Text = parts.Text;
+    c.RawTarget = parts.Target;
     c.Key = e.Key;
     c.Fate = e.Fate;
     c.ByLine = e.ByLine;

@@ -66,9 +66,14 @@ public:
     // Called with each page's choices during the one scan of the story.
     using TPageVisitor = std::function<void(int page, const std::vector<TChoiceEdge>& choices)>;
 
+    // Whether ChoicesOf reads what the one scan kept (a few bytes a choice),
+    // or scans the page again.
+    enum class TChoices { Rescan, Keep };
+
     // Scans every page once, in order, to know which pages keys reach, and
     // hands each page's choices to `visit` on the way.
-    explicit TStoryMap(const TQKNFile& doc, const TPageVisitor& visit = {});
+    explicit TStoryMap(const TQKNFile& doc, const TPageVisitor& visit = {},
+                       TChoices choices = TChoices::Rescan);
 
     // Pages with choices: every marker, or one for the blocks of a story
     // without markers.
@@ -80,8 +85,36 @@ public:
     bool Reached(int page) const { return FReachable[static_cast<std::size_t>(page)]; }
 
 private:
+    // What the scan found about one choice that its block and line do not
+    // tell again.
+    struct TKept {
+        int TargetPage = -1;
+        unsigned char Key = 0;
+        TChoiceFate Fate = TChoiceFate::NoKey;
+        std::uint8_t Directive : 2 = 0;
+        std::uint8_t Carried : 2 = 0;
+        std::uint8_t Stays : 1 = 0;
+        std::uint8_t Fails : 1 = 0;
+    };
+    static_assert(sizeof(TKept) == 8);
+
+    std::vector<TChoiceEdge> ScanChoicesOf(int page) const;
+    void ScanChoicesInto(std::vector<TChoiceEdge>& edges, int page) const;
+    std::vector<TChoiceEdge> KeptChoicesOf(int page) const;
+    void Keep(const std::vector<TChoiceEdge>& edges);
+    int KeptBy(std::size_t kept) const;
+
     const TQKNFile& FDoc;
+    // Room kept from one page's scan to the next.
+    mutable std::vector<TChoiceOutcome> FScan;
+    mutable std::vector<TKeyResult> FResults;
     std::vector<bool> FReachable;
+    bool FKeeps = false;
+    std::vector<TKept> FKept;    // every page's choices, in page order
+    std::vector<int> FFirstKept; // per page and one past: its first in FKept
+    // For the few choices whose key an earlier one takes or cuts off: their
+    // place in FKept and the position of that earlier one in the page's scan.
+    std::vector<std::pair<int, int>> FKeptBy;
 };
 
 // The choice with its text, read again from the document.

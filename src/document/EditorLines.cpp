@@ -5,6 +5,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 TEditorLines::TEditorLines(const TLines& lines)
     : FLines(&lines), FText(lines.Text()), FLineFeedOnly(lines.LineFeedOnly()) {}
 
@@ -50,7 +54,23 @@ bool TEditorLines::HasLoneLineFeeds() const {
     const std::string_view text = FText;
     const char* const begin = text.data();
     const char* const end = begin + text.size();
-    for (const char* p = begin; p < end; ++p) {
+    const char* p = begin;
+#if defined(__SSE2__)
+    // Lines are short: sixteen bytes at a time beat a search per line feed.
+    if (p == end)
+        return false;
+    if (*p == '\n')
+        return true;
+    for (++p; end - p >= 16; p += 16) {
+        const __m128i at = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p - 1));
+        const __m128i lone = _mm_andnot_si128(_mm_cmpeq_epi8(before, _mm_set1_epi8('\r')),
+                                              _mm_cmpeq_epi8(at, _mm_set1_epi8('\n')));
+        if (_mm_movemask_epi8(lone) != 0)
+            return true;
+    }
+#endif
+    for (; p < end; ++p) {
         p = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
         if (!p)
             break;

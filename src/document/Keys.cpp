@@ -31,11 +31,18 @@ void Visit(const TQKNFile& doc, std::string_view target, TChoiceOutcome& o) {
 
 std::vector<TChoiceOutcome> TQKNFile::ScanKeys(int marker, int key) const {
     std::vector<TChoiceOutcome> out;
+    ScanKeysInto(out, marker, key);
+    return out;
+}
+
+void TQKNFile::ScanKeysInto(std::vector<TChoiceOutcome>& out, int marker, int key) const {
+    out.clear();
     // Per key: the outcome that ended the scan, and the broken choice that
-    // ended the scan of the current block.
+    // ended the scan of a block, with that block (the current one's counts).
     std::array<int, 256> ended;
-    std::array<int, 256> leftBlock;
+    std::array<std::pair<int, int>, 256> leftBlock;
     ended.fill(-1);
+    leftBlock.fill({-1, -1});
     const auto [first, last] = SwitchesOfMarker(marker);
     if (key < 0) {
         std::size_t choices = 0;
@@ -44,7 +51,6 @@ std::vector<TChoiceOutcome> TQKNFile::ScanKeys(int marker, int key) const {
         out.reserve(choices);
     }
     for (int b = first; b < last; ++b) {
-        leftBlock.fill(-1);
         const TQKNSwitch& block = *FSwitches[static_cast<std::size_t>(b)];
         for (int i = 0; i < block.ChoiceCount(); ++i) {
             const auto [k, target] = block.ChoiceKeyAndTarget(i);
@@ -62,23 +68,29 @@ std::vector<TChoiceOutcome> TQKNFile::ScanKeys(int marker, int key) const {
                              ? TChoiceFate::TakenBefore
                              : TChoiceFate::AfterError;
                 o.By = ended[k];
-            } else if (leftBlock[k] >= 0) {
+            } else if (leftBlock[k].first == b) {
                 o.Fate = TChoiceFate::AfterBroken;
-                o.By = leftBlock[k];
+                o.By = leftBlock[k].second;
             } else {
                 Visit(*this, target, o);
                 if (o.Fate == TChoiceFate::Jumps || o.Fate == TChoiceFate::ScriptError)
                     ended[k] = self;
                 else if (o.Fate == TChoiceFate::Broken)
-                    leftBlock[k] = self;
+                    leftBlock[k] = {b, self};
             }
         }
     }
-    return out;
 }
 
 std::vector<TKeyResult> TQKNFile::ResolveKeys(const std::vector<TChoiceOutcome>& scan) {
     std::vector<TKeyResult> out;
+    ResolveKeysInto(out, scan);
+    return out;
+}
+
+void TQKNFile::ResolveKeysInto(std::vector<TKeyResult>& out,
+                               const std::vector<TChoiceOutcome>& scan) {
+    out.clear();
     out.reserve(std::min<std::size_t>(scan.size(), 256));
     std::array<int, 256> slot;
     slot.fill(-1);
@@ -107,7 +119,6 @@ std::vector<TKeyResult> TQKNFile::ResolveKeys(const std::vector<TChoiceOutcome>&
             break;
         }
     }
-    return out;
 }
 
 bool TQKNFile::SelectByKey(std::uint16_t key) {

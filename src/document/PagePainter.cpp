@@ -18,7 +18,66 @@ TCanvas& CanvasOf(const TQKNFile& doc) {
     return *doc.Canvas();
 }
 
+// Every line of the page counts once in its text budget, a block's last choice
+// twice: twice the whole page is more than any drawing of it spends.
+bool WithinTextBudget(const TQKNFile& doc, const TMarkerEntry& page) {
+    long long bytes = 0;
+    const int end = std::min(page.Line + page.PageLineCount, doc.Lines().Count() - 1);
+    for (int line = page.Line + 1; line <= end; ++line)
+        bytes += static_cast<long long>(doc.Lines()[line].size()) + 1;
+    return 2 * bytes <= doc.PageTextBudget();
+}
+
+// The user font numbers of a text line read as TextOutFormatted reads them.
+class TFontNumbers final : public TFontCodeSink {
+public:
+    void Literal(std::string_view) override {}
+    void Code(std::size_t, std::size_t, bool userFont, std::string_view digits) override {
+        int n = 0;
+        if (userFont && !digits.empty() && !TryStrToInt(digits, n))
+            Read = false;
+    }
+    bool Read = true;
+};
+
+bool FontNumbersRead(std::string_view line) {
+    TFontNumbers numbers;
+    ScanFontCodes(line, numbers);
+    return numbers.Read;
+}
+
+// The pieces of the text modes, of no interest here but for where they go.
+class TNoPieces final : public TModeSink {
+public:
+    int Piece(std::string_view, bool) override { return 0; }
+    void Switch(TModeSwitch) override {}
+};
+
 } // namespace
+
+TDrawingForecast ForecastDrawing(const TQKNFile& doc, const TMarkerEntry& page,
+                                 const TTextState& state) {
+    TDrawingForecast forecast;
+    if (!WithinTextBudget(doc, page))
+        return forecast;
+    // Font codes are read only where there are user fonts to switch to.
+    const bool fontCodes = doc.Traits().UserFonts && !doc.UserFonts().IsEmpty();
+    std::uint8_t mode = state.TextMode;
+    std::uint8_t saved = state.SavedTextMode;
+    TTextModes modes(doc, mode, saved);
+    TNoPieces pieces;
+    const bool mayFail = WalkPageUntil(doc, page, [&](int, std::string_view s, TLineKind kind) {
+        if (kind == TLineKind::Image)
+            return true;
+        if (kind != TLineKind::Text)
+            return false;
+        modes.Line(s, pieces);
+        return fontCodes && HasFontCode(s) && !FontNumbersRead(s);
+    });
+    forecast.CannotFail = !mayFail;
+    forecast.ExitMode = mode;
+    return forecast;
+}
 
 TPagePainter::TPagePainter(TQKNFile& doc)
     : FDoc(doc), FCanvas(CanvasOf(doc)), FTraits(doc.FTraits), FLayout(doc.FLayout),
@@ -181,6 +240,7 @@ int TPagePainter::TextOutFormatted(std::string_view text, TPoint p, bool measure
         TCodedOut(TPagePainter& painter, TPoint p) : FPainter(painter), FP(p) {}
         void Literal(std::string_view text) override { FPainter.FPiece.append(text); }
         void Code(std::size_t, std::size_t, bool userFont, std::string_view digits) override {
+            // Raises for digits past the integers, as ForecastDrawing knows.
             const int n = !userFont ? 0 : digits.empty() ? 1 : StrToInt(digits);
             Flush(true);
             if (!userFont)

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,18 @@
 inline int ClampToInt(long long value) {
     return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
 }
+
+// What a drawing of `page` in `state` is sure of, told from the painter's own
+// pieces without drawing: that it raises none of the painter's errors (no
+// image line, every user font number readable, the page's text well within
+// its budget) and the text mode it hands on. Whoever adds a way for a drawing
+// to fail adds it here too; any doubt answers "may fail".
+struct TDrawingForecast {
+    bool CannotFail = false;
+    std::uint8_t ExitMode = tmNarration; // meant only when it cannot fail
+};
+TDrawingForecast ForecastDrawing(const TQKNFile& doc, const TMarkerEntry& page,
+                                 const TTextState& state);
 
 class TPagePainter : private TModeSink {
 public:
@@ -31,7 +44,8 @@ public:
     // 10 plus the line heights, or the widest line (at least 10). The canvas
     // font is handed back whatever happens.
     int MeasurePage(bool height);
-    // Places the picture an image line names; EQKNFileError for a faulty line.
+    // Places the picture an image line names; EQKNFileError for a faulty line
+    // (ForecastDrawing takes any image line for one that may fail).
     void DrawImageLine(std::string_view line);
 
 private:
@@ -47,7 +61,7 @@ private:
     // an empty piece.
     int Out(int x, int y, std::string_view text, bool measure = true);
     // Counts story text against the page's budget; raises EQKNFileError once
-    // the page has more than it allows.
+    // the page has more than it allows (a bound ForecastDrawing keeps to).
     void Spend(std::size_t bytes);
     // A new line of the page begins a new line of the layout's text.
     void StartTextLine();

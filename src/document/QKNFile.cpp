@@ -114,18 +114,19 @@ std::pair<int, int> TQKNFile::SwitchesOfMarker(int marker) const {
 }
 
 const TQKNSwitch* TQKNFile::SwitchAtLine(int line) const {
-    auto it = std::lower_bound(FSwitches.begin(), FSwitches.end(), line,
-                               [](const auto& s, int l) { return s->FLine < l; });
-    return it != FSwitches.end() && (*it)->FLine == line ? it->get() : nullptr;
+    const auto it = std::lower_bound(FSwitchLines.begin(), FSwitchLines.end(), line);
+    return it != FSwitchLines.end() && *it == line
+               ? FSwitches[static_cast<std::size_t>(it - FSwitchLines.begin())].get()
+               : nullptr;
 }
 
 std::pair<const TQKNSwitch*, int> TQKNFile::ChoiceAtLine(int line) const {
     // The last block whose prompt stands before the line.
-    auto it = std::lower_bound(FSwitches.begin(), FSwitches.end(), line,
-                               [](const auto& s, int l) { return s->FLine < l; });
-    if (it == FSwitches.begin())
+    const auto it = std::lower_bound(FSwitchLines.begin(), FSwitchLines.end(), line);
+    if (it == FSwitchLines.begin())
         return {nullptr, -1};
-    const TQKNSwitch* block = std::prev(it)->get();
+    const TQKNSwitch* block =
+        FSwitches[static_cast<std::size_t>(it - FSwitchLines.begin()) - 1].get();
     const int index = line - block->FLine - 1;
     if (index >= block->ChoiceCount())
         return {nullptr, -1};
@@ -157,6 +158,7 @@ void TQKNFile::PoolMarkerNames() {
 
 void TQKNFile::BuildMarkerTable() {
     FMarkerTable.clear();
+    FOpenable.clear();
     if (FMarkers.empty())
         return;
     if (FMarkerNames.empty())
@@ -165,6 +167,7 @@ void TQKNFile::BuildMarkerTable() {
     while (size < FMarkers.size() * 2)
         size *= 2;
     FMarkerTable.assign(size, {0, -1});
+    FOpenable.assign(FMarkers.size(), false);
     const std::size_t mask = size - 1;
     // In file order, so a name keeps its first marker.
     for (std::size_t m = 0; m < FMarkers.size(); ++m) {
@@ -173,6 +176,7 @@ void TQKNFile::BuildMarkerTable() {
             auto& [hash, marker] = FMarkerTable[i];
             if (marker < 0) {
                 FMarkerTable[i] = {h, static_cast<int>(m)};
+                FOpenable[m] = true;
                 break;
             }
             if (hash == h && FMarkers[static_cast<std::size_t>(marker)].Name == FMarkers[m].Name)
@@ -186,6 +190,10 @@ void TQKNFile::BuildIndexes() {
     for (TMarkerEntry& m : FMarkers)
         m.PageLineCount = DistanceToPageEnd(FLines, m.Line);
     BuildMarkerTable();
+    FSwitchLines.clear();
+    FSwitchLines.reserve(FSwitches.size());
+    for (const auto& block : FSwitches)
+        FSwitchLines.push_back(block->FLine);
     // Blocks stand in file order, so their markers never decrease. Blocks
     // before any marker count as marker 0's, also in a story without one.
     const std::size_t pages = std::max<std::size_t>(FMarkers.size(), 1);

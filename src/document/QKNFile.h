@@ -137,9 +137,13 @@ public:
     // the scan visits the choices. Changes nothing: SelectByKey acts on it,
     // and the tools read it.
     std::vector<TChoiceOutcome> ScanKeys(int marker, int key = -1) const;
+    // The same into `out`, whose room is kept for the next page's scan.
+    void ScanKeysInto(std::vector<TChoiceOutcome>& out, int marker, int key = -1) const;
     // Every key of a scan, in the order of first appearance: what its release
     // does. Keyless choices are left out.
     static std::vector<TKeyResult> ResolveKeys(const std::vector<TChoiceOutcome>& scan);
+    static void ResolveKeysInto(std::vector<TKeyResult>& out,
+                                const std::vector<TChoiceOutcome>& scan);
 
     // Marker index.
     int MarkerLine(std::string_view entry) const;
@@ -154,9 +158,7 @@ public:
     int FindMarker(std::string_view name) const;
     // A reader can open the page: it is the first marker of its name, and
     // keys, Goto and history all find pages by name.
-    bool IsOpenable(int marker) const {
-        return FindMarker(FMarkers[static_cast<std::size_t>(marker)].Name) == marker;
-    }
+    bool IsOpenable(int marker) const { return FOpenable[static_cast<std::size_t>(marker)]; }
 
     // Page measures for sizing the page bitmap.
     int PageHeight();
@@ -289,11 +291,15 @@ private:
     // -1: empty): a lookup reads one or two slots and one name instead of
     // names spread over the story's text.
     std::vector<std::pair<std::uint32_t, int>> FMarkerTable;
+    // Per marker: the first of its name, as the table found it.
+    std::vector<bool> FOpenable;
     // Short marker names side by side, for the lookups to compare against
     // (longer ones stay in the lines); the markers' names view into it.
     std::string FMarkerNames;
     std::vector<int> FFirstSwitch; // per marker and one past: its first block
-    TCanvas* FCanvas;              // not owned
+    // The prompt line of each block, side by side for the searches by line.
+    std::vector<int> FSwitchLines;
+    TCanvas* FCanvas; // not owned
     TFont FTextFont;
     TFont FSpeechFont;
     TFont FTitleFont;

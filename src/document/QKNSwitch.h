@@ -87,6 +87,13 @@ public:
     // The same as views into the choice line, for the hot paths.
     std::string_view ChoiceTextView(int index) const;
     std::string_view ChoiceTargetView(int index) const;
+    // Text, target and key of a choice, read in one pass.
+    struct TChoiceParts {
+        std::string_view Text;
+        std::string_view Target;
+        unsigned char Key = 0; // 0: no key
+    };
+    TChoiceParts ChoiceParts(int index) const;
 
 private:
     std::string_view Choice(int index) const;

@@ -136,6 +136,47 @@ TEST(Dump, KeepsItsExactTextShapes) {
     EXPECT_EQ(r.Out.rfind("}\n"), r.Out.size() - 2);
 }
 
+// Every class of byte in story text, each at the start, inside and at the
+// end of plain runs long and short: the dump shows the same sequence for it
+// wherever it stands.
+TEST(Dump, EscapesEveryKindOfByteWhereverItStands) {
+    const struct {
+        const char* Byte;
+        const char* Json;
+    } kinds[] = {
+        {"\x01", "\\u0001"},  {"\x08", "\\b"},          {"\t", "\\t"},        {"\n", "\\n"},
+        {"\x0C", "\\f"},      {"\x1F", "\\u001f"},      {"\"", "\\\""},       {"\\", "\\\\"},
+        {"\x7F", "\x7F"},     {"\x80", "\xE2\x82\xAC"}, {"\x81", "\xC2\x81"}, {"\x9F", "\xC5\xB8"},
+        {"\xA7", "\xC2\xA7"}, {"\xE9", "\xC3\xA9"},     {"\xFF", "\xC3\xBF"},
+    };
+    TTempDir dir;
+    for (const auto& k : kinds) {
+        const std::string b = k.Byte;
+        const std::string j = k.Json;
+        // A lone line feed stays inside its line; every other byte too.
+        const std::string line = b + "abcdefghij" + b + "xy" + b + b + "0123456" + b;
+        const std::string shown = j + "abcdefghij" + j + "xy" + j + j + "0123456" + j;
+        const TRunResult r =
+            RunViewer({"--dump", dir.Write("s.qkn", Crlf({"QKN", "<BODY>", line}))});
+        ASSERT_EQ(r.ExitCode, 0) << r.Err;
+        EXPECT_NE(r.Out.find("        \"" + shown + "\"\n"), std::string::npos) << k.Json;
+    }
+}
+
+// A line far longer than any buffer of the dump comes out whole.
+TEST(Dump, WritesALongLineWhole) {
+    std::string line;
+    std::string shown;
+    for (int i = 0; i < 30000; ++i) {
+        line += "ab\"c\xE9";
+        shown += "ab\\\"c\xC3\xA9";
+    }
+    TTempDir dir;
+    const TRunResult r = RunViewer({"--dump", dir.Write("s.qkn", Crlf({"QKN", "<BODY>", line}))});
+    ASSERT_EQ(r.ExitCode, 0) << r.Err;
+    EXPECT_NE(r.Out.find("        \"" + shown + "\"\n"), std::string::npos);
+}
+
 // A story saved as UTF-8 still dumps, with a hint on stderr that says why its
 // section signs mean nothing; a Windows-1252 story gets none.
 TEST(Dump, HintsAtAStorySavedAsUtf8) {

@@ -35,6 +35,10 @@ TEST(ChoiceLine, TextTargetAndKey) {
         {"Drink ?= Well #\xE4", "Drink ", "Well", 0xE4}, // accented letters keep their case
         {"x ?= %%OPEN <b.qkn> . #o", "x ", "%%OPEN <b.qkn> .", 'O'},
         {"ab", "", "", 'A'},
+        // Question marks and signs apart from the separator, and one at the start.
+        {"Why? Ask ?=? ?= Hall#x #h", "Why? Ask ?=? ", "Hall#x", 'X'},
+        {"?= Hall #h", "", "Hall", 'H'},
+        {" ?= Hall", " ", "Hall", ' '},
     };
     for (const auto& c : cases) {
         const auto doc = OneChoice(c.line);

@@ -42,6 +42,27 @@ TEST(Markers, NamesAndNavigation) {
     EXPECT_EQ(doc->FindMarker("nowhere"), -1);
 }
 
+// A page opens when it is the first of its name, compared exactly: case,
+// blanks and names too long to keep beside the others all count.
+TEST(Markers, OpenablePagesAreTheFirstOfTheirName) {
+    const std::string longName(100, 'x');
+    const std::string longOther = longName + "y";
+    const std::string names[] = {"Forest", "forest", "Forest",  "Forest ", "",
+                                 "",       longName, longOther, longName,  "FOREST"};
+    std::string body = "QKN\r\n<BODY>\r\n";
+    for (const std::string& name : names)
+        body += "$$" + name + "\r\ntext\r\n";
+    auto doc = Load(body);
+    ASSERT_EQ(doc->MarkerCount(), static_cast<int>(std::size(names)));
+    for (int m = 0; m < doc->MarkerCount(); ++m) {
+        int first = 0;
+        while (names[first] != names[m])
+            ++first;
+        EXPECT_EQ(doc->FindMarker(names[m]), first) << m;
+        EXPECT_EQ(doc->IsOpenable(m), first == m) << m;
+    }
+}
+
 TEST(Markers, RangeErrors) {
     auto doc = Load(Story({"$$A"}));
     for (int bad : {-1, 1}) {
