@@ -4,6 +4,7 @@
 #include "ui/ErrorGuard.h"
 #include "ui/MainForm.h"
 #include "ui/PlatformStart.h"
+#include "ui/ViewerStyle.h"
 
 #include <QLocale>
 #include <cstdio>
@@ -44,6 +45,7 @@ int RunViewerWindow(int& argc, char** argv, const std::vector<std::string>& args
         const TPlatformStartWatch watch;
         app.emplace(argc, argv);
     }
+    QApplication::setStyle(new TViewerStyle);
     // Window managers and Wayland match the window to qkn-viewer.desktop.
     QGuiApplication::setDesktopFileName(QStringLiteral("qkn-viewer"));
     UseLocaleDecimalSeparator();
