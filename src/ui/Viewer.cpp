@@ -7,6 +7,7 @@
 #include "ui/ViewerStyle.h"
 
 #include <QLocale>
+#include <QStyleFactory>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -45,7 +46,9 @@ int RunViewerWindow(int& argc, char** argv, const std::vector<std::string>& args
         const TPlatformStartWatch watch;
         app.emplace(argc, argv);
     }
-    QApplication::setStyle(new TViewerStyle);
+    // Over the style the application picked, -style and QT_STYLE_OVERRIDE
+    // included.
+    QApplication::setStyle(new TViewerStyle(QStyleFactory::create(QApplication::style()->name())));
     // Window managers and Wayland match the window to qkn-viewer.desktop.
     QGuiApplication::setDesktopFileName(QStringLiteral("qkn-viewer"));
     UseLocaleDecimalSeparator();
