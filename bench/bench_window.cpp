@@ -176,7 +176,7 @@ void NavigatorGoto(benchmark::State& state) {
     for (auto _ : state)
         form.Goto1Click();
     SetDialogs(nullptr);
-    if (form.NavForm->Count() != count)
+    if (form.NavForm().Count() != count)
         state.SkipWithError("not every marker was listed");
 }
 

@@ -44,7 +44,6 @@ public:
         InstallSubstitutions();
         for (const QString& family : QFontDatabase::families())
             FInstalled.emplace(family.toCaseFolded(), family);
-        FDefault = QFontInfo(QFont(QStringLiteral("qkn-viewer no such face"))).family();
     }
 
     const QString& Resolve(const std::string& name) {
@@ -63,9 +62,17 @@ private:
         if (auto it = FInstalled.find(family.toCaseFolded()); it != FInstalled.end())
             return it->second;
         if (FProbes >= MaxProbes)
-            return FDefault;
+            return Default();
         ++FProbes;
         return QFontInfo(QFont(family)).family();
+    }
+
+    // Asked only once the probes run out: matching a face costs a font
+    // engine, which a story naming installed faces never needs.
+    const QString& Default() {
+        if (FDefault.isEmpty())
+            FDefault = QFontInfo(QFont(QStringLiteral("qkn-viewer no such face"))).family();
+        return FDefault;
     }
 
     std::unordered_map<QString, QString> FInstalled; // by case-folded name

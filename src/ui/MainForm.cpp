@@ -77,7 +77,12 @@ TMainForm::TMainForm(const std::vector<std::string>& args, int readerVersion, QW
         QMetaObject::invokeMethod(
             this, [this, error] { ReportException(error, this); }, Qt::QueuedConnection);
     }
-    NavForm = new TNavForm(this);
+}
+
+TNavForm& TMainForm::NavForm() {
+    if (!FNavForm)
+        FNavForm = new TNavForm(this);
+    return *FNavForm;
 }
 
 TMainForm::~TMainForm() {

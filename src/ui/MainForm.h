@@ -74,7 +74,9 @@ public:
     TScrollBox* const ScrollBox1;
     TImage* const Image1;
     TOpenDialog OpenDialog1;
-    TNavForm* NavForm = nullptr;
+    // The navigator, hidden until Goto shows it. Made on first use: its
+    // fonts and layout would only delay the first page.
+    TNavForm& NavForm();
 
     // Handlers. They raise on failure; the menu, key and resize connections run
     // them inside the error guard.
@@ -122,4 +124,5 @@ private:
 
     // The icon is asked for at the first show only.
     bool FIconAsked = false;
+    TNavForm* FNavForm = nullptr;
 };

@@ -36,15 +36,16 @@ void TMainForm::Goto1Click() {
     names.reserve(std::size_t(std::max(0, CurrentFile()->MarkerCount())));
     for (int i = 0; i < CurrentFile()->MarkerCount(); ++i)
         names.push_back(CurrentFile()->MarkerName(i));
-    NavForm->SetItems(std::move(names));
-    TNavForm::SetCaption(NavForm->Label1, QStringLiteral("Current: ") +
-                                              FromAnsi(CurrentFile()->CurrentMarkerName()));
-    const int result = Dialogs().ShowModal(*NavForm);
+    TNavForm& nav = NavForm();
+    nav.SetItems(std::move(names));
+    TNavForm::SetCaption(nav.Label1, QStringLiteral("Current: ") +
+                                         FromAnsi(CurrentFile()->CurrentMarkerName()));
+    const int result = Dialogs().ShowModal(nav);
     // The reader comes back to the page, whichever way the navigator closed.
     FStory->BackToThePage();
     if (result != mrOk) {
         FStory->Follow(FSession.Stay());
         return;
     }
-    FStory->Follow(FSession.Goto(NavForm->Item(NavForm->ItemIndex())));
+    FStory->Follow(FSession.Goto(nav.Item(nav.ItemIndex())));
 }

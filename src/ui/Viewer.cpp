@@ -4,8 +4,10 @@
 #include "ui/ErrorGuard.h"
 #include "ui/MainForm.h"
 #include "ui/PlatformStart.h"
+#include "ui/ViewerStyle.h"
 
 #include <QLocale>
+#include <QStyleFactory>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -44,6 +46,9 @@ int RunViewerWindow(int& argc, char** argv, const std::vector<std::string>& args
         const TPlatformStartWatch watch;
         app.emplace(argc, argv);
     }
+    // Over the style the application picked, -style and QT_STYLE_OVERRIDE
+    // included.
+    QApplication::setStyle(new TViewerStyle(QStyleFactory::create(QApplication::style()->name())));
     // Window managers and Wayland match the window to qkn-viewer.desktop.
     QGuiApplication::setDesktopFileName(QStringLiteral("qkn-viewer"));
     UseLocaleDecimalSeparator();

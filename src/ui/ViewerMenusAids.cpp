@@ -71,8 +71,14 @@ void TViewerMenus::ConnectReadingAids() {
         connect(item, &QAction::triggered, this,
                 [&aids, rate = item->data().toDouble()] { aids.SetSpeechRate(rate); });
     // The voices and whether the engine works are known only once it has
-    // started: the menu that shows them starts it.
-    connect(View1, &QMenu::aboutToShow, this, [&aids] { Guard([&] { aids.StartSpeaker(); }); });
+    // started, which costs about a second of work: the menu that lists them
+    // starts it, not the View menu a reader may open only to zoom.
+    connect(ReadingVoice1, &QMenu::aboutToShow, this, [this, &aids] {
+        Guard([&] {
+            aids.StartSpeaker();
+            FillVoices();
+        });
+    });
     FillVoices();
 }
 
@@ -82,7 +88,11 @@ void TViewerMenus::FillVoices() {
         return;
     TReadingAids& aids = FStory->Aids();
     auto* voices = new QActionGroup(ReadingVoice1);
-    for (const QString& name : aids.Speaker().Voices()) {
+    const TSpeaker& speaker = aids.Speaker();
+    // Until the engine is ready, the menu says why there are no voices.
+    if (!speaker.Available())
+        ReadingVoice1->addAction(speaker.UnavailableReason())->setEnabled(false);
+    for (const QString& name : speaker.Available() ? speaker.Voices() : QStringList()) {
         QAction* item = ReadingVoice1->addAction(name);
         item->setCheckable(true);
         voices->addAction(item);
@@ -91,25 +101,33 @@ void TViewerMenus::FillVoices() {
     UpdateActions();
 }
 
+namespace {
+
+void Follow(QAction* item, bool enabled, const QString& tip) {
+    item->setEnabled(enabled);
+    item->setToolTip(tip);
+}
+
+} // namespace
+
 // The engine starts on a thread of its own and may fail for good; the items
 // follow it, and say why they cannot be used. Before anything has asked for
-// it, Read Aloud is there to start it.
+// it, Read Aloud and the voices are there to start it.
 void TViewerMenus::UpdateReadingAids() {
     const TReadingAids& aids = FStory->Aids();
     ReadingColoursGroup->actions().at(static_cast<int>(aids.ReadingColours()))->setChecked(true);
     const TSpeaker& speaker = aids.Speaker();
     const bool available = speaker.Available();
-    for (QAction* item : {ReadAloud1, ReadingVoice1->menuAction(), ReadingSpeed1->menuAction()}) {
-        item->setEnabled(available);
-        item->setToolTip(available ? QString() : speaker.UnavailableReason());
-    }
-    if (!speaker.Started())
-        ReadAloud1->setEnabled(true);
-    if (available || !speaker.Started())
-        ReadAloud1->setToolTip(
-            QStringLiteral("Reads the page's words, then its choices with their keys"));
+    const bool asked = speaker.Started();
+    const QString why = available ? QString() : speaker.UnavailableReason();
+    Follow(ReadAloud1, available || !asked,
+           available || !asked
+               ? QStringLiteral("Reads the page's words, then its choices with their keys")
+               : why);
+    Follow(ReadingVoice1->menuAction(), !asked || (available && !speaker.Voices().isEmpty()),
+           asked ? why : QString());
+    Follow(ReadingSpeed1->menuAction(), available, why);
     ReadAloud1->setChecked(aids.ReadAloudOn());
-    ReadingVoice1->menuAction()->setEnabled(available && !speaker.Voices().isEmpty());
     for (QAction* item : ReadingVoice1->actions())
         item->setChecked(item->text() == speaker.Voice());
     const double rate = speaker.Rate();

@@ -117,7 +117,7 @@ TEST_F(ShownNavigatorTest, TabbingBackToTheListChoosesNothing) {
 
 TEST_F(UiTest, NavigatorHasItsDesignValues) {
     Start();
-    TNavForm& nav = *Form->NavForm;
+    TNavForm& nav = Form->NavForm();
     EXPECT_FALSE(nav.isVisible());
     EXPECT_EQ(nav.windowTitle(), "QKN Navigator");
     EXPECT_EQ(nav.size(), QSize(250, 209));

@@ -186,7 +186,7 @@ TEST_F(UiTest, TheNavigatorStartsInTheListOverTheWindowEveryTime) {
         auto* nav = qobject_cast<QDialog*>(QApplication::activeModalWidget());
         if (!nav || !nav->isVisible())
             return;
-        TNavForm& form = *Form->NavForm;
+        TNavForm& form = Form->NavForm();
         ++shown;
         EXPECT_EQ(form.focusWidget(), form.ListBox1) << "showing " << shown;
         const QPoint middle = form.frameGeometry().center();

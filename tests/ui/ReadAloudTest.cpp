@@ -192,20 +192,36 @@ TEST_F(UiTest, TheWindowStartsNoSpeechEngineOfItsOwn) {
     Form.reset();
 }
 
-// The View menu shows the voices and why the items cannot be used: opening
-// it starts the engine, and its items say why until the engine is ready.
-TEST_F(ReadAloudTest, TheViewMenuStartsTheEngineAndTheItemsSayWhy) {
+// Opening the View menu, to zoom say, starts no engine: Read Aloud and the
+// voices stay there to start it. The voices' menu starts it, once; until the
+// engine is ready the items say why they cannot be used.
+TEST_F(ReadAloudTest, TheVoicesMenuStartsTheEngineAndTheItemsSayWhy) {
     Open(true, false);
     emit Menus().View1->aboutToShow();
+    EXPECT_EQ(Log.Starts, 0);
+    EXPECT_TRUE(Menus().ReadAloud1->isEnabled());
+    EXPECT_EQ(Menus().ReadAloud1->toolTip(), ReadAloudTip);
+    EXPECT_TRUE(Menus().ReadingVoice1->menuAction()->isEnabled());
+
+    emit Menus().ReadingVoice1->aboutToShow();
     EXPECT_EQ(Log.Starts, 1);
     for (QAction* item : {Menus().ReadAloud1, Menus().ReadingVoice1->menuAction(),
                           Menus().ReadingSpeed1->menuAction()}) {
         EXPECT_FALSE(item->isEnabled());
         EXPECT_EQ(item->toolTip(), "No speech engine: install speech-dispatcher");
     }
-    emit Menus().View1->aboutToShow();
+    ASSERT_EQ(Menus().ReadingVoice1->actions().size(), 1);
+    EXPECT_EQ(Menus().ReadingVoice1->actions().front()->text(),
+              "No speech engine: install speech-dispatcher");
+    EXPECT_FALSE(Menus().ReadingVoice1->actions().front()->isEnabled());
+    emit Menus().ReadingVoice1->aboutToShow();
     EXPECT_EQ(Log.Starts, 1);
     EXPECT_TRUE(Log.Said.empty());
+
+    // Ready, the menu lists the voices in place of why there are none.
+    Speaker->Become(true);
+    EXPECT_EQ(Menus().ReadingVoice1->actions().size(), 2);
+    EXPECT_TRUE(Menus().ReadingVoice1->menuAction()->isEnabled());
 }
 
 // The system's speaker, switched off for the tests, is one without an engine.
