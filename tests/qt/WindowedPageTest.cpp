@@ -8,8 +8,11 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -51,6 +54,28 @@ QImage View(const TBitmapCanvas& canvas) {
                   QImage::Format_ARGB32_Premultiplied);
 }
 
+// The rows where the two pictures differ, and by how much at most in any
+// channel.
+struct TRowDifference {
+    int Row;
+    int Most;
+};
+std::vector<TRowDifference> Differences(const QImage& a, const QImage& b) {
+    std::vector<TRowDifference> rows;
+    for (int y = 0; y < a.height(); ++y) {
+        const auto* p = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+        const auto* q = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+        int most = 0;
+        for (int x = 0; x < a.width(); ++x)
+            for (const int shift : {0, 8, 16, 24})
+                most = std::max(most, std::abs(static_cast<int>((p[x] >> shift) & 0xFF) -
+                                               static_cast<int>((q[x] >> shift) & 0xFF)));
+        if (most > 0)
+            rows.push_back({y, most});
+    }
+    return rows;
+}
+
 } // namespace
 
 TEST(WindowedPage, EveryPartEqualsTheSamePartOfTheWholeDrawing) {
@@ -86,7 +111,15 @@ TEST(WindowedPage, EveryPartEqualsTheSamePartOfTheWholeDrawing) {
         const QImage seen = View(windowed);
         ASSERT_EQ(seen.height(), part.Rows);
         const QImage expected = all.copy(40, part.Top, all.width() - 80, part.Rows);
-        EXPECT_EQ(seen, expected);
+        ASSERT_EQ(seen.size(), expected.size());
+        // Qt's rasterizer rounds the coverage of a glyph that the store's
+        // edge cuts through by one step otherwise than where the glyph lies
+        // whole (seen with Liberation faces standing in for missing ones):
+        // a row at either edge may be off by that step, nothing else may.
+        for (const TRowDifference& d : Differences(seen, expected)) {
+            const bool edge = d.Row < 2 || d.Row >= part.Rows - 2;
+            EXPECT_LE(d.Most, edge ? 1 : 0) << "device row " << d.Row << " of the part";
+        }
         // The part holds some of the page's text, or it proves nothing.
         QImage black(expected.size(), expected.format());
         black.fill(0xFF000000);
