@@ -27,22 +27,38 @@ public:
             const bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
             if (r.run_type == Run::RT_Aggregate && !median)
                 continue;
-            const std::string& name = r.run_name.function_name;
-            if (!median && FMedians.count(name))
-                continue;
-            if (median)
-                FMedians[name] = true;
             // CPU time, unless the benchmark measures wall time on purpose: on
             // a shared machine the wall time of a busy loop mostly tells how
             // busy the others are.
             const bool wall = !r.run_name.time_type.empty();
             const double t = wall ? r.GetAdjustedRealTime() : r.GetAdjustedCPUTime();
-            FValues[name] = {t / benchmark::GetTimeUnitMultiplier(r.time_unit), wall};
-            auto counterWall = r.counters.find("wall");
-            const bool countersWall = counterWall != r.counters.end() && counterWall->second > 0;
-            for (const auto& [counter, value] : r.counters)
-                FValues[name + ":" + counter] = {value, countersWall};
+            // A benchmark run with several arguments is found by its name with
+            // them ("long/zoom/100000"), the others by their name alone.
+            for (const std::string& name : Names(r.run_name))
+                Keep(name, median, {t / benchmark::GetTimeUnitMultiplier(r.time_unit), wall},
+                     r.counters);
         }
+    }
+    static std::vector<std::string> Names(const benchmark::BenchmarkName& n) {
+        std::string full = n.function_name;
+        for (const std::string* part : {&n.args, &n.iterations})
+            if (!part->empty())
+                full += "/" + *part;
+        if (full == n.function_name)
+            return {full};
+        return {n.function_name, full};
+    }
+    void Keep(const std::string& name, bool median, TValue value,
+              const benchmark::UserCounters& counters) {
+        if (!median && FMedians.count(name))
+            return;
+        if (median)
+            FMedians[name] = true;
+        FValues[name] = value;
+        auto counterWall = counters.find("wall");
+        const bool countersWall = counterWall != counters.end() && counterWall->second > 0;
+        for (const auto& [counter, v] : counters)
+            FValues[name + ":" + counter] = {v, countersWall};
     }
     const TValue* Find(const std::string& name) const {
         auto it = FValues.find(name);

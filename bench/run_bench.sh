@@ -142,6 +142,9 @@ if [ ! -f "$CROWD/links.qkn" ]; then
         printf '<END>\r\n'
     } >"$CROWD/links.qkn"
 fi
+median() {
+    sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'
+}
 echo "| run | seconds (wall, median of 3) | goal | met |"
 echo "|---|---|---|---|"
 crowded() {

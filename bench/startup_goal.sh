@@ -24,6 +24,10 @@ VIEWER=${QKN_START_VIEWER:-$BUILD/qkn-viewer}
 DAMAGE="$BUILD/bench/qkn_start_damage"
 REFERENCE="$BUILD/bench/qkn_start_reference"
 
+# The programs draw on the X server started below, whatever platform the
+# caller's other benchmarks use (run_bench.sh runs them offscreen).
+unset QT_QPA_PLATFORM
+
 if [ -z "${QKN_START_IN_XVFB:-}" ]; then
     for tool in xvfb-run openbox "$DAMAGE" "$REFERENCE" "$VIEWER"; do
         command -v "$tool" >/dev/null || { echo "startup_goal.sh: needs $tool" >&2; exit 77; }
